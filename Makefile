@@ -1,0 +1,42 @@
+# Two commands matter: `make run` and `make test`. Both set up what they need.
+SHELL := /bin/bash
+.DEFAULT_GOAL := test
+
+.PHONY: setup configure build native win64 win32 test test-native test-wine run bench-db clean format
+
+setup:
+	@scripts/setup.sh
+
+out/native/build.ninja: | setup
+	cmake --preset native >/dev/null
+out/win64/build.ninja: | setup
+	cmake --preset win64 >/dev/null
+out/win32/build.ninja: | setup
+	cmake --preset win32 >/dev/null
+
+native: out/native/build.ninja
+	cmake --build --preset native
+
+# The Windows builds compile their data with the native vlqdb.
+win64: native out/win64/build.ninja
+	cmake --build --preset win64
+
+win32: native out/win32/build.ninja
+	cmake --build --preset win32
+
+build: native win64 win32
+
+test: build
+	@scripts/test-all.sh
+
+run: native win64
+	@scripts/run.sh
+
+bench-db: native
+	@out/native/bench_db
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf out/native out/win64 out/win32 out/wine out/screenshots

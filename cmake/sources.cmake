@@ -1,0 +1,142 @@
+# One library per layer folder, built from the files in it, so adding a file
+# to a folder is all it takes to build it, and each layer builds on its own.
+
+function(vq_glob out)
+    set(files)
+    foreach(dir ${ARGN})
+        file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND files ${found})
+    endforeach()
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(vq_target_defaults target)
+    target_compile_options(${target} PRIVATE ${VQ_WARNINGS})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+endfunction()
+
+# vq_layer(NAME FOLDER DEPS...): a static library of the folder's sources, or
+# an interface library while the folder holds headers only.
+function(vq_layer name dir)
+    vq_glob(srcs ${dir})
+    if(srcs)
+        add_library(${name} STATIC ${srcs})
+        vq_target_defaults(${name})
+        target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} PUBLIC ${ARGN})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE ${ARGN})
+    endif()
+endfunction()
+
+vq_layer(vq_base src/base)
+vq_layer(vq_platform src/platform vq_base)
+vq_layer(vq_fake src/platform/fake vq_platform)
+vq_layer(vq_ui src/ui vq_base)
+vq_layer(vq_headless src/ui/headless vq_ui)
+vq_layer(vq_engine src/engine vq_platform vq_bz2 vq_gcrypt)
+vq_layer(vq_settings src/settings vq_engine)
+vq_layer(vq_tools src/tools vq_settings)
+vq_layer(vq_app src/app vq_tools vq_ui vq_zlib)
+
+if(WIN32)
+    set(VQ_WIN_DEFS WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+    vq_layer(vq_platform_win32 src/platform/win32 vq_platform advapi32 wininet version shell32
+        ole32 uuid user32)
+    vq_layer(vq_ui_win32 src/ui/win32 vq_ui comctl32 comdlg32 shell32 ole32 uuid gdi32 user32)
+    foreach(lib vq_platform_win32 vq_ui_win32)
+        get_target_property(kind ${lib} TYPE)
+        if(kind STREQUAL "STATIC_LIBRARY")
+            target_compile_definitions(${lib} PUBLIC ${VQ_WIN_DEFS})
+        endif()
+    endforeach()
+
+    if(EXISTS ${CMAKE_SOURCE_DIR}/src/main/velqora_main.cpp)
+        add_executable(velqora WIN32 src/main/velqora_main.cpp src/main/velqora.rc)
+        vq_target_defaults(velqora)
+        target_compile_definitions(velqora PRIVATE ${VQ_WIN_DEFS})
+        target_link_libraries(velqora PRIVATE vq_app vq_platform_win32 vq_ui_win32)
+    endif()
+endif()
+
+# The database publisher's tool.
+vq_glob(VQ_VLQDB_SOURCES publisher/vlqdb)
+if(VQ_VLQDB_SOURCES)
+    add_executable(vlqdb ${VQ_VLQDB_SOURCES})
+    vq_target_defaults(vlqdb)
+    target_link_libraries(vlqdb PRIVATE vq_engine vq_settings)
+endif()
+
+# Shipped data: the sample database compiled by vlqdb, and the registry
+# locations file. A cross build runs the native vlqdb named by VQ_HOST_VLQDB.
+if(CMAKE_CROSSCOMPILING)
+    set(VQ_HOST_VLQDB "" CACHE FILEPATH "Native vlqdb used to compile the shipped data")
+    set(vlqdb_cmd ${VQ_HOST_VLQDB})
+    set(vlqdb_dep ${VQ_HOST_VLQDB})
+elseif(TARGET vlqdb)
+    set(vlqdb_cmd $<TARGET_FILE:vlqdb>)
+    set(vlqdb_dep vlqdb)
+endif()
+set(VQ_DATA_OUTPUTS)
+if(vlqdb_cmd AND EXISTS ${CMAKE_SOURCE_DIR}/data/files.txt)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/files.dat
+        COMMAND ${vlqdb_cmd} pack-db ${CMAKE_SOURCE_DIR}/data/files.txt ${CMAKE_BINARY_DIR}/files.dat
+        DEPENDS ${CMAKE_SOURCE_DIR}/data/files.txt ${vlqdb_dep}
+        COMMENT "Compiling the shipped threat database")
+    list(APPEND VQ_DATA_OUTPUTS ${CMAKE_BINARY_DIR}/files.dat)
+endif()
+if(EXISTS ${CMAKE_SOURCE_DIR}/data/RegBase.rgk)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/RegBase.rgk
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/RegBase.rgk ${CMAKE_BINARY_DIR}/RegBase.rgk
+        DEPENDS ${CMAKE_SOURCE_DIR}/data/RegBase.rgk)
+    list(APPEND VQ_DATA_OUTPUTS ${CMAKE_BINARY_DIR}/RegBase.rgk)
+endif()
+add_custom_target(program_data ALL DEPENDS ${VQ_DATA_OUTPUTS})
+
+# Tests: one program per folder. Cross builds run them through the Wine
+# wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
+enable_testing()
+set(VQ_ALL_LAYERS vq_app vq_tools vq_settings vq_engine vq_platform vq_fake vq_ui vq_headless)
+function(vq_test_program name dir)
+    vq_glob(srcs ${dir})
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(${name} ${srcs} ${ARGN})
+    vq_target_defaults(${name})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${VQ_ALL_LAYERS} vq_gtest_main)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+
+file(GLOB VQ_UNIT_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*)
+foreach(d ${VQ_UNIT_DIRS})
+    if(IS_DIRECTORY ${d})
+        get_filename_component(sub ${d} NAME)
+        vq_test_program(unit_${sub}_tests tests/unit/${sub})
+    endif()
+endforeach()
+vq_test_program(workflow_tests tests/workflow)
+if(WIN32)
+    vq_test_program(contract_tests tests/contract ${CMAKE_SOURCE_DIR}/tests/contract/backends/win32_backend.cpp)
+    if(TARGET contract_tests)
+        target_compile_definitions(contract_tests PRIVATE ${VQ_WIN_DEFS})
+        target_link_libraries(contract_tests PRIVATE vq_platform_win32)
+    endif()
+else()
+    vq_test_program(contract_tests tests/contract ${CMAKE_SOURCE_DIR}/tests/contract/backends/fake_backend.cpp)
+endif()
+
+# Benchmarks (native only): each file in bench/ is one program.
+if(NOT CMAKE_CROSSCOMPILING)
+    file(GLOB VQ_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+    foreach(src ${VQ_BENCH_SOURCES})
+        get_filename_component(bench_name ${src} NAME_WE)
+        add_executable(${bench_name} ${src})
+        vq_target_defaults(${bench_name})
+        target_link_libraries(${bench_name} PRIVATE ${VQ_ALL_LAYERS})
+    endforeach()
+endif()
