@@ -130,6 +130,19 @@ else()
     vq_test_program(contract_tests tests/contract ${CMAKE_SOURCE_DIR}/tests/contract/backends/fake_backend.cpp)
 endif()
 
+# Windows-only helper programs for the Wine tests: each tests/wine/*.cpp is one
+# GUI program named after its file.
+if(WIN32)
+    file(GLOB VQ_WINE_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
+    foreach(src ${VQ_WINE_PROGRAMS})
+        get_filename_component(prog ${src} NAME_WE)
+        add_executable(${prog} WIN32 ${src})
+        vq_target_defaults(${prog})
+        target_compile_definitions(${prog} PRIVATE ${VQ_WIN_DEFS})
+        target_link_libraries(${prog} PRIVATE ${VQ_ALL_LAYERS} vq_platform_win32 vq_ui_win32)
+    endforeach()
+endif()
+
 # Benchmarks (native only): each file in bench/ is one program.
 if(NOT CMAKE_CROSSCOMPILING)
     file(GLOB VQ_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
