@@ -1,0 +1,11 @@
+// Asks a top-level window, found by its exact caption, to close, as the
+// close box would. Exit code 0 when the window was found, 1 otherwise.
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
+    if (cmdLine == nullptr || *cmdLine == '\0') return 2;
+    HWND window = FindWindowA(nullptr, cmdLine);
+    if (window == nullptr) return 1;
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return 0;
+}
