@@ -27,6 +27,19 @@ sleep 1.5   # let the first paint finish before the screenshot
 import -window root "$shots/main.png" || fail "screenshot failed"
 echo "screenshot: $shots/main.png"
 
+# Panel 2 and the welcome label show "Last Update: " and the shipped database's header.
+texts="$root/out/test-results/window-texts.txt"
+rm -f "$texts"
+(cd "$win" && "$root/scripts/wine-exec.sh" window_texts.exe "Velqora Pro - SE" window-texts.txt) \
+  && mv "$win/window-texts.txt" "$texts" || fail "could not read the window's texts"
+"${VQ_NATIVE:-$root/out/native}/vlqdb" unpack "$win/files.dat" "$root/out/test-results/files.txt" >/dev/null \
+  || fail "could not unpack the shipped database"
+header=$(head -n 1 "$root/out/test-results/files.txt" | tr -d '\r')
+expected="Last Update: $header"
+grep -qxF "status 2: $expected" "$texts" || fail "panel 2 does not read '$expected'"
+grep -qxF "Static: $expected" "$texts" || fail "no label reads '$expected'"
+echo "panel 2: $expected"
+
 (cd "$win" && "$root/scripts/wine-exec.sh" close_window.exe "Velqora Pro - SE") || fail "could not ask the window to close"
 code=124
 for _ in $(seq 1 60); do

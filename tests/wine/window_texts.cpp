@@ -1,0 +1,61 @@
+// Writes the texts of a top-level window's controls to a file, one line per
+// control ("class: text"), and each status-bar panel as "status N: text".
+// Status-bar texts live in the other process, so they are fetched through a
+// buffer allocated there. Usage: window_texts.exe "Caption" out.txt
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Dump {
+    FILE* out;
+    HANDLE process;
+};
+
+void dumpStatusBar(HWND bar, const Dump& dump) {
+    const int parts = static_cast<int>(SendMessageA(bar, SB_GETPARTS, 0, 0));
+    const SIZE_T size = 1024;
+    void* remote = VirtualAllocEx(dump.process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (remote == nullptr) return;
+    for (int i = 0; i < parts && i < 64; ++i) {
+        const LRESULT r = SendMessageA(bar, SB_GETTEXTLENGTHA, static_cast<WPARAM>(i), 0);
+        if (LOWORD(r) >= size) continue;
+        SendMessageA(bar, SB_GETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
+        char text[1024] = {};
+        SIZE_T read = 0;
+        ReadProcessMemory(dump.process, remote, text, size - 1, &read);
+        std::fprintf(dump.out, "status %d: %s\n", i, text);
+    }
+    VirtualFreeEx(dump.process, remote, 0, MEM_RELEASE);
+}
+
+BOOL CALLBACK dumpChild(HWND child, LPARAM param) {
+    const Dump& dump = *reinterpret_cast<const Dump*>(param);
+    char cls[256] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    char text[1024] = {};
+    GetWindowTextA(child, text, sizeof text);
+    std::fprintf(dump.out, "%s: %s\n", cls, text);
+    if (lstrcmpiA(cls, STATUSCLASSNAMEA) == 0) dumpStatusBar(child, dump);
+    return TRUE;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    if (__argc < 3) return 2;
+    HWND window = FindWindowA(nullptr, __argv[1]);
+    if (window == nullptr) return 1;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    Dump dump{std::fopen(__argv[2], "w"), OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid)};
+    if (dump.out == nullptr || dump.process == nullptr) return 3;
+    EnumChildWindows(window, dumpChild, reinterpret_cast<LPARAM>(&dump));
+    std::fclose(dump.out);
+    CloseHandle(dump.process);
+    return 0;
+}
