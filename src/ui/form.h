@@ -1,0 +1,109 @@
+#pragma once
+// A top-level window and the owner of its components. Components are created
+// in code, in the order of the window's design, and can be found by name.
+
+#include "ui/component.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vq {
+
+// Receives every property change of a form's components (the backend).
+class FormObserver {
+public:
+    virtual ~FormObserver() = default;
+    virtual void componentChanged(Component& component, Change change, int index) = 0;
+};
+
+enum class BorderStyle { Single, Sizeable, Dialog };
+enum class FormPosition { Designed, ScreenCenter, MainFormCenter };
+
+class Form : public Component {
+public:
+    Form(std::string name, std::string caption, int clientWidth, int clientHeight);
+
+    // Creates a component owned by this form, child of `parent` (the form
+    // itself by default). Returns a reference that lives as long as the form.
+    template <class T>
+    T& add(std::string name, std::string caption = {}, Bounds bounds = {},
+           Component* parent = nullptr) {
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        attach(std::move(owned), std::move(name), std::move(caption), bounds, parent);
+        return ref;
+    }
+    template <class T>
+    T& add(std::string name, std::string caption, Bounds bounds, Component& parent) {
+        return add<T>(std::move(name), std::move(caption), bounds, &parent);
+    }
+
+    // Every component but the form, in declaration order.
+    const std::vector<Component*>& components() const { return order_; }
+    // First component with this exact name, or nullptr.
+    Component* find(std::string_view name) const;
+    template <class T> T* findAs(std::string_view name) const {
+        return dynamic_cast<T*>(find(name));
+    }
+
+    int clientWidth() const { return clientWidth_; }
+    int clientHeight() const { return clientHeight_; }
+    void setClientSize(int width, int height);
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(BorderStyle style) { borderStyle_ = style; }
+    FormPosition position() const { return position_; }
+    void setPosition(FormPosition position) { position_ = position; }
+    bool minimizeBox() const { return minimizeBox_; }
+    void setMinimizeBox(bool on) { minimizeBox_ = on; }
+    bool maximizeBox() const { return maximizeBox_; }
+    void setMaximizeBox(bool on) { maximizeBox_ = on; }
+
+    // Shows the form (OnShow first, then it becomes visible); nothing happens
+    // when it is visible already.
+    void show();
+    void hide();
+    // OnCloseQuery may refuse; otherwise OnClose runs, the form hides and the
+    // backend learns it was closed (closing the main form ends the run).
+    void close();
+    void setVisible(bool visible) override;
+    // The form's windows count as closed once close() went through, until
+    // the next show().
+    bool closed() const { return closed_; }
+
+    // The focused component (nullptr: none). Moving the focus fires OnExit
+    // on the components left and OnEnter on the ones entered, outermost first.
+    Component* focusedComponent() const { return focused_; }
+    void focusChanged(Component* component);
+
+    // Backends only: the observer that realises the form.
+    FormObserver* observer() const { return observer_; }
+    void setObserver(FormObserver* observer) { observer_ = observer; }
+    // Called by backends when the window's size changes.
+    void resized();
+
+    std::function<void()> OnShow;
+    std::function<void()> OnClose;
+    std::function<bool()> OnCloseQuery;
+    std::function<void()> OnResize;
+
+private:
+    friend class Component;
+    void attach(std::unique_ptr<Component> component, std::string name, std::string caption,
+                Bounds bounds, Component* parent);
+
+    std::vector<std::unique_ptr<Component>> owned_;
+    std::vector<Component*> order_;
+    int clientWidth_;
+    int clientHeight_;
+    BorderStyle borderStyle_ = BorderStyle::Single;
+    FormPosition position_ = FormPosition::ScreenCenter;
+    bool minimizeBox_ = true;
+    bool maximizeBox_ = false;
+    bool closed_ = false;
+    Component* focused_ = nullptr;
+    FormObserver* observer_ = nullptr;
+};
+
+} // namespace vq
