@@ -34,7 +34,9 @@ void CheckListBox::setLineText(std::size_t index, std::string text) {
     notify(Change::ItemChanged, static_cast<int>(index));
 }
 
-bool CheckListBox::checked(std::size_t index) const { return line(index).checked; }
+bool CheckListBox::checked(std::size_t index) const {
+    return line(index).checked;
+}
 
 void CheckListBox::setChecked(std::size_t index, bool checked) {
     if (index >= lines_.size() || lines_[index].checked == checked) return;

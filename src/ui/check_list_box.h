@@ -20,7 +20,7 @@ struct CheckLine {
 };
 
 class CheckListBox : public Component {
-public:
+  public:
     CheckListBox() : Component(Kind::CheckListBox) {}
 
     int addLine(std::string text, bool checked = false);
@@ -50,16 +50,16 @@ public:
 
     std::function<void()> OnClickCheck;
 
-protected:
+  protected:
     explicit CheckListBox(Kind kind) : Component(kind) {}
 
-private:
+  private:
     std::vector<CheckLine> lines_;
     int itemIndex_ = -1;
 };
 
 class ListBox : public CheckListBox {
-public:
+  public:
     ListBox() : CheckListBox(Kind::ListBox) {}
 };
 

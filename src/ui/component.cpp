@@ -54,7 +54,9 @@ void Component::setFont(FontStyle font) {
     notify(Change::Font);
 }
 
-void Component::setPopupMenu(PopupMenu* menu) { popupMenu_ = menu; }
+void Component::setPopupMenu(PopupMenu* menu) {
+    popupMenu_ = menu;
+}
 
 bool Component::showing() const {
     // Walk up to the form; parents form a finite tree built by Form::attach.
@@ -93,7 +95,9 @@ bool Component::focused() const {
     return form_ != nullptr && form_->focusedComponent() == this;
 }
 
-void Component::repaint() { notify(Change::Repaint); }
+void Component::repaint() {
+    notify(Change::Repaint);
+}
 
 void Component::mouseUp(const MouseEvent& event) {
     if (acceptsInput() && OnMouseUp) OnMouseUp(event);

@@ -14,7 +14,7 @@ class Form;
 class PopupMenu;
 
 class Component {
-public:
+  public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
@@ -76,7 +76,7 @@ public:
     // show it; returns the menu, or nullptr when there is none.
     PopupMenu* contextMenu();
 
-protected:
+  protected:
     explicit Component(Kind kind) : kind_(kind) {}
     // Tells the form's observer (the backend) about a change.
     void notify(Change change, int index = -1);
@@ -87,7 +87,7 @@ protected:
 
     bool visible_ = true;
 
-private:
+  private:
     friend class Form;
     Kind kind_;
     std::string name_;

@@ -10,17 +10,17 @@
 namespace vq {
 
 class Label : public Component {
-public:
+  public:
     Label() : Component(Kind::Label) {}
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool on);
 
-private:
+  private:
     bool wordWrap_ = false;
 };
 
 class Button : public Component {
-public:
+  public:
     Button() : Component(Kind::Button) {}
     // The user's click: runs OnClick when the button can be reached;
     // returns whether it ran.
@@ -28,18 +28,18 @@ public:
     // A click from code: runs OnClick whatever the button's state.
     void doClick();
 
-protected:
+  protected:
     explicit Button(Kind kind) : Component(kind) {}
 };
 
 // A push button drawn with the themed look.
 class XpButton : public Button {
-public:
+  public:
     XpButton() : Button(Kind::XpButton) {}
 };
 
 class CheckBox : public Component {
-public:
+  public:
     CheckBox() : Component(Kind::CheckBox) {}
     bool checked() const { return checked_; }
     // Changing the state from code does not run OnClick.
@@ -47,41 +47,41 @@ public:
     // The user's click: toggles, then runs OnClick; false when unreachable.
     bool click();
 
-protected:
+  protected:
     explicit CheckBox(Kind kind) : Component(kind) {}
 
-private:
+  private:
     bool checked_ = false;
 };
 
 class XpCheckBox : public CheckBox {
-public:
+  public:
     XpCheckBox() : CheckBox(Kind::XpCheckBox) {}
 };
 
 class Panel : public Component {
-public:
+  public:
     Panel() : Component(Kind::Panel) {}
     bool bevel() const { return bevel_; }
     void setBevel(bool on);
 
-private:
+  private:
     bool bevel_ = true;
 };
 
 class GroupBox : public Component {
-public:
+  public:
     GroupBox() : Component(Kind::GroupBox) {}
 };
 
 class Image : public Component {
-public:
+  public:
     Image() : Component(Kind::Image) {}
 };
 
 // Multi-line text; lines are kept without line ends.
 class Memo : public Component {
-public:
+  public:
     Memo() : Component(Kind::Memo) {}
     const std::vector<std::string>& lines() const { return lines_; }
     void addLine(std::string line);
@@ -94,7 +94,7 @@ public:
     bool wordWrap() const { return wordWrap_; }
     void setWordWrap(bool on);
 
-private:
+  private:
     std::vector<std::string> lines_;
     bool readOnly_ = false;
     bool wordWrap_ = true;
@@ -102,7 +102,7 @@ private:
 
 // One-line text box. The text is the caption.
 class Edit : public Component {
-public:
+  public:
     Edit() : Component(Kind::Edit) {}
     const std::string& text() const { return caption(); }
     void setText(std::string text) { setCaption(std::move(text)); }
@@ -112,12 +112,12 @@ public:
     void userType(std::string text);
     std::function<void()> OnChange;
 
-private:
+  private:
     bool readOnly_ = false;
 };
 
 class ProgressBar : public Component {
-public:
+  public:
     ProgressBar() : Component(Kind::ProgressBar) {}
     int min() const { return min_; }
     int max() const { return max_; }
@@ -126,7 +126,7 @@ public:
     // Clamped into the range.
     void setPosition(int position);
 
-private:
+  private:
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;
@@ -134,7 +134,7 @@ private:
 
 // Fires OnTimer every `interval` ms while enabled. Off until enabled.
 class Timer : public Component {
-public:
+  public:
     Timer() : Component(Kind::Timer) { setInitialEnabled(false); }
     int interval() const { return interval_; }
     void setInterval(int ms);
@@ -142,7 +142,7 @@ public:
     void tick();
     std::function<void()> OnTimer;
 
-private:
+  private:
     int interval_ = 1000;
 };
 

@@ -86,7 +86,8 @@ void Form::focusChanged(Component* component) {
     // Chains from the component up to (not including) the form.
     auto chain = [this](Component* c) {
         std::vector<Component*> out;
-        for (; c != nullptr && c != this; c = c->parent()) out.push_back(c);
+        for (; c != nullptr && c != this; c = c->parent())
+            out.push_back(c);
         return out;
     };
     const auto left = chain(old);

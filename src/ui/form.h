@@ -13,7 +13,7 @@ namespace vq {
 
 // Receives every property change of a form's components (the backend).
 class FormObserver {
-public:
+  public:
     virtual ~FormObserver() = default;
     virtual void componentChanged(Component& component, Change change, int index) = 0;
 };
@@ -22,7 +22,7 @@ enum class BorderStyle { Single, Sizeable, Dialog };
 enum class FormPosition { Designed, ScreenCenter, MainFormCenter };
 
 class Form : public Component {
-public:
+  public:
     Form(std::string name, std::string caption, int clientWidth, int clientHeight);
 
     // Creates a component owned by this form, child of `parent` (the form
@@ -88,7 +88,7 @@ public:
     std::function<bool()> OnCloseQuery;
     std::function<void()> OnResize;
 
-private:
+  private:
     friend class Component;
     void attach(std::unique_ptr<Component> component, std::string name, std::string caption,
                 Bounds bounds, Component* parent);

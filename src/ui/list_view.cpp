@@ -73,7 +73,9 @@ std::string ListView::subItem(std::size_t index, std::size_t sub) const {
     return sub < subs.size() ? subs[sub] : std::string();
 }
 
-bool ListView::checked(std::size_t index) const { return row(index).checked; }
+bool ListView::checked(std::size_t index) const {
+    return row(index).checked;
+}
 
 void ListView::setChecked(std::size_t index, bool checked) {
     if (index >= rows_.size() || rows_[index].checked == checked) return;

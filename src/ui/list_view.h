@@ -34,7 +34,7 @@ struct ListViewStyle {
 };
 
 class ListView : public Component {
-public:
+  public:
     ListView() : Component(Kind::ListView) {}
 
     const ListViewStyle& style() const { return style_; }
@@ -48,8 +48,7 @@ public:
     void setColumnWidth(std::size_t index, int width);
 
     // Rows. Index arguments out of range are ignored (getters return empty).
-    int addRow(std::string caption, std::vector<std::string> subItems = {},
-               bool checked = false);
+    int addRow(std::string caption, std::vector<std::string> subItems = {}, bool checked = false);
     std::size_t rowCount() const { return rows_.size(); }
     const std::vector<ListRow>& rows() const { return rows_; }
     const ListRow& row(std::size_t index) const;
@@ -83,7 +82,7 @@ public:
 
     std::function<void(int index, bool selected)> OnSelectItem;
 
-private:
+  private:
     ListViewStyle style_;
     std::vector<ListColumn> columns_;
     std::vector<ListRow> rows_;

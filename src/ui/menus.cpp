@@ -10,8 +10,7 @@ void MenuItem::setChecked(bool checked) {
 
 bool MenuItem::click() {
     // Menus are not laid out like controls: only the item chain matters.
-    for (const Component* c = this; c != nullptr && c->kind() == Kind::MenuItem;
-         c = c->parent()) {
+    for (const Component* c = this; c != nullptr && c->kind() == Kind::MenuItem; c = c->parent()) {
         if (!c->enabled() || !c->visible()) return false;
     }
     doClick();

@@ -7,7 +7,7 @@
 namespace vq {
 
 class MenuItem : public Component {
-public:
+  public:
     MenuItem() : Component(Kind::MenuItem) {}
     bool isSeparator() const { return caption() == "-"; }
     bool checked() const { return checked_; }
@@ -17,19 +17,19 @@ public:
     // From code: runs OnClick whatever the item's state.
     void doClick();
 
-private:
+  private:
     bool checked_ = false;
 };
 
 // The menu bar. An invisible item is not shown at all; a bar whose items
 // are all invisible is not shown.
 class MainMenu : public Component {
-public:
+  public:
     MainMenu() : Component(Kind::MainMenu) {}
 };
 
 class PopupMenu : public Component {
-public:
+  public:
     PopupMenu() : Component(Kind::PopupMenu) {}
     // Shows the menu at the mouse position: OnPopup runs first, then the
     // backend tracks the menu and clicks the chosen item.
@@ -39,7 +39,7 @@ public:
     void resetPoppedUp() { poppedUp_ = false; }
     std::function<void()> OnPopup;
 
-private:
+  private:
     bool poppedUp_ = false;
 };
 

@@ -10,14 +10,14 @@
 namespace vq {
 
 class Page : public Component {
-public:
+  public:
     Page() : Component(Kind::Page) {}
     // Position among the book's pages (-1 when the parent is not a book).
     int pageIndex() const;
 };
 
 class PageBook : public Component {
-public:
+  public:
     std::size_t pageCount() const;
     Page* page(std::size_t index) const;
     int activePage() const { return active_; }
@@ -27,20 +27,20 @@ public:
     void userSelectPage(int index);
     std::function<void()> OnChange;
 
-protected:
+  protected:
     explicit PageBook(Kind kind) : Component(kind) {}
 
-private:
+  private:
     int active_ = 0;
 };
 
 class Notebook : public PageBook {
-public:
+  public:
     Notebook() : PageBook(Kind::Notebook) {}
 };
 
 class PageControl : public PageBook {
-public:
+  public:
     PageControl() : PageBook(Kind::PageControl) {}
 };
 

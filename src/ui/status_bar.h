@@ -16,7 +16,7 @@ struct StatusPanel {
 };
 
 class StatusBar : public Component {
-public:
+  public:
     StatusBar() : Component(Kind::StatusBar) {}
     int addPanel(int width, std::string text = {});
     const std::vector<StatusPanel>& panels() const { return panels_; }
@@ -26,7 +26,7 @@ public:
     const std::string& simpleText() const { return simpleText_; }
     void setSimpleText(std::string text);
 
-private:
+  private:
     std::vector<StatusPanel> panels_;
     std::string simpleText_;
 };

@@ -14,7 +14,7 @@ namespace vq {
 class Form;
 
 class Ui {
-public:
+  public:
     virtual ~Ui() = default;
 
     // The application title (task bar).
@@ -42,8 +42,7 @@ public:
     virtual void setBusyCursor(bool busy) = 0;
 
     virtual MsgResult messageBox(const MessageBoxOptions& options) = 0;
-    MsgResult messageBox(std::string text, std::string caption, MsgButtons buttons,
-                         MsgIcon icon) {
+    MsgResult messageBox(std::string text, std::string caption, MsgButtons buttons, MsgIcon icon) {
         MessageBoxOptions options;
         options.text = std::move(text);
         options.caption = std::move(caption);

@@ -67,7 +67,7 @@ using IconHandle = std::uintptr_t;
 // What changed on a component; `index` in the notification names the row,
 // line, panel or page where that matters, else -1.
 enum class Change {
-    Added,       // the component joined its form
+    Added, // the component joined its form
     Caption,
     Hint,
     Enabled,
@@ -82,15 +82,15 @@ enum class Change {
     ItemChanged, // index: caption, sub-items, check mark, icon or enabled state
     Columns,
     Selection,
-    Panels,      // status bar panel layout or texts (index: one panel text, -1: all)
-    Value,       // progress position/range, edit text
+    Panels, // status bar panel layout or texts (index: one panel text, -1: all)
+    Value,  // progress position/range, edit text
     ActivePage,
     Icons,
     Interval,
-    Focus,       // the model moved the input focus to this component
-    Popup,       // a pop-up menu asked to be shown at the mouse position
+    Focus, // the model moved the input focus to this component
+    Popup, // a pop-up menu asked to be shown at the mouse position
     ClientSize,
-    Closed,      // a form was closed
+    Closed, // a form was closed
     Repaint,
 };
 
