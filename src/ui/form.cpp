@@ -13,6 +13,10 @@ Form::Form(std::string name, std::string caption, int clientWidth, int clientHei
     bounds_ = {0, 0, clientWidth, clientHeight};
 }
 
+Form::~Form() {
+    if (observer_ != nullptr) observer_->formDestroyed(*this);
+}
+
 void Form::attach(std::unique_ptr<Component> component, std::string name, std::string caption,
                   Bounds bounds, Component* parent) {
     Component* c = component.get();

@@ -16,6 +16,8 @@ class FormObserver {
   public:
     virtual ~FormObserver() = default;
     virtual void componentChanged(Component& component, Change change, int index) = 0;
+    // The form is being destroyed; its components are still alive.
+    virtual void formDestroyed(Form& form) { (void)form; }
 };
 
 enum class BorderStyle { Single, Sizeable, Dialog };
@@ -24,6 +26,7 @@ enum class FormPosition { Designed, ScreenCenter, MainFormCenter };
 class Form : public Component {
   public:
     Form(std::string name, std::string caption, int clientWidth, int clientHeight);
+    ~Form() override;
 
     // Creates a component owned by this form, child of `parent` (the form
     // itself by default). Returns a reference that lives as long as the form.

@@ -93,6 +93,7 @@ class HeadlessUi : public Ui, private FormObserver {
 
   private:
     void componentChanged(Component& component, Change change, int index) override;
+    void formDestroyed(Form& form) override { removeForm(form); }
     void scheduleTimers(Form& form);
     bool pending() const;
 

@@ -288,3 +288,17 @@ TEST(HeadlessUiDeathTest, ByDefaultALeftUnansweredBoxAbortsTheTestProgram) {
         },
         "Lost box");
 }
+
+TEST(HeadlessUi, AFormDestroyedFirstLeavesNoTimersBehind) {
+    HeadlessUi ui;
+    {
+        Form form("F", "F", 10, 10);
+        auto& timer = form.add<Timer>("Timer1");
+        timer.setInterval(10);
+        timer.OnTimer = [] { ADD_FAILURE() << "timer of a destroyed form fired"; };
+        ui.addForm(form);
+        timer.setEnabled(true);
+        EXPECT_TRUE(ui.timerRunning(timer));
+    }
+    EXPECT_EQ(ui.advance(100), 0u);
+}
