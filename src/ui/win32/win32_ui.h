@@ -1,0 +1,175 @@
+#pragma once
+// The Win32 backend: realises forms as native windows (ANSI API, common
+// controls) when they are first shown, keeps them in sync with the model,
+// pumps the message queue and shows the standard dialogs.
+
+#include "ui/form.h"
+#include "ui/ui.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace vq {
+
+class CheckListBox;
+class ListView;
+class MenuItem;
+class PageBook;
+class PopupMenu;
+class StatusBar;
+class Timer;
+
+class Win32Ui : public Ui, private FormObserver {
+  public:
+    explicit Win32Ui(HINSTANCE instance);
+    ~Win32Ui() override;
+    Win32Ui(const Win32Ui&) = delete;
+    Win32Ui& operator=(const Win32Ui&) = delete;
+
+    void setTitle(std::string title) override;
+    const std::string& title() const override { return title_; }
+    void addForm(Form& form) override;
+    void removeForm(Form& form) override;
+
+    void processMessages() override;
+    void post(std::function<void()> event) override;
+    void run(Form& mainForm) override;
+    void terminate() override;
+    bool terminated() const override { return terminated_; }
+    void setBusyCursor(bool busy) override;
+
+    using Ui::messageBox;
+    MsgResult messageBox(const MessageBoxOptions& options) override;
+    std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
+    std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
+    std::optional<std::string> browseForFolder(const FolderDialogOptions& options) override;
+
+    // The native window of a realised component (nullptr otherwise); for
+    // the platform calls that need an owner window, and for tests.
+    HWND handleOf(const Component& component) const;
+    // The tab strip of a page control or the frame of a group box.
+    HWND decorationOf(const Component& component) const;
+    // The menu bar of a form (nullptr when it has none).
+    HMENU menuOf(const Form& form) const;
+
+  private:
+    struct Native {
+        HWND hwnd = nullptr;
+        HWND decoration = nullptr; // group box frame, tab strip
+        HIMAGELIST images = nullptr;
+        HMENU menu = nullptr; // a form's menu bar
+        bool swallowChar = false;
+    };
+
+    // FormObserver
+    void componentChanged(Component& component, Change change, int index) override;
+    void formDestroyed(Form& form) override;
+
+    // Creating windows (realize.cpp)
+    void registerClasses();
+    void realizeForm(Form& form);
+    void realize(Component& component);
+    HWND containerOf(const Component& component) const;
+    bool nativeVisible(const Component& component) const;
+    void applyAll(Component& component);
+    void placeForm(Form& form);
+    void destroyNative(const Component& component);
+    void subclass(HWND hwnd);
+
+    // Keeping them in sync (sync.cpp)
+    void apply(Component& component, Change change, int index);
+    void applyBounds(Component& component);
+    void applyVisible(Component& component);
+    void applyFont(Component& component);
+    void applyStyle(Component& component);
+    void applyText(Component& component);
+    HFONT fontFor(const FontStyle& style);
+
+    // Lists, status bar and page books (lists_native.cpp)
+    void fillListView(ListView& list);
+    void applyColumns(ListView& list);
+    void applyListStyle(ListView& list);
+    void setListRow(ListView& list, int index, bool insert);
+    void applyListSelection(ListView& list);
+    void applyIcons(ListView& list);
+    void fillCheckList(CheckListBox& list);
+    void drawCheckLine(const DRAWITEMSTRUCT& item);
+    void applyPanels(StatusBar& bar);
+    void fillTabs(PageBook& book);
+    void layoutPages(PageBook& book);
+
+    // Menus (menus_native.cpp)
+    void rebuildMainMenu(Form& form);
+    HMENU buildMenu(const Component& parent, bool popup);
+    void trackPopup(PopupMenu& menu);
+    UINT menuIdOf(MenuItem& item);
+
+    // Timers and messages (win32_ui.cpp, window_procs.cpp)
+    void syncTimer(Timer& timer);
+    void runPosted();
+    bool pumpOne(MSG& msg);
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    static LRESULT CALLBACK messageProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    LRESULT onWindowMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    LRESULT onControlMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    void onCommand(WPARAM w, LPARAM l);
+    LRESULT onNotify(const NMHDR& header);
+    void paintPanel(HWND hwnd, const Component& panel);
+    // Runs a model handler; an escaping exception shows the error box.
+    template <class F> void guarded(F&& f);
+
+    Component* componentOf(HWND hwnd) const;
+    Native* nativeOf(const Component& component);
+    bool realised(const Component& component) const;
+    Form* formOf(HWND hwnd) const;
+
+    HINSTANCE instance_;
+    HWND messageWindow_ = nullptr;
+    std::string title_;
+    std::vector<Form*> forms_;
+    Form* mainForm_ = nullptr;
+    std::unordered_map<const Component*, Native> natives_;
+    std::unordered_map<HWND, Component*> byHandle_;
+    std::unordered_map<UINT_PTR, Timer*> timers_;
+    std::unordered_map<const Timer*, UINT_PTR> timerIds_;
+    UINT_PTR nextTimerId_ = 1;
+    std::unordered_map<UINT, MenuItem*> menuCommands_;
+    std::unordered_map<const MenuItem*, UINT> menuIds_;
+    UINT nextMenuId_ = 1000;
+    std::map<std::pair<bool, int>, HFONT> fonts_;
+    std::mutex postMutex_;
+    std::deque<std::function<void()>> posted_;
+    int syncing_ = 0;
+    bool terminated_ = false;
+    bool busy_ = false;
+    bool comInitialised_ = false;
+    bool closing_ = false;
+};
+
+template <class F> void Win32Ui::guarded(F&& f) {
+    // Like the generic error box of the run-time: the error's text, captioned
+    // with the application title; the program goes on.
+    const UINT flags = MB_OK | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        MessageBoxA(nullptr, e.what(), title_.c_str(), flags);
+    } catch (...) {
+        MessageBoxA(nullptr, "Unknown error.", title_.c_str(), flags);
+    }
+}
+
+} // namespace vq
