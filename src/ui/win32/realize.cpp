@@ -219,8 +219,10 @@ void Win32Ui::realize(Component& component) {
         text.clear();
         break;
     case Kind::Image:
-        style |= SS_ETCHEDFRAME;
+        // Drawn by the container class: a frame over the face colour.
+        cls = win32::kContainerClass;
         text.clear();
+        sub = false;
         break;
     default:
         return;
@@ -239,11 +241,7 @@ void Win32Ui::realize(Component& component) {
     if (sub) subclass(hwnd);
 
     Native& native = natives_[&component];
-    if (component.kind() == Kind::GroupBox) {
-        native.decoration = CreateWindowExA(0, "BUTTON", component.caption().c_str(),
-                                            WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, b.width,
-                                            b.height, hwnd, nullptr, instance_, nullptr);
-    } else if (component.kind() == Kind::PageControl) {
+    if (component.kind() == Kind::PageControl) {
         native.decoration =
             CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
                             b.width, b.height, hwnd, nullptr, instance_, nullptr);

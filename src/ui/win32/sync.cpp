@@ -211,8 +211,6 @@ void Win32Ui::applyText(Component& component) {
     if (native == nullptr) return;
     switch (component.kind()) {
     case Kind::GroupBox:
-        SetWindowTextA(native->decoration, component.caption().c_str());
-        break;
     case Kind::Panel:
         InvalidateRect(native->hwnd, nullptr, TRUE);
         break;

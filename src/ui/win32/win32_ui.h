@@ -59,7 +59,7 @@ class Win32Ui : public Ui, private FormObserver {
     // The native window of a realised component (nullptr otherwise); for
     // the platform calls that need an owner window, and for tests.
     HWND handleOf(const Component& component) const;
-    // The tab strip of a page control or the frame of a group box.
+    // The tab strip of a page control (nullptr for other kinds).
     HWND decorationOf(const Component& component) const;
     // The menu bar of a form (nullptr when it has none).
     HMENU menuOf(const Form& form) const;
@@ -67,7 +67,7 @@ class Win32Ui : public Ui, private FormObserver {
   private:
     struct Native {
         HWND hwnd = nullptr;
-        HWND decoration = nullptr; // group box frame, tab strip
+        HWND decoration = nullptr; // a page control's tab strip
         HIMAGELIST images = nullptr;
         HMENU menu = nullptr; // a form's menu bar
         bool swallowChar = false;
@@ -127,7 +127,7 @@ class Win32Ui : public Ui, private FormObserver {
     LRESULT onControlMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
     void onCommand(WPARAM w, LPARAM l);
     LRESULT onNotify(const NMHDR& header);
-    void paintPanel(HWND hwnd, const Component& panel);
+    void paintContainer(HWND hwnd, const Component& component);
     // Runs a model handler; an escaping exception shows the error box.
     template <class F> void guarded(F&& f);
 

@@ -116,8 +116,9 @@ LRESULT Win32Ui::onWindowMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         }
         break;
     case WM_PAINT:
-        if (c != nullptr && c->kind() == Kind::Panel) {
-            paintPanel(hwnd, *c);
+        if (c != nullptr &&
+            (c->kind() == Kind::Panel || c->kind() == Kind::GroupBox || c->kind() == Kind::Image)) {
+            paintContainer(hwnd, *c);
             return 0;
         }
         break;
@@ -327,20 +328,46 @@ LRESULT Win32Ui::onNotify(const NMHDR& header) {
     }
 }
 
-void Win32Ui::paintPanel(HWND hwnd, const Component& panel) {
+void Win32Ui::paintContainer(HWND hwnd, const Component& component) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    if (static_cast<const Panel&>(panel).bevel()) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
-    if (!panel.caption().empty()) {
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        HGDIOBJ old = SelectObject(dc, fontFor(panel.font()));
-        DrawTextA(dc, panel.caption().c_str(), static_cast<int>(panel.caption().size()), &r,
-                  DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-        SelectObject(dc, old);
+    HGDIOBJ oldFont = SelectObject(dc, fontFor(component.font()));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(component.enabled() ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    const std::string& caption = component.caption();
+    switch (component.kind()) {
+    case Kind::Panel:
+        if (static_cast<const Panel&>(component).bevel())
+            DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+        if (!caption.empty()) {
+            DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
+                      DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        }
+        break;
+    case Kind::GroupBox: {
+        // The frame starts half a text line down; the caption sits on it.
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        RECT frame = r;
+        frame.top += tm.tmHeight / 2;
+        DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+        if (!caption.empty()) {
+            RECT text{8, 0, r.right - 8, tm.tmHeight};
+            DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+                      DT_SINGLELINE | DT_CALCRECT);
+            RECT back{text.left - 2, text.top, text.right + 2, text.bottom};
+            FillRect(dc, &back, GetSysColorBrush(COLOR_BTNFACE));
+            DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE);
+        }
+        break;
     }
+    default:
+        DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+        break;
+    }
+    SelectObject(dc, oldFont);
     EndPaint(hwnd, &ps);
 }
 

@@ -1,0 +1,269 @@
+// Builds one form holding every component kind through the portable model,
+// realises it with the Win32 backend and checks that each native control
+// carries the model's state, also after changes. Ends by itself: 3 s after
+// start (the check list's tab in front after 1.8 s), or right after the
+// first paint with "/quick". Exit code 0 when every check passed; each
+// failed check is printed.
+#include "ui/ui_all.h"
+#include "ui/win32/win32_ui.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+using namespace vq;
+
+namespace {
+
+std::string windowText(HWND hwnd) {
+    char buf[1024] = {};
+    GetWindowTextA(hwnd, buf, sizeof(buf));
+    return buf;
+}
+
+std::string listViewText(HWND hwnd, int item, int sub) {
+    char buf[512] = {};
+    LVITEMA it{};
+    it.iSubItem = sub;
+    it.pszText = buf;
+    it.cchTextMax = sizeof(buf);
+    SendMessageA(hwnd, LVM_GETITEMTEXTA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&it));
+    return buf;
+}
+
+bool listViewChecked(HWND hwnd, int item) {
+    const auto state = static_cast<UINT>(
+        SendMessageA(hwnd, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK));
+    return (state >> 12) == 2;
+}
+
+struct Gallery {
+    Win32Ui& ui;
+    bool quick;
+    int failures = 0;
+    std::atomic<bool> posted{false};
+
+    Form form{"TGallery", "Velqora UI gallery", 640, 420};
+    MainMenu& menu = form.add<MainMenu>("MainMenu1");
+    MenuItem& file = form.add<MenuItem>("File1", "&File", {}, menu);
+    MenuItem& hiddenItem = form.add<MenuItem>("Hidden1", "Hidden", {}, file);
+    MenuItem& separator = form.add<MenuItem>("N1", "-", {}, file);
+    MenuItem& exitItem = form.add<MenuItem>("Exit1", "E&xit", {}, file);
+    MenuItem& hiddenTop = form.add<MenuItem>("Report1", "Save scan report", {}, menu);
+    PopupMenu& pop = form.add<PopupMenu>("Pop1");
+    MenuItem& popItem = form.add<MenuItem>("mnuInf", "&Detail Information", {}, pop);
+
+    PageControl& tabs = form.add<PageControl>("PageControl1", "", {4, 4, 400, 226});
+    Page& tabList = form.add<Page>("TabSheet1", "&List view", {}, tabs);
+    Page& tabCheck = form.add<Page>("TabSheet2", "Check && list", {}, tabs);
+    ListView& list = form.add<ListView>("ListView1", "", {4, 4, 384, 186}, tabList);
+    CheckListBox& checks = form.add<CheckListBox>("List1", "", {4, 4, 384, 186}, tabCheck);
+
+    Notebook& book = form.add<Notebook>("Note1", "", {410, 4, 226, 226});
+    Page& home = form.add<Page>("Default", "Default", {}, book);
+    Page& second = form.add<Page>("Second", "Second", {}, book);
+    GroupBox& group = form.add<GroupBox>("GroupBox1", "Welcome", {0, 0, 226, 190}, home);
+    Label& label = form.add<Label>("Label2", "Last Update: 01.01.2014", {10, 20, 200, 16}, group);
+    Button& button = form.add<Button>("Button1", "Scan for viruses", {10, 42, 130, 25}, group);
+    XpButton& xpButton = form.add<XpButton>("xpButton1", "Update", {10, 72, 130, 25}, group);
+    CheckBox& box =
+        form.add<CheckBox>("cbx1", "Delete process from disk", {10, 104, 200, 20}, group);
+    XpCheckBox& xpBox =
+        form.add<XpCheckBox>("c1", "Show this dialog next time", {10, 128, 200, 20}, group);
+    Memo& notes = form.add<Memo>("Memo1", "", {0, 0, 226, 190}, second);
+
+    Panel& panel = form.add<Panel>("Panel1", "", {4, 236, 632, 160});
+    Memo& log = form.add<Memo>("Memo2", "", {6, 6, 300, 100}, panel);
+    Edit& edit = form.add<Edit>("Edit1", "C:\\Program Files", {6, 112, 300, 21}, panel);
+    ProgressBar& progress = form.add<ProgressBar>("ProgressBar1", "", {6, 138, 300, 16}, panel);
+    Image& image = form.add<Image>("Image1", "", {314, 6, 96, 96}, panel);
+    ListBox& languages = form.add<ListBox>("ListBox1", "", {418, 6, 206, 100}, panel);
+    Label& worms = form.add<Label>("Label1", "Worms && Viruses list:", {418, 112, 206, 16}, panel);
+    Panel& inner = form.add<Panel>("Panel2", "Panel caption", {314, 112, 96, 40}, panel);
+
+    StatusBar& bar = form.add<StatusBar>("sb1", "", {0, 400, 640, 20});
+    Timer& checkTimer = form.add<Timer>("Timer1");
+    Timer& closeTimer = form.add<Timer>("Timer3");
+    Timer& tabTimer = form.add<Timer>("Timer2");
+
+    Gallery(Win32Ui& u, bool q) : ui(u), quick(q) {
+        hiddenItem.setVisible(false);
+        hiddenTop.setVisible(false);
+        exitItem.OnClick = [this] { form.close(); };
+
+        list.setStyle({true, true, true, false, true});
+        list.addColumn("Startup Item", 120);
+        list.addColumn("Command", 190);
+        list.addColumn("Location", 60);
+        list.addRow("ctfmon", {"C:\\windows\\system32\\ctfmon.exe", "HKCU"}, true);
+        list.addRow("helper", {"C:\\Program Files\\helper.exe", "HKLM_B"}, false);
+        list.addRow("updater", {"\"C:\\updater.exe\" /run", "CU"}, true);
+        list.setSelectedIndex(0);
+        list.setPopupMenu(&pop);
+
+        checks.addLine("Scanning...", false);
+        checks.addLine("Infected with Trojan.Sample", true);
+        checks.addLine("Infected with Worm.Sample", false);
+        checks.setLineEnabled(0, false);
+
+        notes.setReadOnly(true);
+        notes.setLines({"Velqora Pro - SE", "Notes page"});
+        log.setReadOnly(true);
+        log.addLine("12:00:00: Scan started");
+        log.addLine("12:00:01: Clean...[0.010000 sec]");
+        progress.setPosition(40);
+        languages.addLine("English.vlng");
+        languages.addLine("Deutsch.vlng");
+        label.setFont({true, 0});
+        xpBox.setChecked(true);
+
+        bar.addPanel(280, "Ready");
+        bar.addPanel(150, "Velqora Pro - SE");
+        bar.addPanel(50, "Last Update: 01.01.2014");
+
+        checkTimer.setInterval(quick ? 1 : 500);
+        checkTimer.OnTimer = [this] {
+            checkTimer.setEnabled(false);
+            runChecks();
+            if (this->quick) {
+                form.close();
+            } else {
+                closeTimer.setEnabled(true);
+                tabTimer.setEnabled(true);
+            }
+        };
+        // Half-way through, the check list's tab comes to the front.
+        tabTimer.setInterval(1300);
+        tabTimer.OnTimer = [this] {
+            tabTimer.setEnabled(false);
+            tabs.setActivePage(1);
+        };
+        closeTimer.setInterval(2500);
+        closeTimer.OnTimer = [this] { form.close(); };
+        form.OnShow = [this] { checkTimer.setEnabled(true); };
+    }
+
+    void expect(bool ok, const char* what) {
+        if (ok) return;
+        ++failures;
+        std::printf("FAIL %s\n", what);
+        std::fflush(stdout);
+    }
+
+    void runChecks() {
+        for (Component* c : form.components()) {
+            const Kind k = c->kind();
+            if (k == Kind::MainMenu || k == Kind::PopupMenu || k == Kind::MenuItem ||
+                k == Kind::Timer)
+                continue;
+            if (ui.handleOf(*c) == nullptr) {
+                ++failures;
+                std::printf("FAIL no window for %s (%s)\n", c->name().c_str(), kindName(k));
+            }
+        }
+        HWND main = ui.handleOf(form);
+        RECT client{};
+        GetClientRect(main, &client);
+        expect(client.right == 640 && client.bottom == 420, "client area is 640 x 420");
+        expect(windowText(main) == "Velqora UI gallery", "form caption");
+
+        HMENU bar0 = GetMenu(main);
+        expect(bar0 != nullptr && GetMenuItemCount(bar0) == 1,
+               "menu bar holds only the visible item");
+        HMENU sub = bar0 != nullptr ? GetSubMenu(bar0, 0) : nullptr;
+        expect(sub != nullptr && GetMenuItemCount(sub) == 2, "invisible menu item not inserted");
+
+        HWND lv = ui.handleOf(list);
+        expect(SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0) == 3, "list view rows");
+        expect(listViewChecked(lv, 0) && !listViewChecked(lv, 1), "list view check marks");
+        expect(listViewText(lv, 1, 2) == "HKLM_B", "list view sub-item");
+        expect(SendMessageA(lv, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) == 0,
+               "list view selection");
+        list.addRow("late", {"C:\\late.exe"}, true);
+        list.setChecked(1, true);
+        list.setSubItem(2, 0, "C:\\changed.exe");
+        list.removeRow(0);
+        expect(SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0) == 3, "list view rows after changes");
+        expect(listViewChecked(lv, 0) && listViewText(lv, 1, 1) == "C:\\changed.exe" &&
+                   listViewText(lv, 2, 0) == "late",
+               "list view rows follow the model");
+        list.setCheckBoxes(false);
+        list.setCheckBoxes(true);
+        expect(listViewChecked(lv, 0) && listViewChecked(lv, 2),
+               "check marks back after check boxes return");
+
+        HWND cl = ui.handleOf(checks);
+        expect(SendMessageA(cl, LB_GETCOUNT, 0, 0) == 3, "check list lines");
+        checks.addLine("Infected with Late.Sample", true);
+        checks.removeLine(3);
+        expect(SendMessageA(cl, LB_GETCOUNT, 0, 0) == 3, "check list line removed");
+
+        HWND sb = ui.handleOf(bar);
+        expect(SendMessageA(sb, SB_GETPARTS, 0, 0) == 3, "status bar has three panels");
+        char text[256] = {};
+        SendMessageA(sb, SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(text));
+        expect(std::strcmp(text, "Velqora Pro - SE") == 0, "status panel 1 text");
+        bar.setPanelText(0, "Scanning...");
+        SendMessageA(sb, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+        expect(std::strcmp(text, "Scanning...") == 0, "status panel 0 follows the model");
+
+        expect(windowText(ui.handleOf(log)) ==
+                   "12:00:00: Scan started\r\n12:00:01: Clean...[0.010000 sec]",
+               "memo lines");
+        expect(SendMessageA(ui.handleOf(progress), PBM_GETPOS, 0, 0) == 40, "progress position");
+        expect(SendMessageA(ui.handleOf(xpBox), BM_GETCHECK, 0, 0) == BST_CHECKED,
+               "check box state");
+
+        HWND page0 = ui.handleOf(home);
+        HWND page1 = ui.handleOf(second);
+        expect(IsWindowVisible(page0) && !IsWindowVisible(page1), "notebook shows page 0 only");
+        book.setActivePage(1);
+        expect(!IsWindowVisible(page0) && IsWindowVisible(page1), "notebook switched to page 1");
+        book.setActivePage(0);
+        tabs.setActivePage(1);
+        expect(SendMessageA(ui.decorationOf(tabs), TCM_GETCURSEL, 0, 0) == 1 &&
+                   IsWindowVisible(ui.handleOf(tabCheck)) && !IsWindowVisible(ui.handleOf(tabList)),
+               "page control switched tab");
+        tabs.setActivePage(0);
+
+        button.setCaption("Quick scan");
+        expect(windowText(ui.handleOf(button)) == "Quick scan", "button caption follows the model");
+        xpButton.setEnabled(false);
+        expect(!IsWindowEnabled(ui.handleOf(xpButton)), "disabled button");
+        xpButton.setEnabled(true);
+
+        // A click on the native button runs the model's handler.
+        int clicks = 0;
+        button.OnClick = [&] { ++clicks; };
+        SendMessageA(ui.handleOf(button), BM_CLICK, 0, 0);
+        expect(clicks == 1, "native click reaches OnClick");
+        button.OnClick = nullptr;
+
+        // Posting from another thread.
+        std::thread worker([this] { ui.post([this] { posted = true; }); });
+        worker.join();
+        for (int i = 0; i < 50 && !posted; ++i) {
+            ui.processMessages();
+            Sleep(10);
+        }
+        expect(posted, "event posted from a worker thread ran");
+        std::printf("ui_gallery: %d failed check(s)\n", failures);
+        std::fflush(stdout);
+    }
+};
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
+    const bool quick = cmdLine != nullptr && std::strstr(cmdLine, "/quick") != nullptr;
+    Win32Ui ui(instance);
+    ui.setTitle("Velqora UI gallery");
+    Gallery gallery(ui, quick);
+    ui.addForm(gallery.form);
+    ui.run(gallery.form);
+    return gallery.failures == 0 ? 0 : 1;
+}
