@@ -154,6 +154,96 @@ struct Gallery {
         std::fflush(stdout);
     }
 
+    // Native input as the user would give it, sent straight to the controls.
+    void checkGestures() {
+        HWND lv = ui.handleOf(list);
+        // Find the check box of row 1 by hit-testing along the row.
+        RECT row{};
+        row.left = LVIR_BOUNDS;
+        SendMessageA(lv, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+        const int y = (row.top + row.bottom) / 2;
+        int boxX = -1;
+        for (int x = row.left; x < row.left + 40 && boxX < 0; ++x) {
+            LVHITTESTINFO hit{};
+            hit.pt = {x, y};
+            SendMessageA(lv, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            if (hit.iItem == 1 && (hit.flags & LVHT_ONITEMSTATEICON) != 0) boxX = x + 2;
+        }
+        expect(boxX >= 0, "list view check box found on row 1");
+        int mouseUpItem = -2;
+        bool checkedAtMouseUp = false;
+        list.OnMouseUp = [&](const MouseEvent& e) {
+            mouseUpItem = e.item;
+            checkedAtMouseUp = list.checked(1);
+        };
+        const bool before = list.checked(1);
+        SendMessageA(lv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(boxX, y));
+        SendMessageA(lv, WM_LBUTTONUP, 0, MAKELPARAM(boxX, y));
+        ui.processMessages();
+        expect(list.checked(1) != before, "clicking a list view check box changes the model");
+        expect(mouseUpItem == 1 && checkedAtMouseUp != before,
+               "OnMouseUp names the row and sees the new mark");
+        list.OnMouseUp = nullptr;
+
+        int selected = -1;
+        list.OnSelectItem = [&](int index, bool on) {
+            if (on) selected = index;
+        };
+        SendMessageA(lv, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(row.left + 80, y));
+        SendMessageA(lv, WM_LBUTTONUP, 0, MAKELPARAM(row.left + 80, y));
+        ui.processMessages();
+        expect(selected == 1 && list.selectedIndex() == 1, "clicking a row selects it");
+        list.OnSelectItem = nullptr;
+
+        // The check list: the disabled line keeps its mark, the others toggle.
+        tabs.setActivePage(1);
+        HWND cl = ui.handleOf(checks);
+        int clickChecks = 0;
+        checks.OnClickCheck = [&] { ++clickChecks; };
+        for (int line = 0; line < 2; ++line) {
+            RECT r{};
+            SendMessageA(cl, LB_GETITEMRECT, static_cast<WPARAM>(line),
+                         reinterpret_cast<LPARAM>(&r));
+            const LPARAM at = MAKELPARAM(r.left + 6, (r.top + r.bottom) / 2);
+            SendMessageA(cl, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageA(cl, WM_LBUTTONUP, 0, at);
+        }
+        expect(!checks.checked(0) && !checks.checked(1) && clickChecks == 1,
+               "check list toggles enabled lines only");
+        checks.OnClickCheck = nullptr;
+        tabs.setActivePage(0);
+
+        // Hovering a button shows its hint in the status bar.
+        button.setHint("Scan your computer.");
+        button.OnMouseMove = [this](const MouseEvent&) { bar.setPanelText(0, button.hint()); };
+        SendMessageA(ui.handleOf(button), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        expect(bar.panelText(0) == "Scan your computer.", "mouse move over a button");
+        button.OnMouseMove = nullptr;
+
+        // Clicking the second tab switches pages through the model.
+        int changes = 0;
+        tabs.OnChange = [&] { ++changes; };
+        HWND strip = ui.decorationOf(tabs);
+        RECT tab{};
+        SendMessageA(strip, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+        const LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+        SendMessageA(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(strip, WM_LBUTTONUP, 0, at);
+        expect(tabs.activePage() == 1 && changes == 1, "clicking a tab switches the page");
+        tabs.setActivePage(0);
+        tabs.OnChange = nullptr;
+
+        // Focus moving into the notebook fires its OnEnter once.
+        int enters = 0;
+        book.OnEnter = [&] { ++enters; };
+        SetForegroundWindow(ui.handleOf(form));
+        SetFocus(ui.handleOf(list));
+        SetFocus(ui.handleOf(button));
+        SetFocus(ui.handleOf(xpButton));
+        expect(enters == 1 && xpButton.focused(), "focus entering the notebook");
+        book.OnEnter = nullptr;
+    }
+
     void runChecks() {
         for (Component* c : form.components()) {
             const Kind k = c->kind();
@@ -242,6 +332,8 @@ struct Gallery {
         SendMessageA(ui.handleOf(button), BM_CLICK, 0, 0);
         expect(clicks == 1, "native click reaches OnClick");
         button.OnClick = nullptr;
+
+        checkGestures();
 
         // Posting from another thread.
         std::thread worker([this] { ui.post([this] { posted = true; }); });

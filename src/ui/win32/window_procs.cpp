@@ -314,9 +314,14 @@ LRESULT Win32Ui::onNotify(const NMHDR& header) {
         const bool left = header.code == static_cast<UINT>(NM_CLICK);
         MouseEvent e{left ? MouseButton::Left : MouseButton::Right, ia.ptAction.x, ia.ptAction.y,
                      item};
-        guarded([&] {
-            if (left && list.OnClick) list.OnClick();
-            list.mouseUp(e);
+        // The check box of the row changes after this notification; the
+        // handlers run once the list view is done, so they see the new mark.
+        HWND from = header.hwndFrom;
+        ListView* target = &list;
+        post([this, from, target, left, e] {
+            if (componentOf(from) != target) return;
+            if (left && target->OnClick) target->OnClick();
+            target->mouseUp(e);
         });
         return 0;
     }
