@@ -19,6 +19,25 @@ using namespace vq;
 
 namespace {
 
+// Answers the message box captioned "Gallery question" once it is up.
+constexpr const char* kBoxCaption = "Gallery question";
+constexpr const char* kAnswerProperty = "GalleryAnswer";
+constexpr UINT_PTR kAnswerTimer = 77;
+struct BoxAnswer {
+    WPARAM button = IDYES;
+    bool seen = false;
+};
+
+// Runs on a timer of the gallery's window, which holds the answer.
+void CALLBACK answerBox(HWND owner, UINT, UINT_PTR, DWORD) {
+    auto* answer = static_cast<BoxAnswer*>(GetPropA(owner, kAnswerProperty));
+    HWND box = FindWindowA("#32770", kBoxCaption);
+    if (box == nullptr || answer == nullptr) return;
+    KillTimer(owner, kAnswerTimer);
+    answer->seen = true;
+    PostMessageA(box, WM_COMMAND, answer->button, 0);
+}
+
 std::string windowText(HWND hwnd) {
     char buf[1024] = {};
     GetWindowTextA(hwnd, buf, sizeof(buf));
@@ -244,6 +263,31 @@ struct Gallery {
         book.OnEnter = nullptr;
     }
 
+    // A question answered Yes and then No through the real message box.
+    void checkMessageBoxes() {
+        const std::pair<WPARAM, MsgResult> cases[] = {{IDYES, MsgResult::Yes},
+                                                      {IDNO, MsgResult::No}};
+        MessageBoxOptions options;
+        options.text = "Do you wish to fix selected alerts?";
+        options.caption = kBoxCaption;
+        options.buttons = MsgButtons::YesNo;
+        options.icon = MsgIcon::Question;
+        options.defaultButton = 2;
+        expect(messageBoxFlags(options) ==
+                   (MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST | MB_SETFOREGROUND),
+               "message box style");
+        HWND main = ui.handleOf(form);
+        for (const auto& [button, expected] : cases) {
+            BoxAnswer answer;
+            answer.button = button;
+            SetPropA(main, kAnswerProperty, &answer);
+            SetTimer(main, kAnswerTimer, 50, &answerBox);
+            const MsgResult result = ui.messageBox(options);
+            RemovePropA(main, kAnswerProperty);
+            expect(answer.seen && result == expected, "message box answer comes back");
+        }
+    }
+
     void runChecks() {
         for (Component* c : form.components()) {
             const Kind k = c->kind();
@@ -334,6 +378,7 @@ struct Gallery {
         button.OnClick = nullptr;
 
         checkGestures();
+        checkMessageBoxes();
 
         // Posting from another thread.
         std::thread worker([this] { ui.post([this] { posted = true; }); });

@@ -39,12 +39,17 @@ std::vector<char> nativeFilter(const std::string& filter) {
 
 } // namespace
 
-MsgResult Win32Ui::messageBox(const MessageBoxOptions& options) {
+UINT messageBoxFlags(const MessageBoxOptions& options) {
     UINT flags = options.buttons == MsgButtons::YesNo ? MB_YESNO : MB_OK;
     flags |= iconFlag(options.icon);
     if (options.defaultButton == 2) flags |= MB_DEFBUTTON2;
     if (options.topMost) flags |= MB_TOPMOST;
     if (options.foreground) flags |= MB_SETFOREGROUND;
+    return flags;
+}
+
+MsgResult Win32Ui::messageBox(const MessageBoxOptions& options) {
+    const UINT flags = messageBoxFlags(options);
     HWND owner = options.owner != nullptr ? handleOf(*options.owner) : nullptr;
     const int result = MessageBoxA(owner, options.text.c_str(), options.caption.c_str(), flags);
     switch (result) {

@@ -76,6 +76,15 @@ void Win32Ui::rebuildMainMenu(Form& form) {
 }
 
 void Win32Ui::trackPopup(PopupMenu& popup) {
+    // The menu's modal loop and the chosen item's click run outside the
+    // backend's own update, so native notifications count again.
+    const int saved = syncing_;
+    syncing_ = 0;
+    trackPopupNow(popup);
+    syncing_ = saved;
+}
+
+void Win32Ui::trackPopupNow(PopupMenu& popup) {
     HWND owner = handleOf(popup.form());
     if (owner == nullptr) return;
     HMENU menu = buildMenu(popup, true);
@@ -92,11 +101,7 @@ void Win32Ui::trackPopup(PopupMenu& popup) {
     auto it = menuCommands_.find(cmd);
     if (it == menuCommands_.end()) return;
     MenuItem* item = it->second;
-    // The click runs outside the backend's own update.
-    const int saved = syncing_;
-    syncing_ = 0;
     guarded([&] { item->click(); });
-    syncing_ = saved;
 }
 
 } // namespace vq

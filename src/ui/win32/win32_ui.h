@@ -31,6 +31,10 @@ class PopupMenu;
 class StatusBar;
 class Timer;
 
+// The MessageBoxA style for the options (buttons, icon, default button,
+// top-most, foreground).
+UINT messageBoxFlags(const MessageBoxOptions& options);
+
 class Win32Ui : public Ui, private FormObserver {
   public:
     explicit Win32Ui(HINSTANCE instance);
@@ -114,6 +118,7 @@ class Win32Ui : public Ui, private FormObserver {
     void rebuildMainMenu(Form& form);
     HMENU buildMenu(const Component& parent, bool popup);
     void trackPopup(PopupMenu& menu);
+    void trackPopupNow(PopupMenu& menu);
     UINT menuIdOf(MenuItem& item);
 
     // Timers and messages (win32_ui.cpp, window_procs.cpp)
