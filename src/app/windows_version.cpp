@@ -1,5 +1,6 @@
 #include "app/windows_version.h"
 
+#include "app/shell_services.h"
 #include "base/ansi_text.h"
 
 namespace vq {
@@ -54,6 +55,13 @@ std::string WindowsVersionName(const WindowsVersionFacts& facts) {
     default:
         return {};
     }
+}
+
+std::string WindowsVersionName(ShellServices& system) {
+    // A failed read is tried once more before giving up.
+    std::optional<WindowsVersionFacts> facts = system.readWindowsVersion();
+    if (!facts) facts = system.readWindowsVersion();
+    return facts ? WindowsVersionName(*facts) : std::string();
 }
 
 bool IsRefusedWindowsVersion(const std::string& versionName) {

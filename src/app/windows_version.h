@@ -8,7 +8,7 @@
 
 namespace vq {
 
-class SystemInfo;
+class ShellServices;
 
 // The parts of the extended version record and of the native system
 // information that decide the name.
@@ -30,7 +30,7 @@ inline constexpr std::uint16_t ArchitectureAmd64 = 9;
 std::string WindowsVersionName(const WindowsVersionFacts& facts);
 // Reads the version record (one retry) and the native architecture; "" when
 // the version cannot be read.
-std::string WindowsVersionName(SystemInfo& system);
+std::string WindowsVersionName(ShellServices& system);
 
 // True for the versions the program refuses to run on (95, 98, Millennium, 2000).
 bool IsRefusedWindowsVersion(const std::string& versionName);

@@ -1,0 +1,68 @@
+#include "app/action_dialog.h"
+
+#include "app/app_context.h"
+#include "app/main_form.h"
+
+#include "app/shell_services.h"
+
+namespace vq {
+
+TForm2::TForm2(AppContext& app)
+    : Form("Form2", "Select your action", 340, 190),
+      Label1(add<Label>("Label1", "Welcome, Velqora Pro", {12, 10, 316, 20})),
+      GroupBox1(add<GroupBox>("GroupBox1", "Please Select your action:", {12, 38, 316, 80})),
+      Button1(add<Button>("Button1", "Scan for viruses", {12, 30, 140, 26}, GroupBox1)),
+      Button2(add<Button>("Button2", "Full report log", {164, 30, 140, 26}, GroupBox1)),
+      Button3(add<Button>("Button3", "Close action window", {188, 154, 140, 26})),
+      c1(add<CheckBox>("c1", "Show this dialog next time on startup.", {12, 126, 316, 20})),
+      Timer1(add<Timer>("Timer1")), app_(app) {
+    setBorderStyle(BorderStyle::Dialog);
+    setPosition(FormPosition::ScreenCenter);
+    setMinimizeBox(false);
+    setMaximizeBox(false);
+    Label1.setFont({.bold = true, .pointSize = 10});
+    c1.setChecked(true);
+    Timer1.setInterval(1000);
+
+    Button1.OnClick = [this] {
+        close();
+        app_.Form1->ScanForVirusesAction();
+    };
+    Button2.OnClick = [this] {
+        app_.Form1->FullReportLogAction();
+        close();
+    };
+    Button3.OnClick = [this] { close(); };
+    Timer1.OnTimer = [this] {
+        Timer1.setEnabled(false);
+        show();
+    };
+    OnShow = [this] { FormShow(); };
+    OnClose = [this] { FormClose(); };
+
+    readSetting();
+}
+
+void TForm2::readSetting() {
+    const ShellServices::DwordRead stored =
+        app_.services.readUserDword(ActionDialogKey, ActionDialogValue);
+    // Without the key the box keeps its design state; a key without a
+    // readable value counts as "show".
+    if (stored.keyOpened) c1.setChecked(!stored.value || *stored.value != 0);
+}
+
+void TForm2::writeSetting() {
+    // A registry failure never stops the program.
+    app_.services.writeUserDword(ActionDialogKey, ActionDialogValue, c1.checked() ? 1 : 0);
+}
+
+void TForm2::FormShow() {
+    app_.Form1->setEnabled(false);
+}
+
+void TForm2::FormClose() {
+    app_.Form1->setEnabled(true);
+    writeSetting();
+}
+
+} // namespace vq

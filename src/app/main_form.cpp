@@ -1,0 +1,303 @@
+#include "app/main_form.h"
+
+#include "app/action_dialog.h"
+#include "app/app_context.h"
+#include "app/windows_version.h"
+#include "settings/ignore_list_form.h"
+#include "settings/language_form.h"
+#include "settings/report_manager_form.h"
+#include "settings/scan_options_form.h"
+#include "tools/process_manager_form.h"
+#include "tools/quarantine_form.h"
+
+#include "app/shell_services.h"
+#include "base/ansi_text.h"
+#include "ui/ui.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace vq {
+
+namespace {
+
+constexpr int ClientWidth = 605;
+constexpr int ClientHeight = 300;
+constexpr int StatusHeight = 19;
+constexpr int BookHeight = ClientHeight - StatusHeight;
+
+// Home page: the welcome group on the left, one column of buttons on the right.
+constexpr int HomeColumnLeft = 428;
+constexpr int HomeColumnWidth = 169;
+constexpr int HomeButtonHeight = 22;
+constexpr int HomeButtonStep = 24;
+Bounds homeButton(int row) {
+    return {HomeColumnLeft, 8 + row * HomeButtonStep, HomeColumnWidth, HomeButtonHeight};
+}
+
+// Results page: the lists on the left, the buttons in a column on the right.
+Bounds resultsButton(int row) {
+    return {480, 24 + row * 32, 117, 24};
+}
+
+// Tool pages: a list over the page, a row of buttons at the bottom, right-aligned.
+constexpr Bounds ToolLabel{8, 6, 300, 16};
+constexpr Bounds ToolList{8, 24, 589, 220};
+Bounds bottomButton(int fromRight) {
+    return {517 - fromRight * 90, 250, 80, 24};
+}
+Bounds serviceButton(int index) {
+    return {9 + index * 99, 250, 92, 24};
+}
+
+const char* const ProductNotes[] = {
+    "Velqora Pro - SE finds and removes worms, trojans, spyware and adware",
+    "that hide in the files, processes and startup entries of your computer.",
+    "",
+    "1. Update the virus database before you scan.",
+    "2. Press \"Scan for viruses\" for a quick scan of the known places.",
+    "3. Tick the alerts to treat, then press \"Fix\", or put them in",
+    "   the Quarantine first to keep a copy you can restore.",
+    "",
+    "The Task Manager, Startup files and Services pages show what runs",
+    "on your computer and let you stop or remove it.",
+};
+
+} // namespace
+
+TForm1::TForm1(AppContext& app)
+    : Form("Form1", "Velqora Pro - SE", ClientWidth, ClientHeight),
+      Note1(add<Notebook>("Note1", "", {0, 0, ClientWidth, BookHeight})),
+      HomePageSheet(add<Page>("Home", "Home", {}, Note1)),
+      GroupBox1(add<GroupBox>("GroupBox1", "Welcome", {8, 6, 410, 268}, HomePageSheet)),
+      Label2(add<Label>("Label2", "", {12, 20, 386, 16}, GroupBox1)),
+      Memo1(add<Memo>("Memo1", "", {12, 42, 386, 214}, GroupBox1)),
+      Button4(add<Button>("Button4", "Scan for viruses", homeButton(0), HomePageSheet)),
+      Button5(add<Button>("Button5", "Update", homeButton(1), HomePageSheet)),
+      Button8(add<Button>("Button8", "Task Manager", homeButton(2), HomePageSheet)),
+      xpButton7(add<XpButton>("xpButton7", "Services", homeButton(3), HomePageSheet)),
+      Button7(add<Button>("Button7", "Startup files", homeButton(4), HomePageSheet)),
+      Button9(add<Button>("Button9", "Full report log", homeButton(5), HomePageSheet)),
+      Button10(add<Button>("Button10", "About", homeButton(6), HomePageSheet)),
+      xpButton1(add<XpButton>("xpButton1", "Report bug", homeButton(7), HomePageSheet)),
+      xpButton2(add<XpButton>("xpButton2", "Report virus", homeButton(8), HomePageSheet)),
+      xpButton3(add<XpButton>("xpButton3", "Quarantine", homeButton(9), HomePageSheet)),
+      Button17(add<Button>("Button17", "Close", homeButton(10), HomePageSheet)),
+      ResultsPageSheet(add<Page>("Results", "Results", {}, Note1)),
+      Label1(add<Label>("Label1", "Worms && Viruses list:", {8, 6, 300, 16}, ResultsPageSheet)),
+      List1(add<CheckListBox>("List1", "", {8, 24, 464, 150}, ResultsPageSheet)),
+      Memo2(add<Memo>("Memo2", "", {8, 180, 464, 94}, ResultsPageSheet)),
+      Button6(add<Button>("Button6", "Back", {480, 250, 117, 24}, ResultsPageSheet)),
+      Button1(add<Button>("Button1", "Quick scan", resultsButton(0), ResultsPageSheet)),
+      Button3(add<Button>("Button3", "Abort", resultsButton(1), ResultsPageSheet)),
+      xpButton5(
+          add<XpButton>("xpButton5", "Add to Quarantine", resultsButton(2), ResultsPageSheet)),
+      Button2(add<Button>("Button2", "Fix", resultsButton(3), ResultsPageSheet)),
+      TasksPageSheet(add<Page>("Tasks", "Tasks", {}, Note1)),
+      Label3(add<Label>("Label3", "Active Task(s):", ToolLabel, TasksPageSheet)),
+      List2(add<ListView>("List2", "", ToolList, TasksPageSheet)),
+      cbx1(add<CheckBox>("cbx1", "Delete process from your hard drive!", {8, 252, 260, 20},
+                         TasksPageSheet)),
+      Button11(add<Button>("Button11", "End Task", bottomButton(2), TasksPageSheet)),
+      Button12(add<Button>("Button12", "Refresh", bottomButton(1), TasksPageSheet)),
+      Button13(add<Button>("Button13", "Back", bottomButton(0), TasksPageSheet)),
+      StartupPageSheet(add<Page>("Startup", "Startup", {}, Note1)),
+      Label4(add<Label>("Label4", "Startup files:", ToolLabel, StartupPageSheet)),
+      List3(add<ListView>("List3", "", ToolList, StartupPageSheet)),
+      Button14(add<Button>("Button14", "Delete values", bottomButton(3), StartupPageSheet)),
+      Button15(add<Button>("Button15", "Refresh", bottomButton(2), StartupPageSheet)),
+      xpButton14(add<XpButton>("xpButton14", "Details", bottomButton(1), StartupPageSheet)),
+      Button16(add<Button>("Button16", "Back", bottomButton(0), StartupPageSheet)),
+      AboutPageSheet(add<Page>("About", "About", {}, Note1)),
+      Label5(add<Label>("Label5", "Velqora Pro - SE (Buld date: 7.5.2014)", {24, 40, 557, 20},
+                        AboutPageSheet)),
+      Label6(add<Label>("Label6", "Orvandel Solutions", {24, 80, 557, 16}, AboutPageSheet)),
+      Label7(add<Label>("Label7", "Web: www.orvandel-solutions.example", {24, 100, 557, 16},
+                        AboutPageSheet)),
+      Label8(add<Label>("Label8", "E-mail: support@orvandel-solutions.example", {24, 120, 557, 16},
+                        AboutPageSheet)),
+      Button18(add<Button>("Button18", "Back", bottomButton(0), AboutPageSheet)),
+      ServicesPageSheet(add<Page>("Services", "Services", {}, Note1)),
+      Label9(add<Label>("Label9", "Services:", ToolLabel, ServicesPageSheet)),
+      List4(add<ListView>("List4", "", ToolList, ServicesPageSheet)),
+      xpButton12(add<XpButton>("xpButton12", "Refresh", serviceButton(0), ServicesPageSheet)),
+      xpButton13(add<XpButton>("xpButton13", "Details", serviceButton(1), ServicesPageSheet)),
+      xpButton11(
+          add<XpButton>("xpButton11", "Restart Service", serviceButton(2), ServicesPageSheet)),
+      xpButton9(add<XpButton>("xpButton9", "Stop Service", serviceButton(3), ServicesPageSheet)),
+      xpButton10(add<XpButton>("xpButton10", "Start Service", serviceButton(4), ServicesPageSheet)),
+      xpButton8(add<XpButton>("xpButton8", "Back", serviceButton(5), ServicesPageSheet)),
+      sb1(add<StatusBar>("sb1", "", {0, BookHeight, ClientWidth, StatusHeight})),
+      MainMenu1(add<MainMenu>("MainMenu1")),
+      Fixcurrentthreats1(add<MenuItem>("Fixcurrentthreats1", "Fix current threats", {}, MainMenu1)),
+      AddtoQuarantine1(add<MenuItem>("AddtoQuarantine1", "Add to Quarantine", {}, MainMenu1)),
+      Reportfalsepositive1(
+          add<MenuItem>("Reportfalsepositive1", "Report false positive", {}, MainMenu1)),
+      Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
+      Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app) {
+    setBorderStyle(BorderStyle::Single);
+    setPosition(FormPosition::ScreenCenter);
+    setMinimizeBox(true);
+    setMaximizeBox(false);
+
+    Memo1.setReadOnly(true);
+    for (const char* line : ProductNotes)
+        Memo1.addLine(line);
+    Memo2.setReadOnly(true);
+
+    // Nothing scanned yet: only "Quick scan" and "Back" can be used.
+    Button3.setEnabled(false);
+    Button2.setEnabled(false);
+    xpButton5.setEnabled(false);
+
+    List2.setStyle({.checkBoxes = true, .gridLines = false, .rowSelect = true});
+    List2.addColumn("Task", 550);
+    List3.setStyle({.checkBoxes = true, .gridLines = false, .rowSelect = true});
+    List3.addColumn("Program Key", 150);
+    List3.addColumn("Program Value", 300);
+    List4.setStyle({.checkBoxes = false, .gridLines = true, .rowSelect = true});
+    List4.addColumn("Name", 130);
+    List4.addColumn("Path", 280);
+    List4.addColumn("Status", 60);
+    List4.addColumn("StartupType", 70);
+
+    // Names, dates and addresses keep their text in every language.
+    Label5.setFont({.bold = true, .pointSize = 10});
+    for (Label* fixed : {&Label5, &Label6, &Label7, &Label8})
+        fixed->setHint("-1");
+
+    sb1.addPanel(280);
+    sb1.addPanel(150, "Velqora Pro - SE");
+    sb1.addPanel(50);
+
+    for (MenuItem* item :
+         {&Fixcurrentthreats1, &AddtoQuarantine1, &Reportfalsepositive1, &Savescanreport1})
+        item->setVisible(false);
+
+    Timer1.setInterval(10);
+    Timer3.setInterval(2000);
+
+    wireHandlers();
+}
+
+void TForm1::wireHandlers() {
+    struct Hint {
+        Component* button;
+        std::size_t message;
+    };
+    const Hint hints[] = {
+        {&Button4, 74},     {&Button5, 76},     {&Button8, 77},     {&Button7, 78},
+        {&Button9, 79},     {&Button17, 80},    {&Button10, 81},    {&xpButton1, 96},
+        {&xpButton2, 97},   {&xpButton3, 109},  {&xpButton7, 120},  {&Button1, 82},
+        {&Button3, 83},     {&Button2, 84},     {&xpButton5, 110},  {&Button6, 85},
+        {&Button13, 85},    {&Button16, 85},    {&Button18, 85},    {&xpButton8, 85},
+        {&Button11, 86},    {&Button12, 87},    {&Button14, 88},    {&Button15, 89},
+        {&xpButton14, 114}, {&xpButton13, 114}, {&xpButton12, 115}, {&xpButton11, 116},
+        {&xpButton9, 117},  {&xpButton10, 118},
+    };
+    for (const Hint& hint : hints)
+        hintOnHover(*hint.button, hint.message);
+
+    Button4.OnClick = [this] { ScanForVirusesAction(); };
+    Button8.OnClick = [this] { goToPage(TasksPage); };
+    xpButton7.OnClick = [this] { goToPage(ServicesPage); };
+    Button7.OnClick = [this] { goToPage(StartupPage); };
+    Button9.OnClick = [this] { FullReportLogAction(); };
+    Button10.OnClick = [this] { goToPage(AboutPage); };
+    xpButton3.OnClick = [this] { app_.Form9->show(); };
+    Button17.OnClick = [this] { close(); };
+    for (Button* back :
+         std::initializer_list<Button*>{&Button6, &Button13, &Button16, &Button18, &xpButton8})
+        back->OnClick = [this] { goToPage(HomePage); };
+    xpButton14.OnClick = [this] { app_.frmMain->show(); };
+    xpButton13.OnClick = [this] { app_.frmMain->show(); };
+
+    // The hidden menu runs the same actions as the buttons.
+    Fixcurrentthreats1.OnClick = [this] { Button2.doClick(); };
+    AddtoQuarantine1.OnClick = [this] { xpButton5.doClick(); };
+
+    Timer1.OnTimer = [this] { Timer1Timer(); };
+    Timer3.OnTimer = [this] { Timer3Timer(); };
+    OnShow = [this] { FormShow(); };
+    OnResize = [this] { ShowDatabaseDate(); };
+}
+
+void TForm1::hintOnHover(Component& button, std::size_t message) {
+    // Read at the moment of the hover, so a language change shows at once.
+    button.OnMouseMove = [this, message](const MouseEvent&) {
+        sb1.setPanelText(0, app_.messages[message]);
+    };
+}
+
+void TForm1::goToPage(int page) {
+    Note1.setActivePage(page);
+}
+
+bool TForm1::FormCreate() {
+    if (IsRefusedWindowsVersion(WindowsVersionName(app_.services))) {
+        app_.ui.messageBox(app_.messages[61], "Velqora Pro", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
+    loadDatabase();
+    ShowDatabaseDate();
+    return true;
+}
+
+void TForm1::loadDatabase() {
+    const std::string path = app_.programFile("files.dat");
+    if (!app_.services.loadThreatDatabase(path)) {
+        // The program goes on with an empty database until an update succeeds.
+        app_.ui.messageBox("Cannot open file " + path, app_.ui.title(), MsgButtons::Ok,
+                           MsgIcon::Error);
+    }
+}
+
+void TForm1::ShowDatabaseDate() {
+    std::string text = app_.messages[62] + app_.services.databaseVersionLine(app_.messages);
+    sb1.setPanelText(2, text);
+    Label2.setCaption(std::move(text));
+}
+
+void TForm1::FormShow() {
+    app_.ScanAborted = true;
+    ShowDatabaseDate();
+    GroupBox1.setCaption(app_.messages[178]);
+    Timer3.setEnabled(true);
+}
+
+void TForm1::Timer1Timer() {
+    app_.CleanSeconds += 0.01L;
+}
+
+void TForm1::Timer3Timer() {
+    // One check per showing; the update check itself plugs in here.
+    Timer3.setEnabled(false);
+}
+
+void TForm1::ArmActionDialog() {
+    if (app_.Form2->c1.checked()) app_.Form2->Timer1.setEnabled(true);
+}
+
+void TForm1::ScanForVirusesAction() {
+    // The quick-scan prompt follows the page switch once the scan is wired.
+    goToPage(ResultsPage);
+}
+
+void TForm1::FullReportLogAction() {
+    app_.FormR->show();
+}
+
+void TForm1::IgnoreList1Click() {
+    app_.FormIG->show();
+}
+
+void TForm1::xpButton25Click() {
+    sb1.setPanelText(0, app_.messages[127]);
+    app_.FormL->show();
+}
+
+void TForm1::Scanwithoptions1Click() {
+    app_.optscan->show();
+}
+
+} // namespace vq

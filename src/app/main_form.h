@@ -1,0 +1,128 @@
+#pragma once
+// The main window: the notebook with its six pages, the status bar, the
+// hidden main menu and the two timers. Closing it ends the program.
+
+#include "ui/check_list_box.h"
+#include "ui/controls.h"
+#include "ui/form.h"
+#include "ui/list_view.h"
+#include "ui/menus.h"
+#include "ui/pages.h"
+#include "ui/status_bar.h"
+
+#include <cstddef>
+
+namespace vq {
+
+class AppContext;
+
+class TForm1 : public Form {
+  public:
+    // Notebook pages.
+    enum PageIndex { HomePage = 0, ResultsPage, TasksPage, StartupPage, AboutPage, ServicesPage };
+
+    explicit TForm1(AppContext& app);
+
+    // Creation-time set-up: the operating-system check and the first
+    // database load. False when the Windows version is refused; the caller
+    // then ends the program with exit code 1.
+    bool FormCreate();
+
+    // Panel 2 and Label2: "Last Update: " and the database header, read afresh.
+    void ShowDatabaseDate();
+
+    // Actions shared with the action dialog.
+    void ScanForVirusesAction();
+    void FullReportLogAction();
+    // Actions that show the windows no visible control reaches.
+    void IgnoreList1Click();
+    void xpButton25Click();
+    void Scanwithoptions1Click();
+    // After the start-up update check offered an upgrade or a database
+    // update: arm the action dialog when the user wants to see it.
+    void ArmActionDialog();
+
+    // Components, in design order.
+    Notebook& Note1;
+    // Page 0: home.
+    Page& HomePageSheet;
+    GroupBox& GroupBox1;
+    Label& Label2;
+    Memo& Memo1;
+    Button& Button4;     // Scan for viruses
+    Button& Button5;     // Update
+    Button& Button8;     // Task Manager
+    XpButton& xpButton7; // Services
+    Button& Button7;     // Startup files
+    Button& Button9;     // Full report log
+    Button& Button10;    // About
+    XpButton& xpButton1; // Report bug
+    XpButton& xpButton2; // Report virus
+    XpButton& xpButton3; // Quarantine
+    Button& Button17;    // Close
+    // Page 1: scan results.
+    Page& ResultsPageSheet;
+    Label& Label1;
+    CheckListBox& List1;
+    Memo& Memo2;
+    Button& Button6;     // Back
+    Button& Button1;     // Quick scan
+    Button& Button3;     // Abort
+    XpButton& xpButton5; // Add to Quarantine
+    Button& Button2;     // Fix
+    // Page 2: task manager.
+    Page& TasksPageSheet;
+    Label& Label3;
+    ListView& List2;
+    CheckBox& cbx1;
+    Button& Button11; // End Task
+    Button& Button12; // Refresh
+    Button& Button13; // Back
+    // Page 3: startup files.
+    Page& StartupPageSheet;
+    Label& Label4;
+    ListView& List3;
+    Button& Button14;     // Delete values
+    Button& Button15;     // Refresh
+    XpButton& xpButton14; // Details
+    Button& Button16;     // Back
+    // Page 4: about.
+    Page& AboutPageSheet;
+    Label& Label5;
+    Label& Label6;
+    Label& Label7;
+    Label& Label8;
+    Button& Button18; // Back
+    // Page 5: service manager.
+    Page& ServicesPageSheet;
+    Label& Label9;
+    ListView& List4;
+    XpButton& xpButton12; // Refresh
+    XpButton& xpButton13; // Details
+    XpButton& xpButton11; // Restart Service
+    XpButton& xpButton9;  // Stop Service
+    XpButton& xpButton10; // Start Service
+    XpButton& xpButton8;  // Back
+    // Status bar and the non-visual components.
+    StatusBar& sb1;
+    MainMenu& MainMenu1;
+    MenuItem& Fixcurrentthreats1;
+    MenuItem& AddtoQuarantine1;
+    MenuItem& Reportfalsepositive1;
+    MenuItem& Savescanreport1;
+    Timer& Timer1;
+    Timer& Timer3;
+
+  private:
+    void wireHandlers();
+    void loadDatabase();
+    void hintOnHover(Component& button, std::size_t message);
+    void goToPage(int page);
+    void FormShow();
+    void Timer1Timer();
+    void Timer3Timer();
+
+    AppContext& app_;
+};
+
+} // namespace vq

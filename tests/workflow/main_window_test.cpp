@@ -1,0 +1,245 @@
+// The main window: pages, hints, status panels, timers, the hidden menu and
+// the end of the program.
+
+#include "workflow/app_harness.h"
+
+#include "app/action_dialog.h"
+#include "app/main_form.h"
+#include "settings/ignore_list_form.h"
+#include "settings/language_form.h"
+#include "settings/report_manager_form.h"
+#include "settings/scan_options_form.h"
+#include "tools/process_manager_form.h"
+#include "tools/quarantine_form.h"
+
+#include <gtest/gtest.h>
+
+using namespace vq;
+using namespace vq::testing;
+
+namespace {
+
+const std::string Header = "Database of 12.03.2014           ";
+
+class MainWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        h.putDatabase(Header);
+        ASSERT_EQ(h.startUp(), std::nullopt);
+        h.run();
+    }
+    TForm1& main() { return *h.app().Form1; }
+
+    AppHarness h;
+};
+
+} // namespace
+
+TEST_F(MainWindow, LooksAsDesigned) {
+    EXPECT_EQ(main().caption(), "Velqora Pro - SE");
+    EXPECT_EQ(main().clientWidth(), 605);
+    EXPECT_EQ(main().clientHeight(), 300);
+    EXPECT_EQ(main().borderStyle(), BorderStyle::Single);
+    EXPECT_TRUE(main().minimizeBox());
+    EXPECT_FALSE(main().maximizeBox());
+    EXPECT_EQ(main().position(), FormPosition::ScreenCenter);
+    EXPECT_EQ(main().Note1.pageCount(), 6u);
+
+    ASSERT_EQ(main().sb1.panels().size(), 3u);
+    EXPECT_EQ(main().sb1.panels()[0].width, 280);
+    EXPECT_EQ(main().sb1.panels()[1].width, 150);
+    EXPECT_EQ(main().sb1.panels()[2].width, 50);
+
+    EXPECT_EQ(main().GroupBox1.caption(), "Welcome");
+    EXPECT_TRUE(main().Memo1.readOnly());
+    EXPECT_FALSE(main().Memo1.lines().empty());
+    EXPECT_TRUE(main().Memo2.readOnly());
+    EXPECT_EQ(displayText(main().Label1.caption()), "Worms & Viruses list:");
+    EXPECT_EQ(main().Label5.caption(), "Velqora Pro - SE (Buld date: 7.5.2014)");
+
+    // Nothing scanned yet.
+    EXPECT_TRUE(main().Button1.enabled());
+    EXPECT_FALSE(main().Button3.enabled());
+    EXPECT_FALSE(main().Button2.enabled());
+    EXPECT_FALSE(main().xpButton5.enabled());
+    EXPECT_FALSE(main().cbx1.checked());
+
+    EXPECT_FALSE(main().Timer1.enabled());
+    EXPECT_EQ(main().Timer1.interval(), 10);
+    EXPECT_EQ(main().Timer3.interval(), 2000);
+
+    for (MenuItem* item : {&main().Fixcurrentthreats1, &main().AddtoQuarantine1,
+                           &main().Reportfalsepositive1, &main().Savescanreport1})
+        EXPECT_FALSE(item->visible()) << item->caption();
+}
+
+TEST_F(MainWindow, EveryHomePageControlFitsTheClientArea) {
+    for (Component* c : main().components()) {
+        const Bounds& b = c->bounds();
+        if (c->kind() == Kind::Timer || c->kind() == Kind::MainMenu ||
+            c->kind() == Kind::MenuItem || c->kind() == Kind::Page)
+            continue;
+        EXPECT_GE(b.left, 0) << c->name();
+        EXPECT_GE(b.top, 0) << c->name();
+        EXPECT_LE(b.left + b.width, 605) << c->name();
+        EXPECT_LE(b.top + b.height, 300) << c->name();
+        EXPECT_GT(b.width, 0) << c->name();
+        EXPECT_GT(b.height, 0) << c->name();
+    }
+}
+
+TEST_F(MainWindow, ShowingSetsTheStopFlagTheGroupCaptionAndStartsTheUpdateTimer) {
+    EXPECT_TRUE(h.app().ScanAborted);
+    EXPECT_EQ(main().GroupBox1.caption(), "Welcome");
+    EXPECT_TRUE(main().Timer3.enabled());
+    EXPECT_TRUE(h.ui.timerRunning(main().Timer3));
+
+    // Showing again after a language change reads the texts afresh.
+    main().hide();
+    h.app().ScanAborted = false;
+    h.app().messages[178] = "Willkommen";
+    h.app().messages[62] = "Stand: ";
+    main().show();
+    EXPECT_TRUE(h.app().ScanAborted);
+    EXPECT_EQ(main().GroupBox1.caption(), "Willkommen");
+    EXPECT_EQ(main().sb1.panelText(2), "Stand: " + Header);
+    EXPECT_EQ(main().Label2.caption(), "Stand: " + Header);
+}
+
+TEST_F(MainWindow, ResizeRefreshesTheDatabaseDate) {
+    main().sb1.setPanelText(2, "stale");
+    main().Label2.setCaption("stale");
+    main().resized();
+    EXPECT_EQ(main().sb1.panelText(2), "Last Update: " + Header);
+    EXPECT_EQ(main().Label2.caption(), "Last Update: " + Header);
+}
+
+TEST_F(MainWindow, Timer3TicksOnceAfterTwoSecondsAndStops) {
+    h.ui.advance(1999);
+    EXPECT_TRUE(h.ui.timerRunning(main().Timer3));
+    h.ui.advance(1);
+    EXPECT_FALSE(main().Timer3.enabled());
+    EXPECT_FALSE(h.ui.timerRunning(main().Timer3));
+    EXPECT_EQ(h.ui.advance(10000), 0u);
+    // No update was offered, so the action dialog stays away.
+    EXPECT_FALSE(h.app().Form2->Timer1.enabled());
+    EXPECT_FALSE(h.app().Form2->visible());
+}
+
+TEST_F(MainWindow, Timer1CountsHundredthsOfASecond) {
+    h.app().CleanSeconds = 0;
+    main().Timer1.setEnabled(true);
+    h.ui.advance(250);
+    main().Timer1.setEnabled(false);
+    EXPECT_NEAR(static_cast<double>(h.app().CleanSeconds), 0.25, 1e-9);
+    h.ui.advance(100);
+    EXPECT_NEAR(static_cast<double>(h.app().CleanSeconds), 0.25, 1e-9);
+}
+
+TEST_F(MainWindow, ButtonHintsShowInPanel0FromTheMessageTable) {
+    const struct {
+        Component* button;
+        int page;
+        std::size_t message;
+    } hints[] = {
+        {&main().Button4, 0, 74},     {&main().Button5, 0, 76},     {&main().Button8, 0, 77},
+        {&main().Button7, 0, 78},     {&main().Button9, 0, 79},     {&main().Button17, 0, 80},
+        {&main().Button10, 0, 81},    {&main().xpButton1, 0, 96},   {&main().xpButton2, 0, 97},
+        {&main().xpButton3, 0, 109},  {&main().xpButton7, 0, 120},  {&main().Button1, 1, 82},
+        {&main().Button3, 1, 83},     {&main().Button2, 1, 84},     {&main().xpButton5, 1, 110},
+        {&main().Button6, 1, 85},     {&main().Button13, 2, 85},    {&main().Button16, 3, 85},
+        {&main().Button18, 4, 85},    {&main().xpButton8, 5, 85},   {&main().Button11, 2, 86},
+        {&main().Button12, 2, 87},    {&main().Button14, 3, 88},    {&main().Button15, 3, 89},
+        {&main().xpButton14, 3, 114}, {&main().xpButton13, 5, 114}, {&main().xpButton12, 5, 115},
+        {&main().xpButton11, 5, 116}, {&main().xpButton9, 5, 117},  {&main().xpButton10, 5, 118},
+    };
+    for (const auto& hint : hints) {
+        main().Note1.setActivePage(hint.page);
+        // Disabled buttons take no mouse input; enable them for the hover.
+        hint.button->setEnabled(true);
+        h.app().messages[hint.message] = "hint " + std::to_string(hint.message);
+        main().sb1.setPanelText(0, "");
+        hint.button->mouseMove({});
+        EXPECT_EQ(main().sb1.panelText(0), "hint " + std::to_string(hint.message))
+            << hint.button->name();
+    }
+}
+
+TEST_F(MainWindow, ButtonsSwitchPagesAndBackReturnsHome) {
+    const struct {
+        Button* button;
+        int page;
+    } cases[] = {
+        {&main().Button4, TForm1::ResultsPage},    {&main().Button8, TForm1::TasksPage},
+        {&main().Button7, TForm1::StartupPage},    {&main().Button10, TForm1::AboutPage},
+        {&main().xpButton7, TForm1::ServicesPage},
+    };
+    const struct {
+        int page;
+        Button* back;
+    } backs[] = {
+        {TForm1::ResultsPage, &main().Button6},    {TForm1::TasksPage, &main().Button13},
+        {TForm1::StartupPage, &main().Button16},   {TForm1::AboutPage, &main().Button18},
+        {TForm1::ServicesPage, &main().xpButton8},
+    };
+    for (const auto& c : cases) {
+        main().Note1.setActivePage(0);
+        EXPECT_TRUE(c.button->click()) << c.button->caption();
+        EXPECT_EQ(main().Note1.activePage(), c.page) << c.button->caption();
+    }
+    for (const auto& b : backs) {
+        main().Note1.setActivePage(b.page);
+        EXPECT_TRUE(b.back->click()) << b.page;
+        EXPECT_EQ(main().Note1.activePage(), 0) << b.page;
+    }
+}
+
+TEST_F(MainWindow, ButtonsShowTheirWindows) {
+    main().Note1.setActivePage(0);
+    main().Button9.click();
+    EXPECT_TRUE(h.app().FormR->visible());
+    main().xpButton3.click();
+    EXPECT_TRUE(h.app().Form9->visible());
+    main().Note1.setActivePage(TForm1::StartupPage);
+    main().xpButton14.click();
+    EXPECT_TRUE(h.app().frmMain->visible());
+    h.app().frmMain->hide();
+    main().Note1.setActivePage(TForm1::ServicesPage);
+    main().xpButton13.click();
+    EXPECT_TRUE(h.app().frmMain->visible());
+}
+
+TEST_F(MainWindow, ActionsWithoutAVisibleControlShowTheirWindows) {
+    main().IgnoreList1Click();
+    EXPECT_TRUE(h.app().FormIG->visible());
+    main().Scanwithoptions1Click();
+    EXPECT_TRUE(h.app().optscan->visible());
+    main().xpButton25Click();
+    EXPECT_TRUE(h.app().FormL->visible());
+    EXPECT_EQ(main().sb1.panelText(0), "Select language.");
+}
+
+TEST_F(MainWindow, TheHiddenMenuRunsTheButtonsActions) {
+    int fix = 0;
+    int quarantine = 0;
+    main().Button2.OnClick = [&] { ++fix; };
+    main().xpButton5.OnClick = [&] { ++quarantine; };
+    main().Fixcurrentthreats1.doClick();
+    main().AddtoQuarantine1.doClick();
+    EXPECT_EQ(fix, 1);
+    EXPECT_EQ(quarantine, 1);
+}
+
+TEST(MainWindowClose, CloseEndsTheProgramWithExitCode0) {
+    AppHarness h;
+    h.putDatabase(Header);
+    ASSERT_EQ(h.startUp(), std::nullopt);
+    h.ui.queue([&] { h.app().Form1->Button17.click(); });
+    // Anything queued after the close never runs.
+    bool ranAfterClose = false;
+    h.ui.queue([&] { ranAfterClose = true; });
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_TRUE(h.app().Form1->closed());
+    EXPECT_FALSE(h.app().Form1->visible());
+    EXPECT_FALSE(ranAfterClose);
+}

@@ -1,0 +1,184 @@
+// Start-up: the upgrader name, the leftover upgrader, the window order, the
+// refused Windows versions and the first database load.
+
+#include "workflow/app_harness.h"
+
+#include "app/action_dialog.h"
+#include "app/main_form.h"
+
+#include <gtest/gtest.h>
+
+using namespace vq;
+using namespace vq::testing;
+
+namespace {
+
+WindowsVersionFacts nt(std::uint32_t major, std::uint32_t minor, std::uint16_t arch = 0,
+                       std::uint8_t product = ProductWorkstation) {
+    WindowsVersionFacts f;
+    f.platformId = PlatformWindowsNT;
+    f.majorVersion = major;
+    f.minorVersion = minor;
+    f.processorArchitecture = arch;
+    f.productType = product;
+    return f;
+}
+
+WindowsVersionFacts win9x(std::uint32_t minor, const char* servicePack = "") {
+    WindowsVersionFacts f;
+    f.platformId = PlatformWindows9x;
+    f.majorVersion = 4;
+    f.minorVersion = minor;
+    f.servicePack = servicePack;
+    return f;
+}
+
+const char* const WindowOrder[] = {
+    "Form1|Velqora Pro - SE",    "Form2|Select your action",
+    "Form3|Full scan process!",  "Form4|Upgrading...",
+    "Form9|Quarantine Manager",  "frmMain|Runtime & Process Manager",
+    "Form12|Log Optimizer",      "FormIG|Ignore list (Built 20.03.2006)",
+    "FormL|Select language",     "FormR|Report Manager",
+    "optscan|Scan with Options",
+};
+
+} // namespace
+
+TEST(StartUp, CreatesTheElevenWindowsOnceInOrderAndShowsTheMainWindow) {
+    AppHarness h;
+    h.putDatabase("Database of 12.03.2014             ");
+    ASSERT_EQ(h.startUp(), std::nullopt);
+    EXPECT_EQ(h.ui.registered,
+              std::vector<std::string>(std::begin(WindowOrder), std::end(WindowOrder)));
+    EXPECT_EQ(h.ui.title(), "Velqora Pro v4 - SE");
+    EXPECT_EQ(h.app().messages[62], "Last Update: ");
+    for (Form* window : h.app().windows())
+        EXPECT_FALSE(window->visible()) << window->name();
+
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_TRUE(h.app().Form1->visible());
+    EXPECT_FALSE(h.app().Form2->visible());
+    EXPECT_EQ(h.app().Form1->Note1.activePage(), 0);
+}
+
+TEST(StartUp, UnderTheUpgraderNameEndsAtOnceWithoutAWindow) {
+    AppHarness h;
+    h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ upgrader");
+    EXPECT_EQ(h.startUp("C:\\Program Files\\Velqora Pro\\vlqxt.exe"), 0);
+    EXPECT_TRUE(h.ui.registered.empty());
+    EXPECT_TRUE(h.ui.boxes().empty());
+    EXPECT_EQ(h.ui.title(), "");
+    // The upgrader never deletes itself.
+    EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.exe"));
+}
+
+TEST(StartUp, OtherLetterCaseOfTheUpgraderNameStartsNormallyAndDeletesTheLeftover) {
+    for (const char* name : {"VLQXT.EXE", "Vlqxt.exe", "vlqxt.EXE"}) {
+        AppHarness h;
+        h.putDatabase("Database of 12.03.2014             ");
+        h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ left over");
+        ASSERT_EQ(h.startUp(std::string("C:\\Program Files\\Velqora Pro\\") + name), std::nullopt)
+            << name;
+        EXPECT_EQ(h.ui.registered.size(), 11u) << name;
+        EXPECT_FALSE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.exe")) << name;
+    }
+}
+
+TEST(StartUp, WithoutALeftoverUpgraderNothingIsDeleted) {
+    AppHarness h;
+    h.putDatabase("Database of 12.03.2014             ");
+    h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.txt", "keep");
+    ASSERT_EQ(h.startUp(), std::nullopt);
+    EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.txt"));
+    EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\files.dat"));
+}
+
+TEST(StartUp, RefusedWindowsVersionsEndWithMessage61AndExitCode1) {
+    const struct {
+        WindowsVersionFacts facts;
+        const char* name;
+    } refused[] = {
+        {win9x(0), "95"},           {win9x(0, " C"), "95 OSR2"}, {win9x(10), "98"},
+        {win9x(10, " A"), "98 SE"}, {win9x(91), "Millennium"},   {nt(5, 0), "2000"},
+    };
+    for (const auto& c : refused) {
+        AppHarness h;
+        h.putDatabase("Database of 12.03.2014             ");
+        h.setWindowsVersion(c.facts);
+        h.ui.script().answerBox(MsgResult::Ok);
+        EXPECT_EQ(h.startUp(), 1) << c.name;
+        ASSERT_EQ(h.ui.boxes().size(), 1u) << c.name;
+        const MessageBoxOptions& box = h.ui.boxes()[0].options;
+        EXPECT_EQ(box.text,
+                  "Velqora Pro v4 only supports Microsoft Windows XP, Vista and Win7 platform.")
+            << c.name;
+        EXPECT_EQ(box.caption, "Velqora Pro") << c.name;
+        EXPECT_EQ(box.icon, MsgIcon::Error) << c.name;
+        EXPECT_EQ(box.buttons, MsgButtons::Ok) << c.name;
+        EXPECT_EQ(box.owner, nullptr) << c.name;
+        EXPECT_TRUE(box.topMost && box.foreground) << c.name;
+        // Nothing else runs: only the main window exists, and it was never shown.
+        EXPECT_EQ(h.ui.registered.size(), 1u) << c.name;
+        EXPECT_FALSE(h.app().Form1->visible()) << c.name;
+    }
+}
+
+TEST(StartUp, AcceptedWindowsVersions) {
+    const struct {
+        WindowsVersionFacts facts;
+        const char* name;
+    } accepted[] = {
+        {nt(5, 2), "Server 2003"},
+        {nt(4, 0), "NT"},
+        {nt(5, 1), "XP"},
+        {nt(5, 1, ArchitectureAmd64, 3), "NT (XP x64 server)"},
+        {nt(6, 1, ArchitectureAmd64), "7 x64"},
+        {nt(6, 2), "8"},
+    };
+    for (const auto& c : accepted) {
+        AppHarness h;
+        h.putDatabase("Database of 12.03.2014             ");
+        h.setWindowsVersion(c.facts);
+        EXPECT_EQ(h.startUp(), std::nullopt) << c.name;
+        EXPECT_TRUE(h.ui.boxes().empty()) << c.name;
+    }
+}
+
+TEST(StartUp, AnUnreadableVersionOnceIsRetried) {
+    AppHarness h;
+    h.putDatabase("Database of 12.03.2014             ");
+    h.setWindowsVersion(win9x(10));
+    h.failVersionQueries(1);
+    h.ui.script().answerBox(MsgResult::Ok);
+    EXPECT_EQ(h.startUp(), 1);
+}
+
+TEST(StartUp, TheDatabaseHeaderShowsInPanel2AndTheWelcomeLabel) {
+    AppHarness h;
+    const std::string header = "12.03.2014, Upd 27               ";
+    h.putDatabase(header);
+    ASSERT_EQ(h.startUp(), std::nullopt);
+    TForm1& main = *h.app().Form1;
+    EXPECT_EQ(main.sb1.panelText(2), "Last Update: " + header);
+    EXPECT_EQ(main.Label2.caption(), "Last Update: " + header);
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(main.sb1.panelText(2), "Last Update: " + header);
+    EXPECT_EQ(main.sb1.panelText(1), "Velqora Pro - SE");
+}
+
+TEST(StartUp, MissingDatabaseShowsTheOpenErrorAndStartsWithAnEmptyDatabase) {
+    AppHarness h;
+    h.ui.script().answerBox(MsgResult::Ok);
+    ASSERT_EQ(h.startUp(), std::nullopt);
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    const MessageBoxOptions& box = h.ui.boxes()[0].options;
+    EXPECT_EQ(box.text, "Cannot open file C:\\Program Files\\Velqora Pro\\files.dat");
+    EXPECT_EQ(box.caption, "Velqora Pro v4 - SE");
+    EXPECT_EQ(box.icon, MsgIcon::Error);
+    // Start-up went on: every window exists and the main window runs.
+    EXPECT_EQ(h.ui.registered.size(), 11u);
+    EXPECT_EQ(h.run(), 0);
+    const std::string emptyDate = h.machine.databaseVersionLine(h.app().messages);
+    EXPECT_EQ(h.app().Form1->sb1.panelText(2), "Last Update: " + emptyDate);
+    EXPECT_EQ(h.app().Form1->Label2.caption(), "Last Update: " + emptyDate);
+}
