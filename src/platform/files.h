@@ -1,0 +1,114 @@
+#pragma once
+// The file system as the program sees it: Windows paths (drive letters,
+// backslashes, names compared without case), attributes and time stamps.
+// Operations never throw; a failed call returns false / nullopt / nullptr and
+// leaves a Windows error code in lastError().
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vq {
+
+// File attribute bits, as Windows numbers them.
+namespace FileAttr {
+inline constexpr std::uint32_t ReadOnly = 0x1;
+inline constexpr std::uint32_t Hidden = 0x2;
+inline constexpr std::uint32_t System = 0x4;
+inline constexpr std::uint32_t Directory = 0x10;
+inline constexpr std::uint32_t Archive = 0x20;
+inline constexpr std::uint32_t Normal = 0x80;
+} // namespace FileAttr
+
+// Windows error codes the callers tell apart.
+namespace WinError {
+inline constexpr std::uint32_t Success = 0;
+inline constexpr std::uint32_t FileNotFound = 2;
+inline constexpr std::uint32_t PathNotFound = 3;
+inline constexpr std::uint32_t AccessDenied = 5;
+inline constexpr std::uint32_t InvalidHandle = 6;
+inline constexpr std::uint32_t WriteFault = 29;
+inline constexpr std::uint32_t ReadFault = 30;
+inline constexpr std::uint32_t SharingViolation = 32;
+inline constexpr std::uint32_t FileExists = 80;
+inline constexpr std::uint32_t AlreadyExists = 183;
+inline constexpr std::uint32_t DirNotEmpty = 145;
+} // namespace WinError
+
+// Last-write times are FILETIME values: 100 ns steps since 1601-01-01 UTC.
+using FileTime = std::uint64_t;
+
+struct FoundFile {
+    std::string name; // the name alone, in its stored case
+    std::uint32_t attributes = 0;
+    std::uint64_t size = 0;
+    FileTime lastWrite = 0;
+    bool isDirectory() const { return (attributes & FileAttr::Directory) != 0; }
+};
+
+enum class DriveType : std::uint32_t {
+    Unknown = 0,
+    NoRootDir = 1,
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CdRom = 5,
+    RamDisk = 6,
+};
+
+// A file opened for reading in chunks (large files are never loaded whole).
+class FileReader {
+  public:
+    virtual ~FileReader() = default;
+    virtual std::uint64_t size() const = 0;
+    // Reads up to `count` bytes; 0 at the end; nullopt on a read fault.
+    virtual std::optional<std::size_t> read(char* buffer, std::size_t count) = 0;
+};
+
+class Files {
+  public:
+    virtual ~Files() = default;
+
+    // Whole-file read. False when the file cannot be opened or read.
+    virtual bool readFile(const std::string& path, std::string& data) = 0;
+    virtual std::unique_ptr<FileReader> openRead(const std::string& path) = 0;
+    // Creates or truncates the file.
+    virtual bool writeFile(const std::string& path, std::string_view data) = 0;
+    // Writes a temporary file beside the target, then replaces the target in
+    // one step: a failure leaves the old file whole.
+    virtual bool writeFileAtomic(const std::string& path, std::string_view data) = 0;
+    virtual bool appendFile(const std::string& path, std::string_view data) = 0;
+
+    virtual bool fileExists(const std::string& path) = 0;      // a file, not a folder
+    virtual bool directoryExists(const std::string& path) = 0; // a folder
+    virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
+    virtual std::optional<std::uint32_t> attributes(const std::string& path) = 0;
+    virtual bool setAttributes(const std::string& path, std::uint32_t attributes) = 0;
+    virtual std::optional<FileTime> lastWriteTime(const std::string& path) = 0;
+
+    virtual bool deleteFile(const std::string& path) = 0; // fails on read-only files
+    virtual bool moveFile(const std::string& from, const std::string& to, bool replaceExisting) = 0;
+    virtual bool copyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
+    virtual bool createDirectory(const std::string& path) = 0; // one level
+    virtual bool removeDirectory(const std::string& path) = 0; // empty folders only
+
+    // Calls `onFile` for every entry matching `pattern` (a folder plus a name
+    // with "*" and "?", e.g. "C:\dir\*.exe"), "." and ".." included as
+    // Windows gives them, until it returns false. False when nothing matched
+    // or the folder cannot be read.
+    virtual bool findFiles(const std::string& pattern,
+                           const std::function<bool(const FoundFile&)>& onFile) = 0;
+
+    virtual std::vector<std::string> logicalDrives() = 0; // "C:\", "D:\" …
+    virtual DriveType driveType(const std::string& root) = 0;
+
+    // Windows error code of the last failed call.
+    virtual std::uint32_t lastError() const = 0;
+};
+
+} // namespace vq

@@ -1,0 +1,64 @@
+#pragma once
+// The service control manager, and the version information of files (the
+// service list shows who made each service's program).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+enum class ServiceState : std::uint32_t {
+    Stopped = 1,
+    StartPending = 2,
+    StopPending = 3,
+    Running = 4,
+    ContinuePending = 5,
+    PausePending = 6,
+    Paused = 7,
+};
+
+enum class StartType : std::uint32_t {
+    Boot = 0,
+    System = 1,
+    Automatic = 2,
+    Manual = 3,
+    Disabled = 4,
+};
+
+struct ServiceStatusEntry {
+    std::string keyName;
+    std::string displayName;
+    ServiceState state = ServiceState::Stopped;
+    std::uint32_t serviceType = 0;
+};
+
+struct ServiceConfig {
+    std::string binaryPath;
+    StartType startType = StartType::Manual;
+    std::uint32_t serviceType = 0;
+    std::string displayName;
+};
+
+class Services {
+  public:
+    virtual ~Services() = default;
+    // The Win32 services (active and inactive); nullopt when the service
+    // manager cannot be opened or enumerated.
+    virtual std::optional<std::vector<ServiceStatusEntry>> list() = 0;
+    virtual std::optional<std::string> keyName(const std::string& displayName) = 0;
+    virtual std::optional<ServiceConfig> config(const std::string& keyName) = 0;
+    virtual std::optional<ServiceState> state(const std::string& keyName) = 0;
+    virtual bool start(const std::string& keyName) = 0;
+    virtual bool stop(const std::string& keyName) = 0;
+    virtual bool setStartType(const std::string& keyName, StartType type) = 0;
+
+    // A string of a file's version information ("CompanyName",
+    // "FileDescription", "FileVersion", …) in its first language; nullopt when
+    // the file has none.
+    virtual std::optional<std::string> fileVersionValue(const std::string& path,
+                                                        const std::string& name) = 0;
+};
+
+} // namespace vq

@@ -1,0 +1,51 @@
+#pragma once
+// Facts about the running Windows: version record, processor, user, folders,
+// and the user's time and date formats.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace vq {
+
+// The extended version record (the 156-byte form, so the product type is known).
+struct VersionRecord {
+    std::uint32_t majorVersion = 0;
+    std::uint32_t minorVersion = 0;
+    std::uint32_t buildNumber = 0;
+    std::uint32_t platformId = 0; // 0 Win32s, 1 the Windows 9x family, 2 NT
+    std::string servicePack;      // e.g. "Service Pack 1"; " A" style letters on 9x
+    std::uint16_t servicePackMajor = 0;
+    std::uint16_t servicePackMinor = 0;
+    std::uint16_t suiteMask = 0;
+    std::uint8_t productType = 0; // 1 workstation, 2 domain controller, 3 server
+};
+
+// Processor architecture codes, as Windows numbers them.
+namespace ProcessorArch {
+inline constexpr std::uint16_t Intel = 0;
+inline constexpr std::uint16_t Ia64 = 6;
+inline constexpr std::uint16_t Amd64 = 9;
+inline constexpr std::uint16_t Unknown = 0xFFFF;
+} // namespace ProcessorArch
+
+class SystemInfo {
+  public:
+    virtual ~SystemInfo() = default;
+    // nullopt when the record cannot be read.
+    virtual std::optional<VersionRecord> version() = 0;
+    virtual std::uint16_t nativeArchitecture() = 0;
+    virtual std::string userName() = 0;
+    // As Windows gives them: no trailing backslash for the Windows and system
+    // folders, a trailing backslash for the temporary folder.
+    virtual std::string windowsFolder() = 0;
+    virtual std::string systemFolder() = 0;
+    virtual std::string tempFolder() = 0;
+    // `when` in the user's long time format / short date format.
+    virtual std::string formatTime(const DateTime& when) = 0;
+    virtual std::string formatDate(const DateTime& when) = 0;
+};
+
+} // namespace vq
