@@ -261,6 +261,12 @@ struct Gallery {
         SetFocus(ui.handleOf(xpButton));
         expect(enters == 1 && xpButton.focused(), "focus entering the notebook");
         book.OnEnter = nullptr;
+
+        // Tab moves the focus on through the message pump.
+        PostMessageA(ui.handleOf(xpButton), WM_KEYDOWN, VK_TAB, 0);
+        ui.processMessages();
+        expect(GetFocus() != ui.handleOf(xpButton) && !xpButton.focused(),
+               "tab key moves the focus");
     }
 
     // A question answered Yes and then No through the real message box.

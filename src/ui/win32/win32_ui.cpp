@@ -97,9 +97,16 @@ bool Win32Ui::pumpOne(MSG& msg) {
         terminated_ = true;
         return false;
     }
+    dispatch(msg);
+    return true;
+}
+
+void Win32Ui::dispatch(MSG& msg) {
+    // Tab and arrow keys move between the controls of our forms.
+    HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && formOf(root) != nullptr && IsDialogMessageA(root, &msg)) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
-    return true;
 }
 
 void Win32Ui::processMessages() {
@@ -134,8 +141,7 @@ void Win32Ui::run(Form& mainForm) {
     while (!terminated_ && !mainForm.closed()) {
         const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
         if (got <= 0) break; // WM_QUIT or an error
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        dispatch(msg);
     }
     terminated_ = true;
 }

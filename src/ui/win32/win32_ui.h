@@ -125,6 +125,7 @@ class Win32Ui : public Ui, private FormObserver {
     void syncTimer(Timer& timer);
     void runPosted();
     bool pumpOne(MSG& msg);
+    void dispatch(MSG& msg);
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
     static LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
     static LRESULT CALLBACK messageProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
