@@ -50,17 +50,18 @@ Bounds serviceButton(int index) {
     return {9 + index * 99, 250, 92, 24};
 }
 
+// One line per paragraph; the memo wraps them.
 const char* const ProductNotes[] = {
-    "Velqora Pro - SE finds and removes worms, trojans, spyware and adware",
-    "that hide in the files, processes and startup entries of your computer.",
+    "Velqora Pro - SE finds and removes worms, trojans, spyware and adware that hide in the "
+    "files, processes and startup entries of your computer.",
     "",
     "1. Update the virus database before you scan.",
     "2. Press \"Scan for viruses\" for a quick scan of the known places.",
-    "3. Tick the alerts to treat, then press \"Fix\", or put them in",
-    "   the Quarantine first to keep a copy you can restore.",
+    "3. Tick the alerts to treat, then press \"Fix\", or put them in the Quarantine first to "
+    "keep a copy you can restore.",
     "",
-    "The Task Manager, Startup files and Services pages show what runs",
-    "on your computer and let you stop or remove it.",
+    "The Task Manager, Startup files and Services pages show what runs on your computer and let "
+    "you stop or remove it.",
 };
 
 } // namespace

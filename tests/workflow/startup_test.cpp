@@ -144,13 +144,26 @@ TEST(StartUp, AcceptedWindowsVersions) {
     }
 }
 
-TEST(StartUp, AnUnreadableVersionOnceIsRetried) {
-    AppHarness h;
-    h.putDatabase("Database of 12.03.2014             ");
-    h.setWindowsVersion(win9x(10));
-    h.failVersionQueries(1);
-    h.ui.script().answerBox(MsgResult::Ok);
-    EXPECT_EQ(h.startUp(), 1);
+TEST(StartUp, AnUnreadableVersionIsReadOnceMoreThenGivesAnEmptyName) {
+    {
+        AppHarness h;
+        h.putDatabase("Database of 12.03.2014             ");
+        h.setWindowsVersion(win9x(10));
+        h.failVersionQueries(1);
+        h.ui.script().answerBox(MsgResult::Ok);
+        EXPECT_EQ(h.startUp(), 1);
+        EXPECT_EQ(h.machine.versionReads, 2);
+    }
+    {
+        // Two failures: the name is empty, which no refusal matches.
+        AppHarness h;
+        h.putDatabase("Database of 12.03.2014             ");
+        h.setWindowsVersion(win9x(10));
+        h.failVersionQueries(2);
+        EXPECT_EQ(h.startUp(), std::nullopt);
+        EXPECT_EQ(h.machine.versionReads, 2);
+        EXPECT_EQ(WindowsVersionName(h.machine), "Microsoft Windows 98");
+    }
 }
 
 TEST(StartUp, TheDatabaseHeaderShowsInPanel2AndTheWelcomeLabel) {

@@ -1,0 +1,33 @@
+// velqora.exe: the real machine, the native user interface and the start-up.
+
+#include "app/startup.h"
+#include "main/win32_shell_services.h"
+#include "ui/win32/win32_ui.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+// The full path of the running executable; the buffer grows for long paths.
+std::string executablePath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    vq::Win32ShellServices services;
+    vq::Win32Ui ui(instance);
+    return vq::RunVelqora(services, ui, executablePath());
+}
