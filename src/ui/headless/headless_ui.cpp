@@ -131,7 +131,8 @@ bool HeadlessUi::waitForPosted(std::chrono::milliseconds timeout) {
 }
 
 void HeadlessUi::run(Form& mainForm) {
-    addForm(mainForm);
+    // Registered forms are not registered again (addForm may be overridden).
+    if (std::find(forms_.begin(), forms_.end(), &mainForm) == forms_.end()) addForm(mainForm);
     mainForm_ = &mainForm;
     terminated_ = false;
     mainForm.show();

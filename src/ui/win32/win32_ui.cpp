@@ -134,7 +134,8 @@ void Win32Ui::runPosted() {
 }
 
 void Win32Ui::run(Form& mainForm) {
-    addForm(mainForm);
+    // Registered forms are not registered again (addForm may be overridden).
+    if (std::find(forms_.begin(), forms_.end(), &mainForm) == forms_.end()) addForm(mainForm);
     mainForm_ = &mainForm;
     guarded([&] { mainForm.show(); });
     MSG msg;

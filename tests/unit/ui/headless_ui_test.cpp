@@ -302,3 +302,20 @@ TEST(HeadlessUi, AFormDestroyedFirstLeavesNoTimersBehind) {
     }
     EXPECT_EQ(ui.advance(100), 0u);
 }
+
+TEST(HeadlessUi, RunDoesNotRegisterARegisteredFormAgain) {
+    struct CountingUi : HeadlessUi {
+        int registrations = 0;
+        void addForm(Form& form) override {
+            ++registrations;
+            HeadlessUi::addForm(form);
+        }
+    } ui;
+    Form main("TForm1", "T", 10, 10);
+    ui.addForm(main);
+    ui.run(main);
+    EXPECT_EQ(ui.registrations, 1);
+    Form other("TForm2", "T", 10, 10);
+    ui.run(other);
+    EXPECT_EQ(ui.registrations, 2);
+}
