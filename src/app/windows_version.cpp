@@ -2,6 +2,7 @@
 
 #include "app/shell_services.h"
 #include "base/ansi_text.h"
+#include "platform/system_info.h"
 
 namespace vq {
 
@@ -62,6 +63,20 @@ std::string WindowsVersionName(ShellServices& system) {
     std::optional<WindowsVersionFacts> facts = system.readWindowsVersion();
     if (!facts) facts = system.readWindowsVersion();
     return facts ? WindowsVersionName(*facts) : std::string();
+}
+
+std::string WindowsVersionName(SystemInfo& system) {
+    std::optional<VersionRecord> record = system.version();
+    if (!record) record = system.version();
+    if (!record) return {};
+    WindowsVersionFacts facts;
+    facts.majorVersion = record->majorVersion;
+    facts.minorVersion = record->minorVersion;
+    facts.platformId = record->platformId;
+    facts.servicePack = record->servicePack;
+    facts.productType = record->productType;
+    facts.processorArchitecture = system.nativeArchitecture();
+    return WindowsVersionName(facts);
 }
 
 bool IsRefusedWindowsVersion(const std::string& versionName) {

@@ -9,6 +9,7 @@
 namespace vq {
 
 class ShellServices;
+class SystemInfo;
 
 // The parts of the extended version record and of the native system
 // information that decide the name.
@@ -31,6 +32,7 @@ std::string WindowsVersionName(const WindowsVersionFacts& facts);
 // Reads the version record (one retry) and the native architecture; "" when
 // the version cannot be read.
 std::string WindowsVersionName(ShellServices& system);
+std::string WindowsVersionName(SystemInfo& system);
 
 // True for the versions the program refuses to run on (95, 98, Millennium, 2000).
 bool IsRefusedWindowsVersion(const std::string& versionName);

@@ -1,4 +1,5 @@
 #include "app/windows_version.h"
+#include "platform/system_info.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +105,65 @@ TEST(WindowsVersionName, RefusedVersions) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsRefusedWindowsVersion(c.name), c.refused) << c.name;
+}
+
+namespace {
+
+// Version reads fail `failures` times, then give the record.
+class ScriptedSystemInfo : public SystemInfo {
+  public:
+    std::optional<VersionRecord> version() override {
+        ++reads;
+        if (failures > 0) {
+            --failures;
+            return std::nullopt;
+        }
+        return record;
+    }
+    std::uint16_t nativeArchitecture() override { return arch; }
+    std::string userName() override { return "user"; }
+    std::string windowsFolder() override { return "C:\\Windows"; }
+    std::string systemFolder() override { return "C:\\Windows\\system32"; }
+    std::string tempFolder() override { return "C:\\Temp\\"; }
+    std::string formatTime(const DateTime&) override { return {}; }
+    std::string formatDate(const DateTime&) override { return {}; }
+
+    VersionRecord record;
+    std::uint16_t arch = ProcessorArch::Intel;
+    int failures = 0;
+    int reads = 0;
+};
+
+} // namespace
+
+TEST(WindowsVersionName, ReadsTheRecordAndTheNativeArchitecture) {
+    ScriptedSystemInfo system;
+    system.record.platformId = 2;
+    system.record.majorVersion = 6;
+    system.record.minorVersion = 0;
+    system.record.productType = 1;
+    system.arch = ProcessorArch::Amd64;
+    EXPECT_EQ(WindowsVersionName(system), "Microsoft Windows Vista x64 Edition ");
+    EXPECT_EQ(system.reads, 1);
+
+    system.record.platformId = 1;
+    system.record.majorVersion = 4;
+    system.record.minorVersion = 0;
+    system.record.servicePack = " C";
+    EXPECT_EQ(WindowsVersionName(system), "Microsoft Windows 95 OSR2");
+}
+
+TEST(WindowsVersionName, OneFailedReadIsRetriedTwoGiveAnEmptyName) {
+    ScriptedSystemInfo system;
+    system.record.platformId = 2;
+    system.record.majorVersion = 5;
+    system.record.minorVersion = 0;
+    system.failures = 1;
+    EXPECT_EQ(WindowsVersionName(system), "Microsoft Windows 2000");
+    EXPECT_EQ(system.reads, 2);
+
+    system.failures = 2;
+    system.reads = 0;
+    EXPECT_EQ(WindowsVersionName(system), "");
+    EXPECT_EQ(system.reads, 2);
 }
