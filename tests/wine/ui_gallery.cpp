@@ -139,6 +139,8 @@ struct Gallery {
         languages.addLine("Deutsch.vlng");
         label.setFont({true, 0});
         xpBox.setChecked(true);
+        xpButton.setHint("Update the virus database.");
+        xpButton.setShowHint(true);
 
         bar.addPanel(280, "Ready");
         bar.addPanel(150, "Velqora Pro - SE");
@@ -369,6 +371,24 @@ struct Gallery {
                    IsWindowVisible(ui.handleOf(tabCheck)) && !IsWindowVisible(ui.handleOf(tabList)),
                "page control switched tab");
         tabs.setActivePage(0);
+
+        // Some tooltip window of the process knows the button with its hint.
+        bool tipFound = false;
+        HWND tips = nullptr;
+        for (int n = 0; n < 50 && !tipFound; ++n) {
+            tips = FindWindowExA(nullptr, tips, TOOLTIPS_CLASSA, nullptr);
+            if (tips == nullptr) break;
+            TTTOOLINFOA tool{};
+            tool.cbSize = TTTOOLINFOA_V2_SIZE;
+            tool.hwnd = main;
+            tool.uId = reinterpret_cast<UINT_PTR>(ui.handleOf(xpButton));
+            char tip[128] = {};
+            tool.lpszText = tip;
+            tipFound =
+                SendMessageA(tips, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool)) != 0 &&
+                std::strcmp(tip, "Update the virus database.") == 0;
+        }
+        expect(tipFound, "tooltip carries the hint");
 
         button.setCaption("Quick scan");
         expect(windowText(ui.handleOf(button)) == "Quick scan", "button caption follows the model");

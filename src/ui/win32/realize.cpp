@@ -257,6 +257,7 @@ void Win32Ui::realize(Component& component) {
 
 void Win32Ui::applyAll(Component& component) {
     applyFont(component);
+    applyHint(component);
     applyStyle(component);
     EnableWindow(handleOf(component), component.enabled());
     switch (component.kind()) {

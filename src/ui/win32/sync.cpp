@@ -95,6 +95,9 @@ void Win32Ui::apply(Component& component, Change change, int index) {
     case Change::Caption:
         applyText(component);
         break;
+    case Change::Hint:
+        applyHint(component);
+        break;
     case Change::Enabled:
         EnableWindow(hwnd, component.enabled());
         break;
@@ -240,6 +243,30 @@ void Win32Ui::applyText(Component& component) {
         SetWindowTextA(native->hwnd, component.caption().c_str());
         break;
     }
+}
+
+void Win32Ui::applyHint(Component& component) {
+    Native* native = nativeOf(component);
+    Native* form = nativeOf(component.form());
+    if (native == nullptr || form == nullptr) return;
+    const bool wanted = component.showHint() && !component.hint().empty();
+    if (form->tooltips == nullptr) {
+        if (!wanted) return;
+        form->tooltips =
+            CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, form->hwnd, nullptr, instance_, nullptr);
+        if (form->tooltips == nullptr) return;
+    }
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = form->hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(native->hwnd);
+    SendMessageA(form->tooltips, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    if (!wanted) return;
+    tool.lpszText = const_cast<char*>(component.hint().c_str());
+    SendMessageA(form->tooltips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Win32Ui::applyVisible(Component& component) {

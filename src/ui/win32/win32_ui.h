@@ -73,7 +73,8 @@ class Win32Ui : public Ui, private FormObserver {
         HWND hwnd = nullptr;
         HWND decoration = nullptr; // a page control's tab strip
         HIMAGELIST images = nullptr;
-        HMENU menu = nullptr; // a form's menu bar
+        HMENU menu = nullptr;    // a form's menu bar
+        HWND tooltips = nullptr; // a form's tooltip window, made for the first hint
         bool swallowChar = false;
     };
 
@@ -99,6 +100,7 @@ class Win32Ui : public Ui, private FormObserver {
     void applyFont(Component& component);
     void applyStyle(Component& component);
     void applyText(Component& component);
+    void applyHint(Component& component);
     HFONT fontFor(const FontStyle& style);
 
     // Lists, status bar and page books (lists_native.cpp)

@@ -65,8 +65,8 @@ LRESULT CALLBACK Win32Ui::controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     auto old = reinterpret_cast<WNDPROC>(GetPropA(hwnd, win32::kOldProcProperty));
     if (old == nullptr) return DefWindowProcA(hwnd, msg, w, l);
     if (msg == WM_NCDESTROY) {
+        // The window is gone after this; other subclasses may still chain to us.
         RemovePropA(hwnd, win32::kOldProcProperty);
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
         return CallWindowProcA(old, hwnd, msg, w, l);
     }
     Win32Ui* self = backendOf(hwnd);
