@@ -1,0 +1,65 @@
+#pragma once
+// What a contract suite needs from the machine it runs on. The same suites
+// (tests/contract/*.cpp) run natively against the in-memory machine
+// (backends/fake_backend.cpp) and under Wine against the Win32 machine
+// (backends/win32_backend.cpp); each backend file defines
+// makeContractBackend().
+//
+// One backend object lives for one test: the suites' fixture creates it in
+// SetUp and destroys it in TearDown. Its constructor prepares the scratch
+// places, its destructor removes them again together with everything the test
+// left in them, releases the locks it took and ends the processes it started.
+
+#include "platform/machine.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vq::contract {
+
+class ContractBackend {
+  public:
+    virtual ~ContractBackend() = default;
+
+    // "fake" or "win32", for messages only: suites never branch on it.
+    virtual std::string name() const = 0;
+
+    // The machine under test.
+    virtual Machine& machine() = 0;
+
+    // A folder that exists and is empty when the test starts, given without a
+    // trailing backslash (e.g. "C:\users\root\Temp\vq-contract-1234-7"). The
+    // test may create anything inside it; the backend removes it all.
+    virtual std::string scratchFolder() = 0;
+
+    // A key below HKEY_CURRENT_USER ("Software\VelqoraContract\1234-7", no
+    // leading backslash) that exists and is empty when the test starts. The
+    // backend deletes it with everything below it.
+    virtual std::string scratchKey() = 0;
+
+    // --- capabilities: situations the suites prepare through the backend ---
+
+    // Makes the existing file `path` locked, the way another program holding it
+    // open without sharing makes it: afterwards opening it for writing, deleting
+    // or renaming it fails with WinError::SharingViolation. With `allowRead`
+    // the holder shares reading (reads still succeed); without it reads fail
+    // with SharingViolation too. The fake locks the file; Win32 opens it (read
+    // access; FILE_SHARE_READ when `allowRead`, else no sharing) and keeps the
+    // handle. False when the file cannot be locked.
+    virtual bool lockFile(const std::string& path, bool allowRead) = 0;
+    // Releases a lock taken by lockFile (a no-op for a path not locked).
+    virtual void unlockFile(const std::string& path) = 0;
+
+    // Starts a process the test may end with Processes::terminate: it runs
+    // until ended (or until the backend is destroyed), shows in
+    // Processes::list() and has a readable image path. nullopt when the
+    // backend cannot start one; the suites then skip the test.
+    virtual std::optional<std::uint32_t> startProcess() { return std::nullopt; }
+};
+
+// Defined once per backend file.
+std::unique_ptr<ContractBackend> makeContractBackend();
+
+} // namespace vq::contract
