@@ -13,7 +13,9 @@ struct DbEntry {
     std::string ThreatName; // the bracketed name, or the default "Sys32." name
     std::string Md5;        // 32 lower-case hex digits, or empty
     std::string Folder;     // base folder (+ the folder part of a folder entry)
-    bool HashOnly = false;        // "::": found by its hash among processes and autostarts
+    // Target and Folder empty and Md5 set ("::" lines): found by its hash
+    // among processes and autostarts.
+    bool HashOnly = false;
     bool FolderEntry = false;     // the target ended with "\": Folder names an infected folder
     bool NoProcessLookup = false; // the raw line held "/0/"
 };
@@ -39,9 +41,8 @@ enum class DatabaseRoot {
     System,       // "[System32Root]": the system folder
     ProgramFiles, // "[ProgramFiles32Root]": the Program Files folder
 };
-inline constexpr DatabaseRoot SectionMarkerOrder[] = {DatabaseRoot::Start, DatabaseRoot::Windows,
-                                                      DatabaseRoot::System,
-                                                      DatabaseRoot::ProgramFiles};
+inline constexpr DatabaseRoot SectionMarkerOrder[] = {
+    DatabaseRoot::Start, DatabaseRoot::Windows, DatabaseRoot::System, DatabaseRoot::ProgramFiles};
 
 struct SectionMarker {
     DatabaseRoot root = DatabaseRoot::Start;
