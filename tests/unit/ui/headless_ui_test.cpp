@@ -319,3 +319,21 @@ TEST(HeadlessUi, RunDoesNotRegisterARegisteredFormAgain) {
     ui.run(other);
     EXPECT_EQ(ui.registrations, 2);
 }
+
+TEST(HeadlessUi, TimersDueAtTheSameTimeFireInTheOrderTheyWereScheduled) {
+    HeadlessUi ui;
+    Form form("F", "F", 10, 10);
+    auto& slow = form.add<Timer>("A");
+    auto& fast = form.add<Timer>("B");
+    std::vector<std::string> log;
+    slow.setInterval(20);
+    fast.setInterval(10);
+    slow.OnTimer = [&] { log.push_back("A@" + std::to_string(ui.now())); };
+    fast.OnTimer = [&] { log.push_back("B@" + std::to_string(ui.now())); };
+    ui.addForm(form);
+    slow.setEnabled(true);
+    fast.setEnabled(true);
+    ui.advance(20);
+    // At 20 both are due: A has waited since 0, B was rescheduled at 10.
+    EXPECT_EQ(log, (std::vector<std::string>{"B@10", "A@20", "B@20"}));
+}
