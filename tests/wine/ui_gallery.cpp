@@ -356,6 +356,13 @@ struct Gallery {
         expect(windowText(ui.handleOf(log)) ==
                    "12:00:00: Scan started\r\n12:00:01: Clean...[0.010000 sec]",
                "memo lines");
+        // A long log keeps every line, past the edit control's default limit.
+        const std::string longLine(99, 'x');
+        for (int i = 0; i < 500; ++i)
+            log.addLine(longLine);
+        expect(GetWindowTextLengthA(ui.handleOf(log)) == static_cast<int>(log.text().size()),
+               "long memo keeps every line");
+        log.setLines({"12:00:00: Scan started"});
         expect(SendMessageA(ui.handleOf(progress), PBM_GETPOS, 0, 0) == 40, "progress position");
         expect(SendMessageA(ui.handleOf(xpBox), BM_GETCHECK, 0, 0) == BST_CHECKED,
                "check box state");

@@ -239,6 +239,8 @@ void Win32Ui::realize(Component& component) {
     natives_[&component].hwnd = hwnd;
     byHandle_[hwnd] = &component;
     if (sub) subclass(hwnd);
+    // A log memo outgrows the default limit of an edit control.
+    if (component.kind() == Kind::Memo) SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
 
     Native& native = natives_[&component];
     if (component.kind() == Kind::PageControl) {
