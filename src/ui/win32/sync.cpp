@@ -142,6 +142,7 @@ void Win32Ui::apply(Component& component, Change change, int index) {
             const int end = GetWindowTextLengthA(hwnd);
             SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(end), end);
             SendMessageA(hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+            SendMessageA(hwnd, EM_SCROLLCARET, 0, 0);
         }
         break;
     case Change::ItemRemoved:
