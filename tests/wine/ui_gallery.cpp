@@ -1,9 +1,11 @@
 // Builds one form holding every component kind through the portable model,
 // realises it with the Win32 backend and checks that each native control
-// carries the model's state, also after changes. Ends by itself: 3 s after
-// start (the check list's tab in front after 1.8 s), or right after the
-// first paint with "/quick". Exit code 0 when every check passed; each
-// failed check is printed.
+// carries the model's state, also after changes, native input and the
+// standard dialogs (answered by a timer). The checks start after the first
+// paint; with "/quick" the program then ends, otherwise it stays 2.5 s more
+// (the check list's tab in front after 1.3 s) for a screenshot. Under a
+// virtual display without a window manager each dialog takes about 2 s to go
+// away. Exit code 0 when every check passed; each failed check is printed.
 #include "ui/ui_all.h"
 #include "ui/win32/win32_ui.h"
 
@@ -19,22 +21,31 @@ using namespace vq;
 
 namespace {
 
-// Answers the message box captioned "Gallery question" once it is up.
+// Answers the dialog with this caption (any dialog when empty) once it is up,
+// typing a file name first when one is given.
 constexpr const char* kBoxCaption = "Gallery question";
 constexpr const char* kAnswerProperty = "GalleryAnswer";
 constexpr UINT_PTR kAnswerTimer = 77;
 struct BoxAnswer {
+    const char* caption = kBoxCaption;
     WPARAM button = IDYES;
+    const char* fileName = nullptr;
     bool seen = false;
 };
 
 // Runs on a timer of the gallery's window, which holds the answer.
 void CALLBACK answerBox(HWND owner, UINT, UINT_PTR, DWORD) {
     auto* answer = static_cast<BoxAnswer*>(GetPropA(owner, kAnswerProperty));
-    HWND box = FindWindowA("#32770", kBoxCaption);
-    if (box == nullptr || answer == nullptr) return;
+    if (answer == nullptr) return;
+    HWND box = FindWindowA("#32770", answer->caption);
+    if (box == nullptr) return;
     KillTimer(owner, kAnswerTimer);
     answer->seen = true;
+    if (answer->fileName != nullptr) {
+        // The file name box of the file dialogs, as a combo box or an edit.
+        SetDlgItemTextA(box, 0x47c, answer->fileName);
+        SetDlgItemTextA(box, 0x480, answer->fileName);
+    }
     PostMessageA(box, WM_COMMAND, answer->button, 0);
 }
 
@@ -175,6 +186,17 @@ struct Gallery {
         std::fflush(stdout);
     }
 
+    // Runs `show` with `answer` waiting for its dialog.
+    template <class F> auto withAnswer(BoxAnswer& answer, F show) {
+        HWND main = ui.handleOf(form);
+        SetPropA(main, kAnswerProperty, &answer);
+        SetTimer(main, kAnswerTimer, 50, &answerBox);
+        auto result = show();
+        KillTimer(main, kAnswerTimer);
+        RemovePropA(main, kAnswerProperty);
+        return result;
+    }
+
     // Native input as the user would give it, sent straight to the controls.
     void checkGestures() {
         HWND lv = ui.handleOf(list);
@@ -284,16 +306,43 @@ struct Gallery {
         expect(messageBoxFlags(options) ==
                    (MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST | MB_SETFOREGROUND),
                "message box style");
-        HWND main = ui.handleOf(form);
         for (const auto& [button, expected] : cases) {
             BoxAnswer answer;
             answer.button = button;
-            SetPropA(main, kAnswerProperty, &answer);
-            SetTimer(main, kAnswerTimer, 50, &answerBox);
-            const MsgResult result = ui.messageBox(options);
-            RemovePropA(main, kAnswerProperty);
+            const MsgResult result = withAnswer(answer, [&] { return ui.messageBox(options); });
             expect(answer.seen && result == expected, "message box answer comes back");
         }
+    }
+
+    // The common dialogs come up with our titles and give back the choice.
+    void checkFileDialogs() {
+        FileDialogOptions open;
+        open.title = "Add task into Quaranteen";
+        open.initialDir = "C:\\windows";
+        BoxAnswer pick{"Add task into Quaranteen", IDOK, "C:\\windows\\win.ini"};
+        const auto picked = withAnswer(pick, [&] { return ui.openFileDialog(open); });
+        expect(pick.seen && picked.has_value() &&
+                   lstrcmpiA(picked->c_str(), "C:\\windows\\win.ini") == 0,
+               "open dialog returns the chosen file");
+
+        BoxAnswer cancel{"Add task into Quaranteen", IDCANCEL};
+        const auto none = withAnswer(cancel, [&] { return ui.openFileDialog(open); });
+        expect(cancel.seen && !none.has_value(), "cancelled open dialog returns nothing");
+
+        FileDialogOptions save;
+        save.title = "Save full report log";
+        save.filter = "Text files (*.txt)|*.txt|All files|*.*";
+        save.defaultExt = "txt";
+        BoxAnswer saveCancel{"Save full report log", IDCANCEL};
+        const auto notSaved = withAnswer(saveCancel, [&] { return ui.saveFileDialog(save); });
+        expect(saveCancel.seen && !notSaved.has_value(), "cancelled save dialog returns nothing");
+
+        FolderDialogOptions folder;
+        folder.title = "Select a folder to scan";
+        BoxAnswer folderCancel{nullptr, IDCANCEL};
+        const auto noFolder = withAnswer(folderCancel, [&] { return ui.browseForFolder(folder); });
+        expect(folderCancel.seen && !noFolder.has_value(),
+               "cancelled folder dialog returns nothing");
     }
 
     void runChecks() {
@@ -412,6 +461,7 @@ struct Gallery {
 
         checkGestures();
         checkMessageBoxes();
+        checkFileDialogs();
 
         // Posting from another thread.
         std::thread worker([this] { ui.post([this] { posted = true; }); });
