@@ -131,7 +131,8 @@ DatabaseResult MergeDatabaseUpdate(ThreatDatabase& database, Files& files, const
 
 DatabaseResult SaveThreatDatabase(const ThreatDatabase& database, Files& files,
                                   const std::string& path) {
-    if (!files.writeFileAtomic(path, CipherText(database.text())))
+    const auto bytes = EncodeDatabaseFile(database.text(), false);
+    if (!bytes || !files.writeFileAtomic(path, *bytes))
         return DatabaseResult::failure("Cannot write file " + path);
     return DatabaseResult::success();
 }

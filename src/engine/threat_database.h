@@ -61,7 +61,8 @@ struct DatabaseResult {
 
 // A file's bytes as stored (ciphered; inside, compressed or plain) to text.
 std::string DecodeDatabaseFile(std::string_view fileBytes);
-// Text to file bytes: ciphered, compressed first when `compress`.
+// Text to file bytes: ciphered, compressed first when `compress` (a full
+// download); without it, the form saved after updates and used by "Upd.dat".
 // Nothing only when compression fails.
 std::optional<std::string> EncodeDatabaseFile(std::string_view text, bool compress);
 

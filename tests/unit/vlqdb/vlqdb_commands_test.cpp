@@ -1,0 +1,199 @@
+#include "../../../publisher/vlqdb/vlqdb_commands.h"
+#include "../../../publisher/vlqdb/vlqdb_files.h"
+
+#include "engine/database_bzip2.h"
+#include "engine/database_cipher.h"
+#include "engine/threat_database.h"
+#include "unit/engine/database_text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vq::vlqdb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VlqdbCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / (std::string("vlqdb-test-") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void put(const std::string& name, const std::string& data) const {
+        std::ofstream(path(name), std::ios::binary) << data;
+    }
+    std::string get(const std::string& name) const {
+        std::string data, error;
+        EXPECT_TRUE(ReadWholeFile(path(name), data, error)) << error;
+        return data;
+    }
+    bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
+
+    int run(std::vector<std::string> args) {
+        out_.str({});
+        err_.str({});
+        return RunVlqdb(args, out_, err_);
+    }
+
+    fs::path dir_;
+    std::ostringstream out_, err_;
+};
+
+const std::string Source = "12 December 2026 18:30 UTC, Upd 1\n[A]:a.exe\n[Win32Root]\\x\n"
+                           "[B]:b.exe\n_end\n";
+const std::string SourceCrLf = test::databaseText("12 December 2026 18:30 UTC, Upd 1",
+                                                  {"[A]:a.exe", "[Win32Root]\\x", "[B]:b.exe"});
+
+TEST_F(VlqdbCommands, PackDbMakesACipheredCompressedDatabase) {
+    put("files.txt", Source);
+    ASSERT_EQ(run({"pack-db", path("files.txt"), path("files.dat")}), 0) << err_.str();
+    const std::string packed = get("files.dat");
+    const auto inner = Bzip2Decompress(DecipherText(packed));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(*inner, SourceCrLf);
+
+    ThreatDatabase db;
+    LoadDatabaseBytes(db, packed);
+    EXPECT_EQ(db.text(), SourceCrLf);
+
+    ASSERT_EQ(run({"unpack", path("files.dat"), path("back.txt")}), 0) << err_.str();
+    EXPECT_EQ(get("back.txt"), SourceCrLf);
+    EXPECT_FALSE(exists("files.dat.vlqdb-tmp"));
+}
+
+TEST_F(VlqdbCommands, PlainDatabaseAndUpdateAreCipheredTextOnly) {
+    put("files.txt", SourceCrLf);
+    ASSERT_EQ(run({"pack-db", path("files.txt"), path("plain.dat"), "--plain"}), 0);
+    ASSERT_EQ(run({"pack-update", path("files.txt"), path("Upd.dat")}), 0);
+    EXPECT_EQ(get("plain.dat"), CipherText(SourceCrLf));
+    EXPECT_EQ(get("Upd.dat"), CipherText(SourceCrLf));
+    ASSERT_EQ(run({"unpack", path("Upd.dat"), path("back.txt")}), 0);
+    EXPECT_EQ(get("back.txt"), SourceCrLf);
+}
+
+TEST_F(VlqdbCommands, MergeAppliesUpdatesInOrderAndSavesPlain) {
+    put("files.txt", Source);
+    put("u1.txt", test::databaseText("13 December 2026 08:00 UTC, Upd 2", {"[C]:c.exe"}));
+    put("u2.txt", test::databaseText("14 December 2026 08:00 UTC, Upd 3", {"[D]:d.exe"}));
+    ASSERT_EQ(run({"pack-db", path("files.txt"), path("files.dat")}), 0);
+    ASSERT_EQ(run({"pack-update", path("u1.txt"), path("u1.dat")}), 0);
+    ASSERT_EQ(run({"pack-update", path("u2.txt"), path("u2.dat")}), 0);
+    ASSERT_EQ(run({"merge", path("files.dat"), path("u1.dat"), path("u2.dat"), path("out.dat")}), 0)
+        << err_.str();
+    EXPECT_EQ(get("out.dat"),
+              CipherText(test::databaseText(
+                  "14 December 2026 08:00 UTC, Upd 3",
+                  {"[A]:a.exe", "[Win32Root]\\x", "[B]:b.exe", "[C]:c.exe", "[D]:d.exe"})));
+}
+
+TEST_F(VlqdbCommands, ParseReadsTextAndDatabaseAlike) {
+    put("files.txt", Source);
+    ASSERT_EQ(run({"pack-db", path("files.txt"), path("files.dat")}), 0);
+    ASSERT_EQ(run({"parse", path("files.txt")}), 0);
+    const std::string fromText = out_.str();
+    EXPECT_NE(fromText.find("marker\t[Win32Root]\\x\t<windows>\\x\n"), std::string::npos);
+    EXPECT_NE(fromText.find("entry\tb.exe\tB\t\t<windows>\\x\t0\t0\t0\n"), std::string::npos);
+    ASSERT_EQ(run({"parse", path("files.dat"), path("listing.txt")}), 0);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(get("listing.txt"), fromText);
+}
+
+TEST_F(VlqdbCommands, LanguageFileRoundTrip) {
+    put("German.txt", "Translator notes\nbegin():\nDatei\n_end\n");
+    ASSERT_EQ(run({"pack-lang", path("German.txt"), path("German.vlng")}), 0) << err_.str();
+    EXPECT_EQ(get("German.vlng"), CipherText("Translator notes\r\nbegin():\r\nDatei\r\n_end\r\n"));
+    ASSERT_EQ(run({"unpack", path("German.vlng"), path("back.txt")}), 0);
+    EXPECT_EQ(get("back.txt"), "Translator notes\r\nbegin():\r\nDatei\r\n_end\r\n");
+}
+
+TEST_F(VlqdbCommands, MalformedInputFailsWithoutWritingOutput) {
+    put("short.txt", "12.12.2026\n[A]:a.exe\n_end\n");
+    put("noend.txt", "12 December 2026 18:30 UTC, Upd 1\n[A]:a.exe\n");
+    put("cr.txt", "12 December 2026 18:30 UTC, Upd 1\r[A]:a.exe\n_end\n");
+    put("files.txt", Source);
+    put("garbage.dat", std::string(300, '\x5a'));
+    put("nolang.txt", "Datei\n");
+    put("badupd.txt", "short header\n[C]:c.exe\n_end\n");
+    ASSERT_EQ(run({"pack-db", path("files.txt"), path("files.dat")}), 0);
+    put("badupd.dat", CipherText("short header\r\n[C]:c.exe\r\n_end\r\n"));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+        std::string output;
+    } cases[] = {
+        {{"pack-db", path("short.txt"), path("o1")}, "header line", "o1"},
+        {{"pack-db", path("noend.txt"), path("o2")}, "\"_end\"", "o2"},
+        {{"pack-update", path("short.txt"), path("o3")}, "header line", "o3"},
+        {{"pack-db", path("cr.txt"), path("o4")}, "line 1: a CR", "o4"},
+        {{"pack-db", path("missing.txt"), path("o5")}, "cannot open", "o5"},
+        {{"pack-lang", path("nolang.txt"), path("o6")}, "begin():", "o6"},
+        {{"parse", path("garbage.dat"), path("o7")}, "not a database", "o7"},
+        {{"merge", path("garbage.dat"), path("files.dat"), path("o8")}, "not a database", "o8"},
+        {{"merge", path("files.dat"), path("badupd.dat"), path("o9")}, "update is refused", "o9"},
+        {{"merge", path("files.dat"), path("missing.dat"), path("o10")}, "cannot open", "o10"},
+        {{"unpack", path("."), path("o11")}, "cannot open", "o11"},
+        {{"pack-db", path("files.txt"), path("no-such-dir/o12")}, "cannot create", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.message);
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+        if (!c.output.empty()) {
+            EXPECT_FALSE(exists(c.output));
+        }
+    }
+}
+
+TEST_F(VlqdbCommands, AFailedRunLeavesAnOldOutputWhole) {
+    put("files.txt", Source);
+    put("short.txt", "12.12.2026\n_end\n");
+    ASSERT_EQ(run({"pack-db", path("files.txt"), path("files.dat")}), 0);
+    const std::string before = get("files.dat");
+    EXPECT_EQ(run({"pack-db", path("short.txt"), path("files.dat")}), 1);
+    EXPECT_EQ(get("files.dat"), before);
+    // An output may replace its own input.
+    put("u.txt", test::databaseText("13 December 2026 08:00 UTC, Upd 2", {}));
+    ASSERT_EQ(run({"pack-update", path("u.txt"), path("u.dat")}), 0);
+    ASSERT_EQ(run({"merge", path("files.dat"), path("u.dat"), path("files.dat")}), 0) << err_.str();
+    EXPECT_EQ(get("files.dat"),
+              CipherText(test::databaseText("13 December 2026 08:00 UTC, Upd 2",
+                                            {"[A]:a.exe", "[Win32Root]\\x", "[B]:b.exe"})));
+}
+
+TEST_F(VlqdbCommands, CommandLineErrorsShowTheUsage) {
+    EXPECT_EQ(run({}), 0);
+    EXPECT_NE(out_.str().find("usage:"), std::string::npos);
+    const std::vector<std::vector<std::string>> bad = {
+        {"frobnicate"},
+        {"pack-db", "a"},
+        {"pack-db", "a", "b", "--zip"},
+        {"pack-db", "a", "b", "--plain", "x"},
+        {"pack-update", "a", "b", "c"},
+        {"unpack", "a"},
+        {"merge", "a", "b"},
+        {"parse"},
+        {"parse", "a", "b", "c"},
+    };
+    for (const auto& args : bad) {
+        SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
+        EXPECT_EQ(run(args), 2);
+        EXPECT_NE(err_.str().find("usage:"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace vq::vlqdb
