@@ -38,6 +38,11 @@ inline constexpr std::uint32_t SharingViolation = 32;
 inline constexpr std::uint32_t FileExists = 80;
 inline constexpr std::uint32_t AlreadyExists = 183;
 inline constexpr std::uint32_t DirNotEmpty = 145;
+inline constexpr std::uint32_t NoMoreFiles = 18;
+inline constexpr std::uint32_t InvalidParameter = 87;
+inline constexpr std::uint32_t DiskFull = 112;
+inline constexpr std::uint32_t InsufficientBuffer = 122;
+inline constexpr std::uint32_t NegativeSeek = 131;
 } // namespace WinError
 
 // Last-write times are FILETIME values: 100 ns steps since 1601-01-01 UTC.
@@ -70,13 +75,43 @@ class FileReader {
     virtual std::optional<std::size_t> read(char* buffer, std::size_t count) = 0;
 };
 
+// A file opened for reading and writing at a position (in-place coding,
+// block copies, a report written line by line). Closed when destroyed.
+class FileStream : public FileReader {
+  public:
+    virtual std::uint64_t position() const = 0;
+    // Moves the position; beyond the end is allowed (a later write extends the file).
+    virtual bool seek(std::uint64_t offset) = 0;
+    // Writes all `count` bytes at the position; false (some bytes may have
+    // been written) on a write fault.
+    virtual bool write(const char* data, std::size_t count) = 0;
+    bool write(std::string_view data) { return write(data.data(), data.size()); }
+    // Cuts the file at the position.
+    virtual bool truncate() = 0;
+    // Pushes written data to the disk.
+    virtual bool flush() = 0;
+};
+
+enum class OpenMode {
+    ReadWrite,   // an existing file, position 0
+    CreateWrite, // created or truncated, position 0
+    Append,      // opened or created, position at the end
+};
+
 class Files {
   public:
     virtual ~Files() = default;
 
     // Whole-file read. False when the file cannot be opened or read.
     virtual bool readFile(const std::string& path, std::string& data) = 0;
+    // Opened with read and write sharing (another program may write meanwhile).
     virtual std::unique_ptr<FileReader> openRead(const std::string& path) = 0;
+    // nullptr when the file cannot be opened; other programs may read it meanwhile.
+    virtual std::unique_ptr<FileStream> openStream(const std::string& path, OpenMode mode) {
+        (void)path;
+        (void)mode;
+        return nullptr;
+    }
     // Creates or truncates the file.
     virtual bool writeFile(const std::string& path, std::string_view data) = 0;
     // Writes a temporary file beside the target, then replaces the target in
@@ -109,6 +144,19 @@ class Files {
 
     // Windows error code of the last failed call.
     virtual std::uint32_t lastError() const = 0;
+
+    // The folder that relative paths start from, with no trailing backslash
+    // except for a drive root ("C:\").
+    virtual std::string currentDirectory() { return {}; }
+
+    // Conveniences over the calls above.
+    // Every entry of `pattern` but "." and "..", at most `limit` of them.
+    std::vector<FoundFile> listFiles(const std::string& pattern, std::size_t limit = 1000000);
+    // Creates the folder and every missing parent; true when it exists afterwards.
+    bool createDirectories(const std::string& path);
+    // Reads the whole file; nullopt when it cannot be opened or read (the
+    // caller shows "Cannot open file " + path).
+    std::optional<std::string> readAll(const std::string& path);
 };
 
 } // namespace vq

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vq {
 
@@ -34,17 +35,59 @@ enum class NetOption {
     ConnectTimeout, // milliseconds
     ReceiveTimeout,
     SendTimeout,
+    SecurityFlags, // SECURITY_FLAG_… bits of a request
+};
+
+// Request flags (INTERNET_FLAG_…), as WinInet numbers them.
+namespace NetFlag {
+inline constexpr std::uint32_t Reload = 0x80000000;
+inline constexpr std::uint32_t NoCacheWrite = 0x04000000;
+inline constexpr std::uint32_t Secure = 0x00800000;
+inline constexpr std::uint32_t IgnoreCertCnInvalid = 0x00001000;
+inline constexpr std::uint32_t IgnoreCertDateInvalid = 0x00002000;
+} // namespace NetFlag
+
+// SECURITY_FLAG_… bits for NetOption::SecurityFlags.
+namespace NetSecurity {
+inline constexpr std::uint32_t IgnoreUnknownCa = 0x00000100;
+} // namespace NetSecurity
+
+// Error codes of the internet calls the callers tell apart.
+namespace NetError {
+inline constexpr std::uint32_t InsufficientBuffer = 122;
+inline constexpr std::uint32_t AlreadyExists = 183;
+inline constexpr std::uint32_t Timeout = 12002;
+inline constexpr std::uint32_t InvalidUrl = 12005;
+inline constexpr std::uint32_t NameNotResolved = 12007;
+inline constexpr std::uint32_t OperationCancelled = 12017;
+inline constexpr std::uint32_t CannotConnect = 12029;
+inline constexpr std::uint32_t ConnectionAborted = 12030;
+inline constexpr std::uint32_t ConnectionReset = 12031;
+inline constexpr std::uint32_t InvalidCa = 12045;
+inline constexpr std::uint32_t HeaderNotFound = 12150;
+} // namespace NetError
+
+// Everything HttpOpenRequestA takes.
+struct HttpRequestSpec {
+    std::string verb = "GET";
+    std::string object = "/"; // path and query
+    std::string version = "HTTP/1.0";
+    std::string referrer;                 // "" for none
+    std::vector<std::string> acceptTypes; // empty for none
+    std::uint32_t flags = NetFlag::Reload;
 };
 
 class Internet {
   public:
     virtual ~Internet() = default;
+    // A session with the preconfigured proxy settings; "" asks for the default agent.
     virtual NetHandle open(const std::string& agent) = 0;
     virtual NetHandle connect(NetHandle session, const std::string& host, std::uint16_t port,
                               const std::string& user, const std::string& password) = 0;
     // `reload` asks for a fresh copy past every cache.
     virtual NetHandle openRequest(NetHandle connection, const std::string& verb,
                                   const std::string& object, bool reload) = 0;
+    // `headers`: extra header lines, CR LF separated ("" for none).
     virtual bool sendRequest(NetHandle request, const std::string& headers,
                              const std::string& body) = 0;
     virtual std::optional<std::string> queryInfo(NetHandle request, HttpInfo what) = 0;
@@ -56,6 +99,18 @@ class Internet {
     virtual std::optional<std::uint32_t> queryOption(NetHandle handle, NetOption option) = 0;
     virtual bool setOption(NetHandle handle, NetOption option, std::uint32_t value) = 0;
     virtual void close(NetHandle handle) = 0;
+
+    // HttpOpenRequestA with every parameter.
+    virtual NetHandle openRequestEx(NetHandle connection, const HttpRequestSpec& spec) {
+        return openRequest(connection, spec.verb, spec.object, (spec.flags & NetFlag::Reload) != 0);
+    }
+    // Error code of the calling thread's last failed call (0 after success).
+    virtual std::uint32_t lastError() { return 0; }
+    // The system's text for an error code ("" when it has none).
+    virtual std::string errorText(std::uint32_t code) {
+        (void)code;
+        return {};
+    }
 };
 
 } // namespace vq

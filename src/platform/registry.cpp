@@ -37,4 +37,51 @@ bool Registry::writeDWord(RootKey root, const std::string& key, const std::strin
     return writeValue(root, key, name, RegValue{ValueType::DWord, data});
 }
 
+std::optional<std::vector<std::string>> Registry::readMultiString(RootKey root,
+                                                                  const std::string& key,
+                                                                  const std::string& name) {
+    auto v = readValue(root, key, name);
+    if (!v || v->type != ValueType::MultiString) return std::nullopt;
+    std::vector<std::string> items;
+    std::string item;
+    for (char c : v->data) {
+        if (c == '\0') {
+            // An empty item ends the list (the closing double NUL).
+            if (item.empty()) break;
+            items.push_back(item);
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    if (!item.empty()) items.push_back(item);
+    return items;
+}
+
+bool Registry::writeMultiString(RootKey root, const std::string& key, const std::string& name,
+                                const std::vector<std::string>& items) {
+    std::string data;
+    for (const auto& item : items) {
+        data += item;
+        data += '\0';
+    }
+    return writeValue(root, key, name, RegValue{ValueType::MultiString, data});
+}
+
+bool Registry::writeBinary(RootKey root, const std::string& key, const std::string& name,
+                           std::string_view bytes) {
+    return writeValue(root, key, name, RegValue{ValueType::Binary, std::string(bytes)});
+}
+
+const char* Registry::rootName(RootKey root) {
+    switch (root) {
+    case RootKey::ClassesRoot: return "HKEY_CLASSES_ROOT";
+    case RootKey::CurrentUser: return "HKEY_CURRENT_USER";
+    case RootKey::LocalMachine: return "HKEY_LOCAL_MACHINE";
+    case RootKey::Users: return "HKEY_USERS";
+    case RootKey::CurrentConfig: return "HKEY_CURRENT_CONFIG";
+    }
+    return "";
+}
+
 } // namespace vq

@@ -41,6 +41,7 @@ class Registry {
   public:
     virtual ~Registry() = default;
 
+    // True when the key can be opened for reading.
     virtual bool keyExists(RootKey root, const std::string& key) = 0;
     // True when the key can be opened for writing and deleting (full access).
     virtual bool canOpenForWrite(RootKey root, const std::string& key) = 0;
@@ -50,6 +51,7 @@ class Registry {
     // Names in the registry's order; nullopt when the key cannot be opened.
     virtual std::optional<std::vector<std::string>> subKeys(RootKey root,
                                                             const std::string& key) = 0;
+    // The unnamed default value is listed as "" when it is set.
     virtual std::optional<std::vector<std::string>> valueNames(RootKey root,
                                                                const std::string& key) = 0;
 
@@ -72,6 +74,16 @@ class Registry {
                      std::string_view text, ValueType type = ValueType::String);
     bool writeDWord(RootKey root, const std::string& key, const std::string& name,
                     std::uint32_t value);
+    // A MultiString value split into its items.
+    std::optional<std::vector<std::string>> readMultiString(RootKey root, const std::string& key,
+                                                            const std::string& name);
+    bool writeMultiString(RootKey root, const std::string& key, const std::string& name,
+                          const std::vector<std::string>& items);
+    bool writeBinary(RootKey root, const std::string& key, const std::string& name,
+                     std::string_view bytes);
+
+    // "HKEY_LOCAL_MACHINE" …
+    static const char* rootName(RootKey root);
 };
 
 } // namespace vq

@@ -60,6 +60,14 @@ class Shell {
     // The first icon of a file (ExtractIcon); 0 when it has none.
     virtual IconHandle extractIcon(const std::string& path, int index) = 0;
     virtual void destroyIcon(IconHandle icon) = 0;
+
+    // The shell's property sheet of a file (ShellExecuteExA, verb
+    // "properties", SEE_MASK_INVOKEIDLIST), owned by a native window (0 for none).
+    virtual bool showProperties(const std::string& path, std::uintptr_t ownerWindow) {
+        (void)path;
+        (void)ownerWindow;
+        return false;
+    }
 };
 
 } // namespace vq
