@@ -3,7 +3,10 @@
 #include "app/app_context.h"
 #include "app/main_form.h"
 
-#include "app/shell_services.h"
+#include "platform/machine.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace vq {
 
@@ -44,16 +47,19 @@ TForm2::TForm2(AppContext& app)
 }
 
 void TForm2::readSetting() {
-    const ShellServices::DwordRead stored =
-        app_.services.readUserDword(ActionDialogKey, ActionDialogValue);
+    Registry& registry = app_.machine.registry();
     // Without the key the box keeps its design state; a key without a
-    // readable value counts as "show".
-    if (stored.keyOpened) c1.setChecked(!stored.value || *stored.value != 0);
+    // readable value counts as "show". Reading never creates the key.
+    if (!registry.keyExists(RootKey::CurrentUser, ActionDialogKey)) return;
+    const std::optional<std::uint32_t> stored =
+        registry.readDWord(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue);
+    c1.setChecked(!stored || *stored != 0);
 }
 
 void TForm2::writeSetting() {
     // A registry failure never stops the program.
-    app_.services.writeUserDword(ActionDialogKey, ActionDialogValue, c1.checked() ? 1 : 0);
+    app_.machine.registry().writeDWord(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue,
+                                       c1.checked() ? 1 : 0);
 }
 
 void TForm2::FormShow() {

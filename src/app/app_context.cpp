@@ -6,8 +6,8 @@
 
 namespace vq {
 
-AppContext::AppContext(ShellServices& services, Ui& ui, std::string programFolder)
-    : services(services), ui(ui),
+AppContext::AppContext(Machine& machine, Ui& ui, std::string programFolder)
+    : machine(machine), ui(ui),
       programFolder_(programFolder.empty() ? std::string()
                                            : includeTrailingBackslash(programFolder)) {}
 

@@ -1,10 +1,10 @@
 #pragma once
 // The application's shared state, owned by the program and handed to every
-// window by reference: the machine and threat database (behind the shell
-// services), the user interface, the message table, the run flags and the
-// eleven windows.
+// window by reference: the machine, the user interface, the message table,
+// the threat database, the run flags and the eleven windows.
 
 #include "app/message_table.h"
+#include "engine/threat_database.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@
 namespace vq {
 
 class Form;
-class ShellServices;
+class Machine;
 class Ui;
 class TForm1;
 class TForm2;
@@ -32,16 +32,17 @@ class Toptscan;
 class AppContext {
   public:
     // `programFolder` is the folder of the running executable.
-    AppContext(ShellServices& services, Ui& ui, std::string programFolder);
+    AppContext(Machine& machine, Ui& ui, std::string programFolder);
     // Unregisters the windows from the user interface, newest first, then
     // frees them.
     ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
-    ShellServices& services;
+    Machine& machine;
     Ui& ui;
     MessageTable messages;
+    ThreatDatabase database;
 
     // Ends with a backslash.
     const std::string& programFolder() const { return programFolder_; }

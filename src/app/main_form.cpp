@@ -10,8 +10,9 @@
 #include "tools/process_manager_form.h"
 #include "tools/quarantine_form.h"
 
-#include "app/shell_services.h"
 #include "base/ansi_text.h"
+#include "engine/threat_database.h"
+#include "platform/machine.h"
 #include "ui/ui.h"
 
 #include <initializer_list>
@@ -235,7 +236,7 @@ void TForm1::goToPage(int page) {
 }
 
 bool TForm1::FormCreate() {
-    if (IsRefusedWindowsVersion(WindowsVersionName(app_.services))) {
+    if (IsRefusedWindowsVersion(WindowsVersionName(app_.machine.systemInfo()))) {
         app_.ui.messageBox(app_.messages[61], "Velqora Pro", MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
@@ -246,15 +247,15 @@ bool TForm1::FormCreate() {
 
 void TForm1::loadDatabase() {
     const std::string path = app_.programFile("files.dat");
-    if (!app_.services.loadThreatDatabase(path)) {
+    const DatabaseResult loaded = LoadThreatDatabase(app_.database, app_.machine.files(), path);
+    if (!loaded) {
         // The program goes on with an empty database until an update succeeds.
-        app_.ui.messageBox("Cannot open file " + path, app_.ui.title(), MsgButtons::Ok,
-                           MsgIcon::Error);
+        app_.ui.messageBox(loaded.error, app_.ui.title(), MsgButtons::Ok, MsgIcon::Error);
     }
 }
 
 void TForm1::ShowDatabaseDate() {
-    std::string text = app_.messages[62] + app_.services.databaseVersionLine(app_.messages);
+    std::string text = app_.messages[62] + DatabaseVersionLine(app_.database, app_.messages);
     sb1.setPanelText(2, text);
     Label2.setCaption(std::move(text));
 }

@@ -13,8 +13,8 @@
 #include "tools/process_manager_form.h"
 #include "tools/quarantine_form.h"
 
-#include "app/shell_services.h"
 #include "base/ansi_text.h"
+#include "platform/machine.h"
 #include "ui/ui.h"
 
 #include <memory>
@@ -30,8 +30,8 @@ void ApplyStoredLanguage(AppContext&) {}
 
 } // namespace
 
-Velqora::Velqora(ShellServices& services, Ui& ui, std::string exePath)
-    : exePath_(std::move(exePath)), app_(services, ui, extractFilePath(exePath_)) {}
+Velqora::Velqora(Machine& machine, Ui& ui, std::string exePath)
+    : exePath_(std::move(exePath)), app_(machine, ui, extractFilePath(exePath_)) {}
 
 std::optional<int> Velqora::StartUp() {
     InitMessageTable(app_.messages);
@@ -42,7 +42,8 @@ std::optional<int> Velqora::StartUp() {
     }
     // The leftover of an earlier upgrade.
     const std::string leftover = app_.programFile(UpgraderFileName);
-    if (app_.services.fileExists(leftover)) app_.services.deleteFile(leftover);
+    Files& files = app_.machine.files();
+    if (files.fileExists(leftover)) files.deleteFile(leftover);
 
     app_.ui.setTitle(ApplicationTitle);
 
@@ -75,8 +76,8 @@ int Velqora::Run() {
     return app_.ExitCode;
 }
 
-int RunVelqora(ShellServices& services, Ui& ui, const std::string& exePath) {
-    Velqora program(services, ui, exePath);
+int RunVelqora(Machine& machine, Ui& ui, const std::string& exePath) {
+    Velqora program(machine, ui, exePath);
     if (const std::optional<int> ended = program.StartUp()) return *ended;
     return program.Run();
 }

@@ -9,7 +9,7 @@
 
 namespace vq {
 
-class ShellServices;
+class Machine;
 class Ui;
 
 // The executable name that makes the program the upgrader (case-sensitive).
@@ -18,7 +18,7 @@ inline constexpr const char* ApplicationTitle = "Velqora Pro v4 - SE";
 
 class Velqora {
   public:
-    Velqora(ShellServices& services, Ui& ui, std::string exePath);
+    Velqora(Machine& machine, Ui& ui, std::string exePath);
 
     // Everything before the main window is shown. Returns the exit code when
     // the program ends here (upgrader role, refused Windows version).
@@ -38,6 +38,6 @@ class Velqora {
 };
 
 // The whole program: start-up, message loop, exit code.
-int RunVelqora(ShellServices& services, Ui& ui, const std::string& exePath);
+int RunVelqora(Machine& machine, Ui& ui, const std::string& exePath);
 
 } // namespace vq

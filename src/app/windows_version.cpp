@@ -1,6 +1,5 @@
 #include "app/windows_version.h"
 
-#include "app/shell_services.h"
 #include "base/ansi_text.h"
 #include "platform/system_info.h"
 
@@ -56,13 +55,6 @@ std::string WindowsVersionName(const WindowsVersionFacts& facts) {
     default:
         return {};
     }
-}
-
-std::string WindowsVersionName(ShellServices& system) {
-    // A failed read is tried once more before giving up.
-    std::optional<WindowsVersionFacts> facts = system.readWindowsVersion();
-    if (!facts) facts = system.readWindowsVersion();
-    return facts ? WindowsVersionName(*facts) : std::string();
 }
 
 std::string WindowsVersionName(SystemInfo& system) {

@@ -8,7 +8,6 @@
 
 namespace vq {
 
-class ShellServices;
 class SystemInfo;
 
 // The parts of the extended version record and of the native system
@@ -31,7 +30,6 @@ inline constexpr std::uint16_t ArchitectureAmd64 = 9;
 std::string WindowsVersionName(const WindowsVersionFacts& facts);
 // Reads the version record (one retry) and the native architecture; "" when
 // the version cannot be read.
-std::string WindowsVersionName(ShellServices& system);
 std::string WindowsVersionName(SystemInfo& system);
 
 // True for the versions the program refuses to run on (95, 98, Millennium, 2000).

@@ -1,7 +1,7 @@
 // velqora.exe: the real machine, the native user interface and the start-up.
 
 #include "app/startup.h"
-#include "main/win32_shell_services.h"
+#include "platform/win32/win32_machine.h"
 #include "ui/win32/win32_ui.h"
 
 #include <windows.h>
@@ -27,7 +27,7 @@ std::string executablePath() {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    vq::Win32ShellServices services;
+    vq::Win32Machine machine;
     vq::Win32Ui ui(instance);
-    return vq::RunVelqora(services, ui, executablePath());
+    return vq::RunVelqora(machine, ui, executablePath());
 }

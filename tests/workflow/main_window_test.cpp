@@ -73,7 +73,7 @@ TEST_F(MainWindow, LooksAsDesigned) {
         EXPECT_FALSE(item->visible()) << item->caption();
 }
 
-TEST_F(MainWindow, EveryHomePageControlFitsTheClientArea) {
+TEST_F(MainWindow, EveryControlFitsTheClientArea) {
     for (Component* c : main().components()) {
         const Bounds& b = c->bounds();
         if (c->kind() == Kind::Timer || c->kind() == Kind::MainMenu ||

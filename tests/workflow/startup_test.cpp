@@ -5,6 +5,8 @@
 
 #include "app/action_dialog.h"
 #include "app/main_form.h"
+#include "app/windows_version.h"
+#include "engine/threat_database.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +15,32 @@ using namespace vq::testing;
 
 namespace {
 
-WindowsVersionFacts nt(std::uint32_t major, std::uint32_t minor, std::uint16_t arch = 0,
-                       std::uint8_t product = ProductWorkstation) {
-    WindowsVersionFacts f;
-    f.platformId = PlatformWindowsNT;
-    f.majorVersion = major;
-    f.minorVersion = minor;
-    f.processorArchitecture = arch;
-    f.productType = product;
-    return f;
+// A 33-character database header.
+const std::string Header = "Database of 12.03.2014           ";
+
+struct System {
+    VersionRecord record;
+    std::uint16_t arch = ProcessorArch::Intel;
+};
+
+System nt(std::uint32_t major, std::uint32_t minor, std::uint16_t arch = ProcessorArch::Intel,
+          std::uint8_t product = 1) {
+    System s;
+    s.record.platformId = 2;
+    s.record.majorVersion = major;
+    s.record.minorVersion = minor;
+    s.record.productType = product;
+    s.arch = arch;
+    return s;
 }
 
-WindowsVersionFacts win9x(std::uint32_t minor, const char* servicePack = "") {
-    WindowsVersionFacts f;
-    f.platformId = PlatformWindows9x;
-    f.majorVersion = 4;
-    f.minorVersion = minor;
-    f.servicePack = servicePack;
-    return f;
+System win9x(std::uint32_t minor, const char* servicePack = "") {
+    System s;
+    s.record.platformId = 1;
+    s.record.majorVersion = 4;
+    s.record.minorVersion = minor;
+    s.record.servicePack = servicePack;
+    return s;
 }
 
 const char* const WindowOrder[] = {
@@ -46,7 +56,7 @@ const char* const WindowOrder[] = {
 
 TEST(StartUp, CreatesTheElevenWindowsOnceInOrderAndShowsTheMainWindow) {
     AppHarness h;
-    h.putDatabase("Database of 12.03.2014             ");
+    h.putDatabase(Header);
     ASSERT_EQ(h.startUp(), std::nullopt);
     EXPECT_EQ(h.ui.registered,
               std::vector<std::string>(std::begin(WindowOrder), std::end(WindowOrder)));
@@ -75,7 +85,7 @@ TEST(StartUp, UnderTheUpgraderNameEndsAtOnceWithoutAWindow) {
 TEST(StartUp, OtherLetterCaseOfTheUpgraderNameStartsNormallyAndDeletesTheLeftover) {
     for (const char* name : {"VLQXT.EXE", "Vlqxt.exe", "vlqxt.EXE"}) {
         AppHarness h;
-        h.putDatabase("Database of 12.03.2014             ");
+        h.putDatabase(Header);
         h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ left over");
         ASSERT_EQ(h.startUp(std::string("C:\\Program Files\\Velqora Pro\\") + name), std::nullopt)
             << name;
@@ -86,7 +96,7 @@ TEST(StartUp, OtherLetterCaseOfTheUpgraderNameStartsNormallyAndDeletesTheLeftove
 
 TEST(StartUp, WithoutALeftoverUpgraderNothingIsDeleted) {
     AppHarness h;
-    h.putDatabase("Database of 12.03.2014             ");
+    h.putDatabase(Header);
     h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.txt", "keep");
     ASSERT_EQ(h.startUp(), std::nullopt);
     EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.txt"));
@@ -95,7 +105,7 @@ TEST(StartUp, WithoutALeftoverUpgraderNothingIsDeleted) {
 
 TEST(StartUp, RefusedWindowsVersionsEndWithMessage61AndExitCode1) {
     const struct {
-        WindowsVersionFacts facts;
+        System system;
         const char* name;
     } refused[] = {
         {win9x(0), "95"},           {win9x(0, " C"), "95 OSR2"}, {win9x(10), "98"},
@@ -103,8 +113,8 @@ TEST(StartUp, RefusedWindowsVersionsEndWithMessage61AndExitCode1) {
     };
     for (const auto& c : refused) {
         AppHarness h;
-        h.putDatabase("Database of 12.03.2014             ");
-        h.setWindowsVersion(c.facts);
+        h.putDatabase(Header);
+        h.setWindowsVersion(c.system.record, c.system.arch);
         h.ui.script().answerBox(MsgResult::Ok);
         EXPECT_EQ(h.startUp(), 1) << c.name;
         ASSERT_EQ(h.ui.boxes().size(), 1u) << c.name;
@@ -125,20 +135,20 @@ TEST(StartUp, RefusedWindowsVersionsEndWithMessage61AndExitCode1) {
 
 TEST(StartUp, AcceptedWindowsVersions) {
     const struct {
-        WindowsVersionFacts facts;
+        System system;
         const char* name;
     } accepted[] = {
         {nt(5, 2), "Server 2003"},
         {nt(4, 0), "NT"},
         {nt(5, 1), "XP"},
-        {nt(5, 1, ArchitectureAmd64, 3), "NT (XP x64 server)"},
-        {nt(6, 1, ArchitectureAmd64), "7 x64"},
+        {nt(5, 1, ProcessorArch::Amd64, 3), "NT (XP x64 server)"},
+        {nt(6, 1, ProcessorArch::Amd64), "7 x64"},
         {nt(6, 2), "8"},
     };
     for (const auto& c : accepted) {
         AppHarness h;
-        h.putDatabase("Database of 12.03.2014             ");
-        h.setWindowsVersion(c.facts);
+        h.putDatabase(Header);
+        h.setWindowsVersion(c.system.record, c.system.arch);
         EXPECT_EQ(h.startUp(), std::nullopt) << c.name;
         EXPECT_TRUE(h.ui.boxes().empty()) << c.name;
     }
@@ -147,22 +157,22 @@ TEST(StartUp, AcceptedWindowsVersions) {
 TEST(StartUp, AnUnreadableVersionIsReadOnceMoreThenGivesAnEmptyName) {
     {
         AppHarness h;
-        h.putDatabase("Database of 12.03.2014             ");
-        h.setWindowsVersion(win9x(10));
-        h.failVersionQueries(1);
+        h.putDatabase(Header);
+        h.setWindowsVersion(win9x(10).record, ProcessorArch::Intel);
+        h.machine.systemInfo().failVersionReads(1);
         h.ui.script().answerBox(MsgResult::Ok);
         EXPECT_EQ(h.startUp(), 1);
-        EXPECT_EQ(h.machine.versionReads, 2);
+        EXPECT_EQ(h.machine.systemInfo().versionReads(), 2);
     }
     {
         // Two failures: the name is empty, which no refusal matches.
         AppHarness h;
-        h.putDatabase("Database of 12.03.2014             ");
-        h.setWindowsVersion(win9x(10));
-        h.failVersionQueries(2);
+        h.putDatabase(Header);
+        h.setWindowsVersion(win9x(10).record, ProcessorArch::Intel);
+        h.machine.systemInfo().failVersionReads(2);
         EXPECT_EQ(h.startUp(), std::nullopt);
-        EXPECT_EQ(h.machine.versionReads, 2);
-        EXPECT_EQ(WindowsVersionName(h.machine), "Microsoft Windows 98");
+        EXPECT_EQ(h.machine.systemInfo().versionReads(), 2);
+        EXPECT_EQ(WindowsVersionName(h.machine.systemInfo()), "Microsoft Windows 98");
     }
 }
 
@@ -191,7 +201,7 @@ TEST(StartUp, MissingDatabaseShowsTheOpenErrorAndStartsWithAnEmptyDatabase) {
     // Start-up went on: every window exists and the main window runs.
     EXPECT_EQ(h.ui.registered.size(), 11u);
     EXPECT_EQ(h.run(), 0);
-    const std::string emptyDate = h.machine.databaseVersionLine(h.app().messages);
+    const std::string emptyDate = DatabaseVersionLine(h.app().database, h.app().messages);
     EXPECT_EQ(h.app().Form1->sb1.panelText(2), "Last Update: " + emptyDate);
     EXPECT_EQ(h.app().Form1->Label2.caption(), "Last Update: " + emptyDate);
 }
