@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace vq {
 
@@ -19,13 +20,15 @@ Form::~Form() {
 
 void Form::attach(std::unique_ptr<Component> component, std::string name, std::string caption,
                   Bounds bounds, Component* parent) {
+    if (parent != nullptr && parent->form_ != this) {
+        throw std::logic_error("component " + name + " given a parent of another form");
+    }
     Component* c = component.get();
     c->name_ = std::move(name);
     c->caption_ = std::move(caption);
     c->bounds_ = bounds;
     c->form_ = this;
-    // A parent from another form would break the tree; fall back to the form.
-    c->parent_ = (parent != nullptr && parent->form_ == this) ? parent : this;
+    c->parent_ = parent != nullptr ? parent : this;
     c->parent_->children_.push_back(c);
     owned_.push_back(std::move(component));
     order_.push_back(c);

@@ -29,7 +29,8 @@ class Form : public Component {
     ~Form() override;
 
     // Creates a component owned by this form, child of `parent` (the form
-    // itself by default). Returns a reference that lives as long as the form.
+    // itself by default; a parent of another form throws std::logic_error).
+    // Returns a reference that lives as long as the form.
     template <class T>
     T& add(std::string name, std::string caption = {}, Bounds bounds = {},
            Component* parent = nullptr) {

@@ -402,3 +402,11 @@ TEST(ComponentModel, KeyHandlersCanSwallowKeys) {
     list.OnKeyDown = [](int& key) { key = 0; };
     EXPECT_EQ(list.keyDown(32), 0);
 }
+
+TEST(ComponentModel, AParentFromAnotherFormIsRefused) {
+    Form a("A", "A", 10, 10);
+    Form b("B", "B", 10, 10);
+    auto& panel = a.add<Panel>("Panel1", "", {});
+    EXPECT_THROW(b.add<Button>("Button1", "x", {}, panel), std::logic_error);
+    EXPECT_TRUE(b.components().empty());
+}
