@@ -3,18 +3,18 @@
 //
 //   class TForm2 : public Form {
 //   public:
-//       TForm2(Ui& ui) : Form("Form2", "Select your action", 300, 160) {
-//           auto& group = add<GroupBox>("GroupBox1", "Please Select your action:", {8, 8, 284,
-//           90}); auto& scan = add<XpButton>("xpButton1", "Scan for viruses", {12, 24, 130, 25},
-//           group); scan.OnClick = [this, &ui] {
-//               ui.messageBox("Scanning", "Information", MsgButtons::Ok, MsgIcon::Information);
+//       explicit TForm2(Ui& ui) : Form("Form2", "Select your action", 300, 160) {
+//           auto& group = add<GroupBox>("GroupBox1", "Actions", {8, 8, 284, 90});
+//           auto& scan = add<XpButton>("xpButton1", "Scan", {12, 24, 130, 25}, group);
+//           scan.OnClick = [this, &ui] {
+//               ui.messageBox("Done.", "Information", MsgButtons::Ok, MsgIcon::Information);
 //               close();
 //           };
 //       }
 //   };
 //   ...
-//   ui.addForm(form2);   // the backend follows it from now on
-//   form2.show();        // realised on first show
+//   ui.addForm(form2); // the backend follows it from now on
+//   form2.show();      // realised on first show
 
 #include "ui/check_list_box.h"
 #include "ui/component.h"
