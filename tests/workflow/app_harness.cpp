@@ -21,11 +21,11 @@ void AppHarness::putFile(const std::string& path, const std::string& bytes) {
     machine.files().addFile(path, bytes);
 }
 
-void AppHarness::putDatabase(const std::string& header) {
+void AppHarness::putDatabase(const std::string& header, bool compressed) {
     if (header.size() != DatabaseHeaderWidth)
         throw std::invalid_argument("database header must be 33 characters: " + header);
     const std::string text = header + "\r\n[Trojan.Test]:evil.exe\r\n_end\r\n";
-    const std::optional<std::string> bytes = EncodeDatabaseFile(text, true);
+    const std::optional<std::string> bytes = EncodeDatabaseFile(text, compressed);
     if (!bytes) throw std::runtime_error("database could not be encoded");
     putFile(DatabasePath, *bytes);
 }

@@ -36,9 +36,10 @@ class AppHarness {
     void setWindowsVersion(const VersionRecord& record, std::uint16_t architecture);
     void putFile(const std::string& path, const std::string& bytes);
     bool fileExists(const std::string& path) { return machine.files().fileExists(path); }
-    // A threat database with this 33-character header line, ciphered and
-    // compressed as the update server ships it, written as files.dat.
-    void putDatabase(const std::string& header);
+    // A threat database with this 33-character header line, written as
+    // files.dat: ciphered, and compressed inside as the update server ships
+    // it unless `compressed` is false (as saved after merging updates).
+    void putDatabase(const std::string& header, bool compressed = true);
     std::optional<std::uint32_t> settingValue();
     bool settingKeyExists();
     void setSettingDword(std::uint32_t value);

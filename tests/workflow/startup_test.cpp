@@ -177,16 +177,19 @@ TEST(StartUp, AnUnreadableVersionIsReadOnceMoreThenGivesAnEmptyName) {
 }
 
 TEST(StartUp, TheDatabaseHeaderShowsInPanel2AndTheWelcomeLabel) {
-    AppHarness h;
-    const std::string header = "12.03.2014, Upd 27               ";
-    h.putDatabase(header);
-    ASSERT_EQ(h.startUp(), std::nullopt);
-    TForm1& main = *h.app().Form1;
-    EXPECT_EQ(main.sb1.panelText(2), "Last Update: " + header);
-    EXPECT_EQ(main.Label2.caption(), "Last Update: " + header);
-    EXPECT_EQ(h.run(), 0);
-    EXPECT_EQ(main.sb1.panelText(2), "Last Update: " + header);
-    EXPECT_EQ(main.sb1.panelText(1), "Velqora Pro - SE");
+    for (bool compressed : {true, false}) {
+        AppHarness h;
+        const std::string header = "12.03.2014, Upd 27               ";
+        h.putDatabase(header, compressed);
+        ASSERT_EQ(h.startUp(), std::nullopt) << compressed;
+        TForm1& main = *h.app().Form1;
+        EXPECT_EQ(main.sb1.panelText(2), "Last Update: " + header) << compressed;
+        EXPECT_EQ(main.Label2.caption(), "Last Update: " + header) << compressed;
+        EXPECT_EQ(h.run(), 0);
+        EXPECT_EQ(main.sb1.panelText(2), "Last Update: " + header) << compressed;
+        EXPECT_EQ(main.sb1.panelText(1), "Velqora Pro - SE") << compressed;
+        EXPECT_TRUE(h.ui.boxes().empty()) << compressed;
+    }
 }
 
 TEST(StartUp, MissingDatabaseShowsTheOpenErrorAndStartsWithAnEmptyDatabase) {
@@ -204,4 +207,17 @@ TEST(StartUp, MissingDatabaseShowsTheOpenErrorAndStartsWithAnEmptyDatabase) {
     const std::string emptyDate = DatabaseVersionLine(h.app().database, h.app().messages);
     EXPECT_EQ(h.app().Form1->sb1.panelText(2), "Last Update: " + emptyDate);
     EXPECT_EQ(h.app().Form1->Label2.caption(), "Last Update: " + emptyDate);
+}
+
+TEST(StartUp, UnreadableDatabaseIsReportedLikeAMissingOne) {
+    AppHarness h;
+    h.putDatabase(Header);
+    ASSERT_TRUE(h.machine.files().lock(DatabasePath));
+    h.ui.script().answerBox(MsgResult::Ok);
+    ASSERT_EQ(h.startUp(), std::nullopt);
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    EXPECT_EQ(h.ui.boxes()[0].options.text, std::string("Cannot open file ") + DatabasePath);
+    EXPECT_EQ(h.ui.boxes()[0].options.caption, "Velqora Pro v4 - SE");
+    EXPECT_TRUE(h.app().database.empty());
+    EXPECT_EQ(h.run(), 0);
 }
