@@ -208,6 +208,8 @@ void TForm1::wireHandlers() {
     Button10.OnClick = [this] { goToPage(AboutPage); };
     xpButton3.OnClick = [this] { app_.Form9->show(); };
     Button17.OnClick = [this] { close(); };
+    // The running scan, cleaning or quarantine loop stops at its next check.
+    Button3.OnClick = [this] { app_.ScanAborted = true; };
     for (Button* back :
          std::initializer_list<Button*>{&Button6, &Button13, &Button16, &Button18, &xpButton8})
         back->OnClick = [this] { goToPage(HomePage); };

@@ -219,6 +219,17 @@ TEST_F(MainWindow, ActionsWithoutAVisibleControlShowTheirWindows) {
     EXPECT_EQ(main().sb1.panelText(0), "Select language.");
 }
 
+TEST_F(MainWindow, AbortRaisesTheStopFlag) {
+    h.app().ScanAborted = false;
+    main().Note1.setActivePage(TForm1::ResultsPage);
+    // Disabled while nothing runs.
+    EXPECT_FALSE(main().Button3.click());
+    EXPECT_FALSE(h.app().ScanAborted);
+    main().Button3.setEnabled(true);
+    EXPECT_TRUE(main().Button3.click());
+    EXPECT_TRUE(h.app().ScanAborted);
+}
+
 TEST_F(MainWindow, TheHiddenMenuRunsTheButtonsActions) {
     int fix = 0;
     int quarantine = 0;
