@@ -55,6 +55,8 @@ void Win32Ui::apply(Component& component, Change change, int index) {
         case Change::Visible:
             if (form.visible()) {
                 realizeForm(form);
+                // Centred forms are centred again each time they are shown.
+                if (form.position() != FormPosition::Designed) placeForm(form);
                 if (HWND hwnd = handleOf(form)) {
                     ShowWindow(hwnd, SW_SHOW);
                     UpdateWindow(hwnd);
