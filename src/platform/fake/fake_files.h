@@ -1,0 +1,173 @@
+#pragma once
+// An in-memory file system with the Windows rules the program depends on:
+// drive letters; "\" separators ("/" accepted too); names compared without
+// case but kept in the case they were created with; trailing dots and
+// spaces of a name dropped; a file can only be created in an existing
+// folder (PathNotFound); read-only files cannot be overwritten or deleted
+// (AccessDenied); locked files refuse writing, deleting and renaming
+// (SharingViolation); last-write times come from the FakeClock; findFiles
+// matches "*" and "?" the way FindFirstFile does.
+//
+// Tests prepare situations with the setters below (addFile, addDirectory,
+// lock, failOn …). Everything is guarded by one mutex, so worker threads may
+// use it; lastError() is kept per thread, as Windows keeps it.
+
+#include "platform/fake/fake_clock.h"
+#include "platform/files.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vq {
+
+// More Windows error codes the fake gives.
+namespace WinError {
+inline constexpr std::uint32_t NotSameDevice = 17;
+inline constexpr std::uint32_t NotReady = 21;
+inline constexpr std::uint32_t InvalidName = 123;
+inline constexpr std::uint32_t DirectoryInvalid = 267; // a file where a folder was expected
+} // namespace WinError
+
+// Operations a fault can be injected into.
+enum class FileOp {
+    Open,   // opening a file: readFile, openRead, writeFile, appendFile, copyFile (both ends),
+            // writeFileAtomic (before anything happens)
+    Read,   // reading data: readFile, FileReader::read, copyFile (source)
+    Write,  // writing data: writeFile, appendFile, copyFile (target), writeFileAtomic
+            // (its temporary file)
+    Rename, // moveFile (either end), the replace step of writeFileAtomic
+    Delete, // deleteFile, removeDirectory
+};
+
+enum class LockMode {
+    NoSharing, // as a file held open without sharing: reading fails as well
+    ShareRead, // as a running program's file: reading works, writing does not
+};
+
+struct FileFault {
+    std::uint32_t error = 0; // 0: the operation's usual code (see defaultFaultError)
+    bool once = true;        // false: fails every time until clearFaults()
+    // Read / Write only: the bytes that get through before the failure (a read
+    // delivers them, a write leaves them in the file).
+    std::uint64_t afterBytes = 0;
+};
+
+class FakeFiles : public Files {
+  public:
+    // Starts with a fixed, ready drive C: and its empty root.
+    explicit FakeFiles(FakeClock& clock);
+    ~FakeFiles() override;
+
+    // --- Files ---
+    bool readFile(const std::string& path, std::string& data) override;
+    std::unique_ptr<FileReader> openRead(const std::string& path) override;
+    bool writeFile(const std::string& path, std::string_view data) override;
+    // The temporary file, beside the target, is named as GetTempFileName
+    // names it with the prefix "vq" ("vq1A2B.tmp"); the replaced file gets
+    // the attributes of a new file, as MoveFileEx gives them.
+    bool writeFileAtomic(const std::string& path, std::string_view data) override;
+    bool appendFile(const std::string& path, std::string_view data) override;
+    bool fileExists(const std::string& path) override;
+    bool directoryExists(const std::string& path) override;
+    std::optional<std::uint64_t> fileSize(const std::string& path) override;
+    std::optional<std::uint32_t> attributes(const std::string& path) override;
+    bool setAttributes(const std::string& path, std::uint32_t attributes) override;
+    std::optional<FileTime> lastWriteTime(const std::string& path) override;
+    bool deleteFile(const std::string& path) override;
+    bool moveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
+    bool copyFile(const std::string& from, const std::string& to, bool failIfExists) override;
+    bool createDirectory(const std::string& path) override;
+    bool removeDirectory(const std::string& path) override;
+    bool findFiles(const std::string& pattern,
+                   const std::function<bool(const FoundFile&)>& onFile) override;
+    std::vector<std::string> logicalDrives() override;
+    DriveType driveType(const std::string& root) override;
+    std::uint32_t lastError() const override;
+    // Relative paths ("dir\file", "\dir\file") start from here.
+    std::string currentDirectory() override;
+    // A stream holds the file like a writer that shares reading: while it is
+    // open, other writers, deleting and renaming get SharingViolation.
+    std::unique_ptr<FileStream> openStream(const std::string& path, OpenMode mode) override;
+
+    // --- test set-up ---
+    void setCurrentDirectory(const std::string& path);
+    // Adds (or replaces) a file, creating missing folders; ignores locks,
+    // faults and the read-only attribute. Attributes 0 means Archive.
+    void addFile(const std::string& path, std::string_view data, std::uint32_t attributes = 0);
+    void addFile(const std::string& path, std::string_view data, std::uint32_t attributes,
+                 FileTime lastWrite);
+    // Adds a folder with every missing parent.
+    void addDirectory(const std::string& path);
+    // Removes a file or a folder with everything in it, ignoring every rule.
+    void remove(const std::string& path);
+    // Adds or changes a drive ("D", "D:" or "D:\"). A drive that is not ready
+    // (an empty CD drive) answers NotReady to everything below its root.
+    void addDrive(const std::string& root, DriveType type, bool ready = true);
+    void removeDrive(const std::string& root);
+    void setLastWriteTime(const std::string& path, FileTime time);
+
+    // Locks an existing file (see LockMode); false when it does not exist.
+    bool lock(const std::string& path, LockMode mode = LockMode::NoSharing);
+    void unlock(const std::string& path);
+    bool isLocked(const std::string& path);
+
+    // Makes `op` on `path` fail ("*" as the path: on every path).
+    void failOn(FileOp op, const std::string& path, FileFault fault = {});
+    void clearFaults();
+    static std::uint32_t defaultFaultError(FileOp op);
+
+    // --- inspection ---
+    // Every file and folder below the drives, full paths in stored case, sorted
+    // (folders without a trailing backslash).
+    std::vector<std::string> allPaths();
+    // The stored contents; nullopt when there is no such file. Ignores locks and faults.
+    std::optional<std::string> contents(const std::string& path);
+    // The path with every existing part in its stored case and "\" separators.
+    std::string storedPath(const std::string& path);
+    // Counts of calls of each operation that reached the file system
+    // (successful or not), for tests that check a file is read only once.
+    int opCount(FileOp op) const;
+
+    // The current-thread error, for helpers of this fake.
+    void setLastError(std::uint32_t error) const;
+
+  private:
+    struct Node;
+    struct Drive;
+    struct Resolved;
+    class Reader;
+    class Stream;
+    friend class Reader;
+    friend class Stream;
+
+    Resolved resolve(const std::string& path);
+    bool fail(std::uint32_t error) const;
+    std::optional<std::uint32_t> takeFault(FileOp op, const std::string& key);
+    const FileFault* peekFault(FileOp op, const std::string& key) const;
+    Node* nodeAt(const std::string& path);
+    Node* makeDirs(const std::string& path);
+    bool subtreeLocked(const Node& node) const;
+    bool writeLocked(const std::string& path, std::string_view data, bool append);
+    std::optional<std::size_t> readerRead(const std::string& key, std::uint64_t offset,
+                                          std::uint64_t wanted, bool& failed);
+    std::string tempNameFor(Node& dir);
+    std::string absolute(const std::string& path) const;
+    void release(const std::string& key, bool writer);
+
+    FakeClock& clock_;
+    mutable std::recursive_mutex mutex_;
+    std::map<char, std::unique_ptr<Drive>> drives_;
+    std::map<std::pair<FileOp, std::string>, FileFault> faults_;
+    mutable std::map<std::thread::id, std::uint32_t> errors_;
+    std::map<FileOp, int> counts_;
+    std::string currentDirectory_ = "C:\\";
+    unsigned tempCounter_ = 0x1A2B;
+};
+
+} // namespace vq

@@ -1,0 +1,476 @@
+#include "platform/fake/fake_internet.h"
+
+#include "base/ansi_text.h"
+#include "platform/files.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vq {
+
+namespace {
+
+enum Kind { Session = 1, Connection = 2, Request = 3 };
+
+std::string reasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+struct FakeInternet::Handle {
+    int kind = 0;
+    NetHandle parent = 0;
+    RecordedRequest request; // filled in step by step
+    bool sent = false;
+    FakeResponse response;
+    std::uint64_t position = 0;
+    std::map<NetOption, std::uint32_t> options;
+};
+
+FakeInternet::FakeInternet() = default;
+FakeInternet::~FakeInternet() = default;
+
+FakeInternet::Handle* FakeInternet::get(NetHandle h, int kind) {
+    auto it = handles_.find(h);
+    if (it == handles_.end() || it->second.kind != kind) return nullptr;
+    return &it->second;
+}
+
+NetHandle FakeInternet::settle(NetHandle h, std::uint32_t error) {
+    errors_[std::this_thread::get_id()] = h ? 0 : error;
+    return h;
+}
+
+bool FakeInternet::settle(bool ok, std::uint32_t error) {
+    errors_[std::this_thread::get_id()] = ok ? 0 : error;
+    return ok;
+}
+
+std::uint32_t FakeInternet::lastError() {
+    std::lock_guard lock(mutex_);
+    auto it = errors_.find(std::this_thread::get_id());
+    return it == errors_.end() ? 0 : it->second;
+}
+
+std::string FakeInternet::errorText(std::uint32_t code) {
+    switch (code) {
+    case NetError::Timeout:
+        return "The operation timed out";
+    case NetError::InvalidUrl:
+        return "The URL is invalid";
+    case 12006:
+        return "The URL scheme could not be recognized or is not supported";
+    case NetError::NameNotResolved:
+        return "The server name or address could not be resolved";
+    case NetError::OperationCancelled:
+        return "The operation was canceled";
+    case NetError::CannotConnect:
+        return "A connection with the server could not be established";
+    case NetError::ConnectionAborted:
+        return "The connection with the server was terminated abnormally";
+    case NetError::ConnectionReset:
+        return "The connection with the server was reset";
+    case NetError::InvalidCa:
+        return "The certificate authority is invalid or incorrect";
+    case NetError::HeaderNotFound:
+        return "The requested header could not be located";
+    case WinError::InvalidHandle:
+        return "The handle is invalid.";
+    default:
+        return {};
+    }
+}
+
+NetHandle FakeInternet::open(const std::string& agent) {
+    std::lock_guard lock(mutex_);
+    if (openFails_) return settle(NetHandle{0}, NetError::Timeout);
+    Handle h;
+    h.kind = Session;
+    h.request.agent = agent;
+    NetHandle id = next_++;
+    handles_[id] = h;
+    return settle(id, 0);
+}
+
+NetHandle FakeInternet::connect(NetHandle session, const std::string& host, std::uint16_t port,
+                                const std::string& user, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    Handle* s = get(session, Session);
+    if (!s) return settle(NetHandle{0}, WinError::InvalidHandle);
+    if (host.empty()) return settle(NetHandle{0}, NetError::InvalidUrl);
+    if (connectFails_.count(ansiUpperCase(host)))
+        return settle(NetHandle{0}, NetError::CannotConnect);
+    Handle h;
+    h.kind = Connection;
+    h.parent = session;
+    h.request = s->request;
+    h.request.host = host;
+    h.request.port = port;
+    h.request.user = user;
+    h.request.password = password;
+    NetHandle id = next_++;
+    handles_[id] = h;
+    return settle(id, 0);
+}
+
+NetHandle FakeInternet::openRequest(NetHandle connection, const std::string& verb,
+                                    const std::string& object, bool reload) {
+    HttpRequestSpec spec;
+    spec.verb = verb;
+    spec.object = object;
+    spec.flags = reload ? NetFlag::Reload | NetFlag::NoCacheWrite : 0;
+    return openRequestEx(connection, spec);
+}
+
+NetHandle FakeInternet::openRequestEx(NetHandle connection, const HttpRequestSpec& spec) {
+    std::lock_guard lock(mutex_);
+    Handle* c = get(connection, Connection);
+    if (!c) return settle(NetHandle{0}, WinError::InvalidHandle);
+    Handle h;
+    h.kind = Request;
+    h.parent = connection;
+    h.request = c->request;
+    h.request.verb = spec.verb.empty() ? "GET" : spec.verb;
+    h.request.object = spec.object.empty() ? "/" : spec.object;
+    h.request.reload = (spec.flags & NetFlag::Reload) != 0;
+    h.request.version = spec.version;
+    h.request.referrer = spec.referrer;
+    h.request.acceptTypes = spec.acceptTypes;
+    h.request.flags = spec.flags;
+    // A scripted failure at this stage shows now.
+    const std::string host = ansiUpperCase(h.request.host);
+    for (const std::string& v : {ansiUpperCase(h.request.verb), std::string()}) {
+        auto it = responses_.find({v, host, h.request.object});
+        if (it != responses_.end()) {
+            const FakeResponse& front = it->second.front();
+            if (front.failAt == NetStage::OpenRequest) {
+                const std::uint32_t error =
+                    front.failError ? front.failError : NetError::InvalidUrl;
+                if (it->second.size() > 1) it->second.pop_front();
+                return settle(NetHandle{0}, error);
+            }
+            break;
+        }
+    }
+    NetHandle id = next_++;
+    handles_[id] = h;
+    return settle(id, 0);
+}
+
+bool FakeInternet::sendRequest(NetHandle request, const std::string& headers,
+                               const std::string& body) {
+    RecordedRequest record;
+    std::function<void(const RecordedRequest&)> hook;
+    {
+        std::lock_guard lock(mutex_);
+        Handle* r = get(request, Request);
+        if (!r) return settle(false, WinError::InvalidHandle);
+        r->request.headers = headers;
+        r->request.body = body;
+        record = r->request;
+        requests_.push_back(record);
+        hook = sendHook_;
+    }
+    if (hook) hook(record);
+    std::lock_guard lock(mutex_);
+    Handle* r = get(request, Request);
+    if (!r) return settle(false, NetError::OperationCancelled); // closed meanwhile
+    const std::string host = ansiUpperCase(record.host);
+    if (!hosts_.count(host)) return settle(false, NetError::NameNotResolved);
+    FakeResponse response;
+    response.status = 404;
+    response.body = "<html><body>404 Not Found</body></html>";
+    response.contentType = "text/html";
+    for (const std::string& v : {ansiUpperCase(record.verb), std::string()}) {
+        auto it = responses_.find({v, host, record.object});
+        if (it != responses_.end()) {
+            response = it->second.front();
+            if (it->second.size() > 1) it->second.pop_front();
+            break;
+        }
+    }
+    if (response.failAt == NetStage::Send)
+        return settle(false, response.failError ? response.failError : NetError::CannotConnect);
+    r->response = std::move(response);
+    r->sent = true;
+    r->position = 0;
+    return settle(true, 0);
+}
+
+std::optional<std::string> FakeInternet::queryInfo(NetHandle request, HttpInfo what) {
+    std::lock_guard lock(mutex_);
+    Handle* r = get(request, Request);
+    if (!r) {
+        settle(false, WinError::InvalidHandle);
+        return std::nullopt;
+    }
+    if (!r->sent) {
+        settle(false, NetError::HeaderNotFound);
+        return std::nullopt;
+    }
+    const FakeResponse& resp = r->response;
+    const std::string length = std::to_string(resp.contentLength.value_or(resp.body.size()));
+    std::optional<std::string> answer;
+    switch (what) {
+    case HttpInfo::StatusCode:
+        answer = std::to_string(resp.status);
+        break;
+    case HttpInfo::ContentLength:
+        if (resp.sendContentLength) answer = length;
+        break;
+    case HttpInfo::ContentType:
+        if (!resp.contentType.empty()) answer = resp.contentType;
+        break;
+    case HttpInfo::ContentEncoding:
+        if (!resp.contentEncoding.empty()) answer = resp.contentEncoding;
+        break;
+    case HttpInfo::RawHeaders: {
+        std::string raw =
+            "HTTP/1.1 " + std::to_string(resp.status) + " " + reasonPhrase(resp.status) + "\r\n";
+        if (resp.sendContentLength) raw += "Content-Length: " + length + "\r\n";
+        if (!resp.contentType.empty()) raw += "Content-Type: " + resp.contentType + "\r\n";
+        if (!resp.contentEncoding.empty())
+            raw += "Content-Encoding: " + resp.contentEncoding + "\r\n";
+        for (const auto& [name, value] : resp.headers)
+            raw += name + ": " + value + "\r\n";
+        answer = raw + "\r\n";
+        break;
+    }
+    }
+    settle(answer.has_value(), NetError::HeaderNotFound);
+    return answer;
+}
+
+std::optional<std::size_t> FakeInternet::read(NetHandle request, char* buffer, std::size_t count) {
+    std::function<void(std::uint64_t)> hook;
+    std::uint64_t at = 0;
+    {
+        std::lock_guard lock(mutex_);
+        Handle* r = get(request, Request);
+        if (!r || !r->sent) {
+            settle(false, WinError::InvalidHandle);
+            return std::nullopt;
+        }
+        hook = r->response.beforeRead;
+        at = r->position;
+    }
+    if (hook) hook(at);
+    std::lock_guard lock(mutex_);
+    Handle* r = get(request, Request);
+    if (!r || !r->sent) {
+        settle(false, NetError::OperationCancelled);
+        return std::nullopt;
+    }
+    const FakeResponse& resp = r->response;
+    const std::uint32_t readError = resp.failError ? resp.failError : NetError::ConnectionReset;
+    if (resp.failAt == NetStage::Read) {
+        settle(false, readError);
+        return std::nullopt;
+    }
+    std::uint64_t end = resp.body.size();
+    if (resp.failReadAfter) {
+        if (r->position >= *resp.failReadAfter && r->position < end) {
+            settle(false, readError);
+            return std::nullopt;
+        }
+        end = std::min<std::uint64_t>(end, *resp.failReadAfter);
+    }
+    std::uint64_t n = std::min<std::uint64_t>(count, end - std::min(end, r->position));
+    if (resp.maxChunk) n = std::min<std::uint64_t>(n, resp.maxChunk);
+    if (n) std::memcpy(buffer, resp.body.data() + r->position, static_cast<std::size_t>(n));
+    r->position += n;
+    settle(true, 0);
+    return static_cast<std::size_t>(n);
+}
+
+bool FakeInternet::setFilePointer(NetHandle request, std::uint64_t offset) {
+    std::lock_guard lock(mutex_);
+    Handle* r = get(request, Request);
+    if (!r || !r->sent) return settle(false, WinError::InvalidHandle);
+    if (offset > r->response.body.size()) return settle(false, WinError::InvalidParameter);
+    r->position = offset;
+    return settle(true, 0);
+}
+
+std::optional<UrlParts> FakeInternet::crackUrl(const std::string& url) {
+    auto parts = crack(url);
+    std::lock_guard lock(mutex_);
+    settle(parts.has_value(), NetError::InvalidUrl);
+    return parts;
+}
+
+std::optional<UrlParts> FakeInternet::crack(const std::string& url) {
+    UrlParts parts;
+    std::size_t colon = url.find("://");
+    if (colon == std::string::npos || colon == 0) return std::nullopt;
+    parts.scheme = url.substr(0, colon);
+    const std::string scheme = asciiLowerCase(parts.scheme);
+    if (scheme == "http")
+        parts.port = 80;
+    else if (scheme == "https")
+        parts.port = 443;
+    else if (scheme == "ftp")
+        parts.port = 21;
+    else
+        return std::nullopt;
+    std::string rest = url.substr(colon + 3);
+    std::size_t slash = rest.find_first_of("/?");
+    std::string authority = rest.substr(0, slash);
+    parts.path = slash == std::string::npos ? "/" : rest.substr(slash);
+    if (!parts.path.empty() && parts.path[0] == '?') parts.path = "/" + parts.path;
+    std::size_t at = authority.rfind('@');
+    if (at != std::string::npos) {
+        std::string cred = authority.substr(0, at);
+        authority = authority.substr(at + 1);
+        std::size_t c = cred.find(':');
+        parts.user = cred.substr(0, c);
+        if (c != std::string::npos) parts.password = cred.substr(c + 1);
+    }
+    std::size_t pc = authority.rfind(':');
+    if (pc != std::string::npos) {
+        std::string port = authority.substr(pc + 1);
+        authority = authority.substr(0, pc);
+        if (!port.empty()) {
+            if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+                return std::nullopt;
+            unsigned long p = std::stoul(port);
+            if (p > 65535) return std::nullopt;
+            parts.port = static_cast<std::uint16_t>(p);
+        }
+    }
+    if (authority.empty()) return std::nullopt;
+    parts.host = authority;
+    return parts;
+}
+
+std::uint32_t FakeInternet::optionOf(NetHandle h, NetOption option) {
+    while (h) {
+        auto it = handles_.find(h);
+        if (it == handles_.end()) break;
+        auto o = it->second.options.find(option);
+        if (o != it->second.options.end()) return o->second;
+        h = it->second.parent;
+    }
+    auto g = globalOptions_.find(option);
+    if (g != globalOptions_.end()) return g->second;
+    switch (option) {
+    case NetOption::ConnectTimeout:
+        return 60000;
+    case NetOption::ReceiveTimeout:
+        return 30000;
+    case NetOption::SendTimeout:
+        return 30000;
+    case NetOption::SecurityFlags:
+        return 0;
+    }
+    return 0;
+}
+
+std::optional<std::uint32_t> FakeInternet::queryOption(NetHandle handle, NetOption option) {
+    std::lock_guard lock(mutex_);
+    if (handle && !handles_.count(handle)) {
+        settle(false, WinError::InvalidHandle);
+        return std::nullopt;
+    }
+    settle(true, 0);
+    return optionOf(handle, option);
+}
+
+bool FakeInternet::setOption(NetHandle handle, NetOption option, std::uint32_t value) {
+    std::lock_guard lock(mutex_);
+    if (!handle) {
+        globalOptions_[option] = value;
+        return settle(true, 0);
+    }
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return settle(false, WinError::InvalidHandle);
+    it->second.options[option] = value;
+    return settle(true, 0);
+}
+
+void FakeInternet::close(NetHandle handle) {
+    std::lock_guard lock(mutex_);
+    std::vector<NetHandle> doomed{handle};
+    for (std::size_t i = 0; i < doomed.size(); ++i)
+        for (const auto& [id, h] : handles_)
+            if (h.parent == doomed[i]) doomed.push_back(id);
+    for (NetHandle h : doomed)
+        handles_.erase(h);
+}
+
+void FakeInternet::respond(const std::string& host, const std::string& object,
+                           FakeResponse response, const std::string& verb) {
+    std::lock_guard lock(mutex_);
+    hosts_.insert(ansiUpperCase(host));
+    responses_[{ansiUpperCase(verb), ansiUpperCase(host), object.empty() ? "/" : object}].push_back(
+        std::move(response));
+}
+
+void FakeInternet::respondUrl(const std::string& url, FakeResponse response,
+                              const std::string& verb) {
+    auto parts = crack(url);
+    if (!parts) return;
+    respond(parts->host, parts->path, std::move(response), verb);
+}
+
+void FakeInternet::clearResponses() {
+    std::lock_guard lock(mutex_);
+    responses_.clear();
+    hosts_.clear();
+}
+
+void FakeInternet::setOpenFails(bool fails) {
+    std::lock_guard lock(mutex_);
+    openFails_ = fails;
+}
+
+void FakeInternet::setConnectFails(const std::string& host, bool fails) {
+    std::lock_guard lock(mutex_);
+    if (fails)
+        connectFails_.insert(ansiUpperCase(host));
+    else
+        connectFails_.erase(ansiUpperCase(host));
+}
+
+void FakeInternet::setSendHook(std::function<void(const RecordedRequest&)> hook) {
+    std::lock_guard lock(mutex_);
+    sendHook_ = std::move(hook);
+}
+
+std::vector<RecordedRequest> FakeInternet::requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+int FakeInternet::openHandles() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(handles_.size());
+}
+
+} // namespace vq

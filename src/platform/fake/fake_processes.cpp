@@ -1,0 +1,123 @@
+#include "platform/fake/fake_processes.h"
+
+#include "base/ansi_text.h"
+
+#include <algorithm>
+
+namespace vq {
+
+std::vector<ProcessEntry> FakeProcesses::list() {
+    std::lock_guard lock(mutex_);
+    std::vector<ProcessEntry> out;
+    if (snapshotFails_) return out;
+    for (const FakeProcess& p : table_)
+        out.push_back({p.pid, p.parentPid, p.exeName});
+    return out;
+}
+
+std::optional<std::string> FakeProcesses::imagePath(std::uint32_t pid) {
+    std::lock_guard lock(mutex_);
+    for (const FakeProcess& p : table_)
+        if (p.pid == pid) {
+            if (!p.canOpen) return std::nullopt;
+            return p.path;
+        }
+    return std::nullopt;
+}
+
+bool FakeProcesses::terminate(std::uint32_t pid, std::uint32_t exitCode) {
+    std::lock_guard lock(mutex_);
+    for (auto it = table_.begin(); it != table_.end(); ++it)
+        if (it->pid == pid) {
+            if (!it->canTerminate || !it->canOpen) return false;
+            terminated_.push_back({pid, it->exeName, exitCode});
+            table_.erase(it);
+            return true;
+        }
+    return false;
+}
+
+std::uint32_t FakeProcesses::currentProcessId() {
+    std::lock_guard lock(mutex_);
+    return current_;
+}
+
+std::string FakeProcesses::currentExecutablePath() {
+    std::lock_guard lock(mutex_);
+    for (const FakeProcess& p : table_)
+        if (p.pid == current_) return p.path;
+    return {};
+}
+
+std::uint32_t FakeProcesses::add(FakeProcess process) {
+    std::lock_guard lock(mutex_);
+    if (process.pid == 0) {
+        auto used = [&](std::uint32_t pid) {
+            return std::any_of(table_.begin(), table_.end(),
+                               [&](const FakeProcess& p) { return p.pid == pid; });
+        };
+        while (used(nextPid_) || nextPid_ == current_)
+            nextPid_ += 4;
+        process.pid = nextPid_;
+        nextPid_ += 4;
+    }
+    if (process.exeName.empty()) process.exeName = extractFileName(process.path);
+    for (FakeProcess& p : table_)
+        if (p.pid == process.pid) {
+            p = process;
+            return process.pid;
+        }
+    table_.push_back(process);
+    return process.pid;
+}
+
+std::uint32_t FakeProcesses::add(const std::string& path, std::uint32_t parentPid) {
+    FakeProcess p;
+    p.path = path;
+    p.parentPid = parentPid;
+    return add(p);
+}
+
+void FakeProcesses::remove(std::uint32_t pid) {
+    std::lock_guard lock(mutex_);
+    table_.erase(std::remove_if(table_.begin(), table_.end(),
+                                [&](const FakeProcess& p) { return p.pid == pid; }),
+                 table_.end());
+}
+
+void FakeProcesses::clear() {
+    std::lock_guard lock(mutex_);
+    table_.clear();
+}
+
+void FakeProcesses::setCurrentProcessId(std::uint32_t pid) {
+    std::lock_guard lock(mutex_);
+    current_ = pid;
+}
+
+void FakeProcesses::setSnapshotFails(bool fails) {
+    std::lock_guard lock(mutex_);
+    snapshotFails_ = fails;
+}
+
+std::optional<FakeProcess> FakeProcesses::find(std::uint32_t pid) {
+    std::lock_guard lock(mutex_);
+    for (const FakeProcess& p : table_)
+        if (p.pid == pid) return p;
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> FakeProcesses::findByName(const std::string& exeName) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uint32_t> out;
+    for (const FakeProcess& p : table_)
+        if (sameText(p.exeName, exeName)) out.push_back(p.pid);
+    return out;
+}
+
+std::vector<TerminatedProcess> FakeProcesses::terminated() {
+    std::lock_guard lock(mutex_);
+    return terminated_;
+}
+
+} // namespace vq

@@ -1,0 +1,67 @@
+#pragma once
+// An in-memory process table: processes with their parent, executable name
+// and full path; processes that cannot be opened (no image path) and
+// processes that refuse to end; terminate() removes a process and records it.
+
+#include "platform/processes.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+struct FakeProcess {
+    std::uint32_t pid = 0; // 0 when added: the next free id is given
+    std::uint32_t parentPid = 0;
+    std::string exeName;      // "" when added: taken from the path's file name
+    std::string path;         // "" when the process has no readable path
+    bool canOpen = true;      // false: imagePath() fails (nullopt)
+    bool canTerminate = true; // false: terminate() fails
+};
+
+struct TerminatedProcess {
+    std::uint32_t pid = 0;
+    std::string exeName;
+    std::uint32_t exitCode = 0;
+};
+
+class FakeProcesses : public Processes {
+  public:
+    // An empty table; the current process id is 1000 until set. imagePath()
+    // gives nullopt for a process that cannot be opened, "" for one that can
+    // but has no path.
+    FakeProcesses() = default;
+
+    std::vector<ProcessEntry> list() override;
+    std::optional<std::string> imagePath(std::uint32_t pid) override;
+    bool terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+    std::uint32_t currentProcessId() override;
+    // The path of the current process's entry.
+    std::string currentExecutablePath() override;
+
+    // --- test set-up ---
+    std::uint32_t add(FakeProcess process); // returns the pid
+    // Adds a process that can be opened and ended, with `path` as its image.
+    std::uint32_t add(const std::string& path, std::uint32_t parentPid = 0);
+    void remove(std::uint32_t pid);
+    void clear();
+    void setCurrentProcessId(std::uint32_t pid);
+    void setSnapshotFails(bool fails); // list() returns nothing
+    std::optional<FakeProcess> find(std::uint32_t pid);
+    // Pids of the running processes with this executable name (any case).
+    std::vector<std::uint32_t> findByName(const std::string& exeName);
+
+    std::vector<TerminatedProcess> terminated();
+
+  private:
+    std::mutex mutex_;
+    std::vector<FakeProcess> table_;
+    std::vector<TerminatedProcess> terminated_;
+    std::uint32_t current_ = 1000;
+    std::uint32_t nextPid_ = 1200;
+    bool snapshotFails_ = false;
+};
+
+} // namespace vq

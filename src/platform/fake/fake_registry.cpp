@@ -1,0 +1,190 @@
+#include "platform/fake/fake_registry.h"
+
+#include "base/ansi_text.h"
+
+#include <map>
+
+namespace vq {
+
+namespace {
+
+std::vector<std::string> splitKey(const std::string& key) {
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= key.size()) {
+        std::size_t j = key.find('\\', i);
+        if (j == std::string::npos) j = key.size();
+        if (j > i) parts.push_back(key.substr(i, j - i));
+        i = j + 1;
+    }
+    return parts;
+}
+
+std::string upper(const std::string& s) {
+    return ansiUpperCase(s);
+}
+
+} // namespace
+
+struct FakeRegistry::Key {
+    std::string name;
+    Key* parent = nullptr;
+    bool denyWrite = false;
+    std::map<std::string, std::unique_ptr<Key>> subkeys; // by upper-case name: name order
+    std::vector<std::pair<std::string, RegValue>> values;
+
+    std::pair<std::string, RegValue>* value(const std::string& n) {
+        for (auto& v : values)
+            if (sameText(v.first, n)) return &v;
+        return nullptr;
+    }
+};
+
+FakeRegistry::FakeRegistry() {
+    for (int i = 0; i < 5; ++i)
+        roots_.push_back(std::make_unique<Key>());
+}
+
+FakeRegistry::~FakeRegistry() = default;
+
+FakeRegistry::Key* FakeRegistry::find(RootKey root, const std::string& key) {
+    Key* cur = roots_[static_cast<int>(root)].get();
+    for (const std::string& part : splitKey(key)) {
+        auto it = cur->subkeys.find(upper(part));
+        if (it == cur->subkeys.end()) return nullptr;
+        cur = it->second.get();
+    }
+    return cur;
+}
+
+FakeRegistry::Key* FakeRegistry::create(RootKey root, const std::string& key, bool ignoreDenial) {
+    Key* cur = roots_[static_cast<int>(root)].get();
+    for (const std::string& part : splitKey(key)) {
+        auto& slot = cur->subkeys[upper(part)];
+        if (!slot) {
+            if (cur->denyWrite && !ignoreDenial) {
+                cur->subkeys.erase(upper(part));
+                return nullptr;
+            }
+            slot = std::make_unique<Key>();
+            slot->name = part;
+            slot->parent = cur;
+        }
+        cur = slot.get();
+    }
+    return cur;
+}
+
+bool FakeRegistry::keyExists(RootKey root, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    return find(root, key) != nullptr;
+}
+
+bool FakeRegistry::canOpenForWrite(RootKey root, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Key* k = find(root, key);
+    return k && !k->denyWrite;
+}
+
+bool FakeRegistry::createKey(RootKey root, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Key* k = create(root, key, false);
+    if (!k || k->denyWrite) {
+        ++failedWrites_;
+        return false;
+    }
+    return true;
+}
+
+bool FakeRegistry::deleteKey(RootKey root, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Key* k = find(root, key);
+    if (!k || !k->parent || k->denyWrite || !k->subkeys.empty()) {
+        ++failedWrites_;
+        return false;
+    }
+    k->parent->subkeys.erase(upper(k->name));
+    return true;
+}
+
+std::optional<std::vector<std::string>> FakeRegistry::subKeys(RootKey root,
+                                                              const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Key* k = find(root, key);
+    if (!k) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& [u, sub] : k->subkeys)
+        out.push_back(sub->name);
+    return out;
+}
+
+std::optional<std::vector<std::string>> FakeRegistry::valueNames(RootKey root,
+                                                                 const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Key* k = find(root, key);
+    if (!k) return std::nullopt;
+    std::vector<std::string> out;
+    for (const auto& v : k->values)
+        out.push_back(v.first);
+    return out;
+}
+
+std::optional<RegValue> FakeRegistry::readValue(RootKey root, const std::string& key,
+                                                const std::string& name) {
+    std::lock_guard lock(mutex_);
+    Key* k = find(root, key);
+    if (!k) return std::nullopt;
+    auto* v = k->value(name);
+    if (!v) return std::nullopt;
+    return v->second;
+}
+
+bool FakeRegistry::writeValue(RootKey root, const std::string& key, const std::string& name,
+                              const RegValue& value) {
+    std::lock_guard lock(mutex_);
+    Key* k = create(root, key, false);
+    if (!k || k->denyWrite) {
+        ++failedWrites_;
+        return false;
+    }
+    if (auto* v = k->value(name))
+        v->second = value;
+    else
+        k->values.emplace_back(name, value);
+    return true;
+}
+
+bool FakeRegistry::deleteValue(RootKey root, const std::string& key, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    Key* k = find(root, key);
+    if (!k || k->denyWrite) {
+        ++failedWrites_;
+        return false;
+    }
+    for (auto it = k->values.begin(); it != k->values.end(); ++it) {
+        if (sameText(it->first, name)) {
+            k->values.erase(it);
+            return true;
+        }
+    }
+    ++failedWrites_;
+    return false;
+}
+
+void FakeRegistry::denyWrite(RootKey root, const std::string& key, bool deny) {
+    std::lock_guard lock(mutex_);
+    if (Key* k = create(root, key, true)) k->denyWrite = deny;
+}
+
+void FakeRegistry::removeTree(RootKey root, const std::string& key) {
+    std::lock_guard lock(mutex_);
+    Key* k = find(root, key);
+    if (k && k->parent) k->parent->subkeys.erase(upper(k->name));
+}
+
+int FakeRegistry::failedWrites() const {
+    std::lock_guard lock(mutex_);
+    return failedWrites_;
+}
+
+} // namespace vq

@@ -1,0 +1,180 @@
+#include "platform/fake/fake_services.h"
+
+#include "base/ansi_text.h"
+
+namespace vq {
+
+FakeService* FakeServices::findLocked(const std::string& keyName) {
+    if (!available_) return nullptr;
+    auto it = services_.find(ansiUpperCase(keyName));
+    return it == services_.end() ? nullptr : &it->second;
+}
+
+std::optional<std::vector<ServiceStatusEntry>> FakeServices::list() {
+    std::lock_guard lock(mutex_);
+    if (!available_) return std::nullopt;
+    std::vector<ServiceStatusEntry> out;
+    for (const auto& [k, s] : services_) {
+        if (!(s.serviceType & ServiceType::Win32)) continue;
+        out.push_back({s.keyName, s.displayName, s.state, s.serviceType});
+    }
+    return out;
+}
+
+std::optional<std::string> FakeServices::keyName(const std::string& displayName) {
+    std::lock_guard lock(mutex_);
+    if (!available_) return std::nullopt;
+    for (const auto& [k, s] : services_)
+        if (sameText(s.displayName, displayName)) return s.keyName;
+    return std::nullopt;
+}
+
+std::optional<ServiceConfig> FakeServices::config(const std::string& keyName) {
+    std::lock_guard lock(mutex_);
+    FakeService* s = findLocked(keyName);
+    if (!s || s->readError != ServiceReadError::None) return std::nullopt;
+    return ServiceConfig{s->binaryPath, s->startType, s->serviceType, s->displayName};
+}
+
+std::optional<ServiceState> FakeServices::state(const std::string& keyName) {
+    std::lock_guard lock(mutex_);
+    FakeService* s = findLocked(keyName);
+    if (!s || s->readError == ServiceReadError::CannotOpen || !s->stateReadable)
+        return std::nullopt;
+    return s->state;
+}
+
+bool FakeServices::start(const std::string& keyName) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back("start " + keyName);
+    FakeService* s = findLocked(keyName);
+    if (!s || s->startType == StartType::Disabled || s->state != ServiceState::Stopped)
+        return false;
+    switch (s->onStart) {
+    case ServiceReaction::Succeed:
+        s->state = ServiceState::Running;
+        return true;
+    case ServiceReaction::StayPending:
+        s->state = ServiceState::StartPending;
+        return false;
+    case ServiceReaction::Fail:
+        return false;
+    }
+    return false;
+}
+
+bool FakeServices::stop(const std::string& keyName) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back("stop " + keyName);
+    FakeService* s = findLocked(keyName);
+    if (!s || s->state == ServiceState::Stopped || s->state == ServiceState::StopPending)
+        return false;
+    switch (s->onStop) {
+    case ServiceReaction::Succeed:
+        s->state = ServiceState::Stopped;
+        return true;
+    case ServiceReaction::StayPending:
+        s->state = ServiceState::StopPending;
+        return false;
+    case ServiceReaction::Fail:
+        return false;
+    }
+    return false;
+}
+
+ServiceDetails FakeServices::details(const std::string& keyName) {
+    std::lock_guard lock(mutex_);
+    ServiceDetails d;
+    FakeService* s = findLocked(keyName);
+    if (!s) {
+        d.error = ServiceReadError::CannotOpen;
+        return d;
+    }
+    d.error = s->readError;
+    if (d.error != ServiceReadError::None) return d;
+    d.config = ServiceConfig{s->binaryPath, s->startType, s->serviceType, s->displayName};
+    if (s->stateReadable) d.state = s->state;
+    return d;
+}
+
+bool FakeServices::setStartType(const std::string& keyName, StartType type) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back("config " + keyName + " " + std::to_string(static_cast<int>(type)));
+    FakeService* s = findLocked(keyName);
+    if (!s || !s->canReconfigure) return false;
+    s->startType = type;
+    return true;
+}
+
+std::optional<std::string> FakeServices::fileVersionValue(const std::string& path,
+                                                          const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto f = versions_.find(ansiUpperCase(path));
+    if (f == versions_.end()) return std::nullopt;
+    auto v = f->second.find(ansiUpperCase(name));
+    if (v == f->second.end()) return std::nullopt;
+    return v->second;
+}
+
+void FakeServices::add(const FakeService& service) {
+    std::lock_guard lock(mutex_);
+    services_[ansiUpperCase(service.keyName)] = service;
+}
+
+void FakeServices::remove(const std::string& keyName) {
+    std::lock_guard lock(mutex_);
+    services_.erase(ansiUpperCase(keyName));
+}
+
+void FakeServices::clear() {
+    std::lock_guard lock(mutex_);
+    services_.clear();
+}
+
+std::optional<FakeService> FakeServices::find(const std::string& keyName) {
+    std::lock_guard lock(mutex_);
+    auto it = services_.find(ansiUpperCase(keyName));
+    if (it == services_.end()) return std::nullopt;
+    return it->second;
+}
+
+void FakeServices::setReactions(const std::string& keyName, ServiceReaction onStart,
+                                ServiceReaction onStop) {
+    std::lock_guard lock(mutex_);
+    auto it = services_.find(ansiUpperCase(keyName));
+    if (it == services_.end()) return;
+    it->second.onStart = onStart;
+    it->second.onStop = onStop;
+}
+
+void FakeServices::finishPending(const std::string& keyName) {
+    std::lock_guard lock(mutex_);
+    auto it = services_.find(ansiUpperCase(keyName));
+    if (it == services_.end()) return;
+    if (it->second.state == ServiceState::StartPending) it->second.state = ServiceState::Running;
+    if (it->second.state == ServiceState::StopPending) it->second.state = ServiceState::Stopped;
+}
+
+void FakeServices::setState(const std::string& keyName, ServiceState state) {
+    std::lock_guard lock(mutex_);
+    auto it = services_.find(ansiUpperCase(keyName));
+    if (it != services_.end()) it->second.state = state;
+}
+
+void FakeServices::setManagerAvailable(bool available) {
+    std::lock_guard lock(mutex_);
+    available_ = available;
+}
+
+void FakeServices::setFileVersionValue(const std::string& path, const std::string& name,
+                                       const std::string& value) {
+    std::lock_guard lock(mutex_);
+    versions_[ansiUpperCase(path)][ansiUpperCase(name)] = value;
+}
+
+std::vector<std::string> FakeServices::calls() {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+} // namespace vq

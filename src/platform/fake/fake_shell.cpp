@@ -1,0 +1,116 @@
+#include "platform/fake/fake_shell.h"
+
+#include "base/ansi_text.h"
+#include "platform/fake/fake_files.h"
+
+namespace vq {
+
+FakeShell::FakeShell(FakeFiles& files) : files_(files) {}
+
+std::string FakeShell::specialFolder(int csidl) {
+    std::lock_guard lock(mutex_);
+    auto it = folders_.find(csidl);
+    return it == folders_.end() ? std::string() : it->second;
+}
+
+std::optional<ShortcutTarget> FakeShell::shortcutTarget(const std::string& linkPath) {
+    std::string key = ansiUpperCase(files_.storedPath(linkPath));
+    if (!files_.fileExists(linkPath)) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    auto it = shortcuts_.find(key);
+    if (it == shortcuts_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool FakeShell::execute(const std::string& verb, const std::string& file,
+                        const std::string& parameters, const std::string& directory, bool show) {
+    std::lock_guard lock(mutex_);
+    executed_.push_back({verb, file, parameters, directory, show});
+    return executeResult_;
+}
+
+IconHandle FakeShell::extractIcon(const std::string& path, int index) {
+    if (index < 0 || !files_.fileExists(path)) return 0;
+    const std::string ext = asciiLowerCase(extractFileExt(path));
+    if (ext != ".exe" && ext != ".dll" && ext != ".ico" && ext != ".cpl" && ext != ".scr" &&
+        ext != ".ocx")
+        return 0;
+    std::string key = ansiUpperCase(files_.storedPath(path));
+    std::lock_guard lock(mutex_);
+    if (noIcon_.count(key)) return 0;
+    IconHandle h = nextIcon_++;
+    alive_.insert(h);
+    ++extracted_;
+    return h;
+}
+
+bool FakeShell::showProperties(const std::string& path, std::uintptr_t ownerWindow) {
+    (void)ownerWindow;
+    const bool exists = files_.fileExists(path) || files_.directoryExists(path);
+    std::lock_guard lock(mutex_);
+    executed_.push_back({"properties", path, "", "", true});
+    return exists && executeResult_;
+}
+
+void FakeShell::destroyIcon(IconHandle icon) {
+    std::lock_guard lock(mutex_);
+    if (alive_.erase(icon)) {
+        ++destroyed_;
+    } else {
+        ++badDestroys_;
+    }
+}
+
+void FakeShell::setSpecialFolder(int csidl, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (path.empty())
+        folders_.erase(csidl);
+    else
+        folders_[csidl] = path;
+}
+
+void FakeShell::addShortcut(const std::string& linkPath, const std::string& target,
+                            const std::string& arguments) {
+    // A shell link starts with its header size (0x4C) and class id.
+    files_.addFile(linkPath, std::string("L\0\0\0\x01\x14\x02\0", 8));
+    std::lock_guard lock(mutex_);
+    shortcuts_[ansiUpperCase(files_.storedPath(linkPath))] = ShortcutTarget{target, arguments};
+}
+
+void FakeShell::setExecuteResult(bool accepted) {
+    std::lock_guard lock(mutex_);
+    executeResult_ = accepted;
+}
+
+void FakeShell::setNoIcon(const std::string& path) {
+    std::string key = ansiUpperCase(files_.storedPath(path));
+    std::lock_guard lock(mutex_);
+    noIcon_.insert(key);
+}
+
+std::vector<ExecuteCall> FakeShell::executed() {
+    std::lock_guard lock(mutex_);
+    return executed_;
+}
+
+int FakeShell::iconsExtracted() {
+    std::lock_guard lock(mutex_);
+    return extracted_;
+}
+
+int FakeShell::iconsDestroyed() {
+    std::lock_guard lock(mutex_);
+    return destroyed_;
+}
+
+int FakeShell::iconsAlive() {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(alive_.size());
+}
+
+int FakeShell::badIconDestroys() {
+    std::lock_guard lock(mutex_);
+    return badDestroys_;
+}
+
+} // namespace vq

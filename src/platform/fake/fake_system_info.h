@@ -1,0 +1,64 @@
+#pragma once
+// Facts about the in-memory machine: the version record (or a record that
+// cannot be read, always or a number of times), processor, user, folders,
+// and time and date formats in Windows picture notation.
+
+#include "platform/system_info.h"
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace vq {
+
+// Formats a date and time with a Windows picture ("HH:mm:ss", "dd.MM.yyyy",
+// "h:mm:ss tt", "dddd, MMMM d, yyyy"; text in single quotes is copied).
+std::string formatDateTimePicture(const DateTime& when, const std::string& picture);
+
+// Version records of well-known systems.
+VersionRecord windowsXpSp3();
+VersionRecord windows7Sp1();
+
+class FakeSystemInfo : public SystemInfo {
+  public:
+    // Windows XP Service Pack 3 on an Intel processor, user "User", Windows in
+    // C:\WINDOWS, temporary folder in the user's local settings, 24-hour
+    // "HH:mm:ss" time and "dd.MM.yyyy" date.
+    FakeSystemInfo();
+
+    std::optional<VersionRecord> version() override;
+    std::uint16_t nativeArchitecture() override;
+    std::string userName() override;
+    std::string windowsFolder() override;
+    std::string systemFolder() override;
+    std::string tempFolder() override;
+    std::string formatTime(const DateTime& when) override;
+    std::string formatDate(const DateTime& when) override;
+
+    // --- test set-up ---
+    void setVersion(std::optional<VersionRecord> record); // nullopt: cannot be read
+    void failVersionReads(int count); // the next `count` reads fail, later ones work
+    int versionReads();
+    void setNativeArchitecture(std::uint16_t arch);
+    void setUserName(const std::string& name);
+    void setWindowsFolder(const std::string& path);
+    void setSystemFolder(const std::string& path);
+    void setTempFolder(const std::string& path); // with its trailing backslash
+    void setTimeFormat(const std::string& picture);
+    void setDateFormat(const std::string& picture);
+
+  private:
+    std::mutex mutex_;
+    std::optional<VersionRecord> version_;
+    int failReads_ = 0;
+    int reads_ = 0;
+    std::uint16_t arch_;
+    std::string user_ = "User";
+    std::string windows_ = "C:\\WINDOWS";
+    std::string system_ = "C:\\WINDOWS\\system32";
+    std::string temp_ = "C:\\Documents and Settings\\User\\Local Settings\\Temp\\";
+    std::string timeFormat_ = "HH:mm:ss";
+    std::string dateFormat_ = "dd.MM.yyyy";
+};
+
+} // namespace vq

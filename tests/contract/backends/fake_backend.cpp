@@ -1,0 +1,47 @@
+// The contract suites' backend on the in-memory machine.
+
+#include "contract/contract_backend.h"
+
+#include "base/ansi_text.h"
+#include "platform/fake/fake_machine.h"
+
+namespace vq::contract {
+
+namespace {
+
+class FakeBackend : public ContractBackend {
+  public:
+    FakeBackend() {
+        scratch_ = machine_.systemInfo().tempFolder() + "vq-contract";
+        machine_.files().addDirectory(scratch_);
+        machine_.registry().createKey(RootKey::CurrentUser, key_);
+    }
+
+    std::string name() const override { return "fake"; }
+    Machine& machine() override { return machine_; }
+    std::string scratchFolder() override { return scratch_; }
+    std::string scratchKey() override { return key_; }
+
+    bool lockFile(const std::string& path, bool allowRead) override {
+        return machine_.files().lock(path, allowRead ? LockMode::ShareRead : LockMode::NoSharing);
+    }
+    void unlockFile(const std::string& path) override { machine_.files().unlock(path); }
+
+    std::optional<std::uint32_t> startProcess() override {
+        return machine_.processes().add(machine_.systemInfo().windowsFolder() + "\\notepad.exe",
+                                        machine_.processes().currentProcessId());
+    }
+
+  private:
+    FakeMachine machine_;
+    std::string scratch_;
+    std::string key_ = "Software\\VelqoraContract\\1";
+};
+
+} // namespace
+
+std::unique_ptr<ContractBackend> makeContractBackend() {
+    return std::make_unique<FakeBackend>();
+}
+
+} // namespace vq::contract

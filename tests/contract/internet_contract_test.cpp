@@ -1,0 +1,58 @@
+// What every Internet implementation shares without a server: URLs cracked
+// into their parts, handles opened and closed, options kept.
+
+#include "contract/contract_test.h"
+
+namespace vq::contract {
+namespace {
+
+class InternetContract : public ContractTest {
+  protected:
+    Internet& net() { return machine().internet(); }
+};
+
+TEST_F(InternetContract, UrlsAreCrackedIntoTheirParts) {
+    auto full = net().crackUrl("http://user:secret@Updates.Example.com:8080/db/list.txt?v=4&x=1");
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ(full->scheme, "http");
+    EXPECT_EQ(full->host, "Updates.Example.com");
+    EXPECT_EQ(full->port, 8080);
+    EXPECT_EQ(full->path, "/db/list.txt?v=4&x=1");
+    EXPECT_EQ(full->user, "user");
+    EXPECT_EQ(full->password, "secret");
+
+    auto bare = net().crackUrl("http://example.com");
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_EQ(bare->host, "example.com");
+    EXPECT_EQ(bare->port, 80);
+    EXPECT_EQ(bare->path, "/");
+    EXPECT_EQ(bare->user, "");
+
+    auto secure = net().crackUrl("https://example.com/a");
+    ASSERT_TRUE(secure.has_value());
+    EXPECT_EQ(secure->port, 443);
+
+    EXPECT_FALSE(net().crackUrl("no url at all").has_value());
+    EXPECT_NE(net().lastError(), 0u);
+}
+
+TEST_F(InternetContract, HandlesOpenAndOptionsStick) {
+    NetHandle session = net().open("Velqora contract");
+    ASSERT_NE(session, 0u);
+    EXPECT_EQ(net().lastError(), 0u);
+    NetHandle connection = net().connect(session, "127.0.0.1", 9, "", "");
+    ASSERT_NE(connection, 0u);
+    auto timeout = net().queryOption(session, NetOption::ConnectTimeout);
+    ASSERT_TRUE(timeout.has_value());
+    EXPECT_GT(*timeout, 0u);
+    ASSERT_TRUE(net().setOption(connection, NetOption::ReceiveTimeout, 12345));
+    EXPECT_EQ(net().queryOption(connection, NetOption::ReceiveTimeout), 12345u);
+    NetHandle request = net().openRequest(connection, "GET", "/x", true);
+    EXPECT_NE(request, 0u);
+    net().close(request);
+    net().close(connection);
+    net().close(session);
+}
+
+} // namespace
+} // namespace vq::contract

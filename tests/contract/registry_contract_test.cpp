@@ -1,0 +1,152 @@
+// What every Registry implementation shares: typed values, names without
+// case, enumeration, deleting, missing keys and values.
+
+#include "contract/contract_test.h"
+
+#include "base/ansi_text.h"
+
+namespace vq::contract {
+namespace {
+
+using Names = std::vector<std::string>;
+constexpr RootKey HKCU = RootKey::CurrentUser;
+
+class RegistryContract : public ContractTest {};
+
+TEST_F(RegistryContract, ScratchKeyExistsEmptyAndWritable) {
+    EXPECT_TRUE(registry().keyExists(HKCU, keyAt("")));
+    EXPECT_TRUE(registry().canOpenForWrite(HKCU, keyAt("")));
+    EXPECT_EQ(registry().subKeys(HKCU, keyAt("")), Names{});
+    EXPECT_EQ(registry().valueNames(HKCU, keyAt("")), Names{});
+}
+
+TEST_F(RegistryContract, TheStandardKeysExist) {
+    EXPECT_TRUE(registry().keyExists(HKCU, "Software"));
+    EXPECT_TRUE(registry().keyExists(RootKey::LocalMachine,
+                                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion"));
+    EXPECT_TRUE(registry().keyExists(RootKey::LocalMachine,
+                                     "software\\microsoft\\windows\\currentversion"));
+    EXPECT_TRUE(registry().keyExists(HKCU, ""));
+}
+
+TEST_F(RegistryContract, TypedValuesComeBackAsWritten) {
+    const std::string k = keyAt("");
+    ASSERT_TRUE(registry().writeString(HKCU, k, "Text", "hello world"));
+    ASSERT_TRUE(
+        registry().writeString(HKCU, k, "Expand", "%SystemRoot%\\x.exe", ValueType::ExpandString));
+    ASSERT_TRUE(registry().writeDWord(HKCU, k, "Number", 0xDEADBEEF));
+    ASSERT_TRUE(registry().writeBinary(HKCU, k, "Bytes", std::string("\0\x01\xFF\x80", 4)));
+    ASSERT_TRUE(registry().writeMultiString(HKCU, k, "List", {"one", "two", "three"}));
+    ASSERT_TRUE(registry().writeString(HKCU, k, "Empty", ""));
+
+    EXPECT_EQ(registry().readString(HKCU, k, "Text"), "hello world");
+    auto expand = registry().readValue(HKCU, k, "Expand");
+    ASSERT_TRUE(expand.has_value());
+    EXPECT_EQ(expand->type, ValueType::ExpandString);
+    EXPECT_EQ(expand->data, "%SystemRoot%\\x.exe");
+    EXPECT_EQ(registry().readString(HKCU, k, "Expand"), "%SystemRoot%\\x.exe");
+    EXPECT_EQ(registry().readDWord(HKCU, k, "Number"), 0xDEADBEEFu);
+    auto number = registry().readValue(HKCU, k, "Number");
+    ASSERT_TRUE(number.has_value());
+    EXPECT_EQ(number->type, ValueType::DWord);
+    EXPECT_EQ(number->data, std::string("\xEF\xBE\xAD\xDE", 4));
+    auto bytes = registry().readValue(HKCU, k, "Bytes");
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->type, ValueType::Binary);
+    EXPECT_EQ(bytes->data, std::string("\0\x01\xFF\x80", 4));
+    auto list = registry().readValue(HKCU, k, "List");
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->type, ValueType::MultiString);
+    EXPECT_EQ(list->data, std::string("one\0two\0three\0", 14));
+    EXPECT_EQ(registry().readMultiString(HKCU, k, "List"), (Names{"one", "two", "three"}));
+    EXPECT_EQ(registry().readString(HKCU, k, "Empty"), "");
+
+    // The typed reads refuse other types.
+    EXPECT_FALSE(registry().readDWord(HKCU, k, "Text").has_value());
+    EXPECT_FALSE(registry().readString(HKCU, k, "Number").has_value());
+
+    // Overwriting may change the type.
+    ASSERT_TRUE(registry().writeDWord(HKCU, k, "Text", 7));
+    EXPECT_EQ(registry().readDWord(HKCU, k, "Text"), 7u);
+}
+
+TEST_F(RegistryContract, TheDefaultValueIsNamedEmpty) {
+    const std::string k = keyAt("");
+    EXPECT_FALSE(registry().readValue(HKCU, k, "").has_value());
+    ASSERT_TRUE(registry().writeString(HKCU, k, "", "default"));
+    EXPECT_EQ(registry().readString(HKCU, k, ""), "default");
+    EXPECT_EQ(registry().valueNames(HKCU, k), Names{""});
+}
+
+TEST_F(RegistryContract, NamesIgnoreCaseAndKeepTheirStoredCase) {
+    const std::string k = keyAt("");
+    ASSERT_TRUE(registry().writeString(HKCU, k, "MyValue", "1"));
+    EXPECT_EQ(registry().readString(HKCU, k, "MYVALUE"), "1");
+    ASSERT_TRUE(registry().writeString(HKCU, k, "myvalue", "2"));
+    EXPECT_EQ(registry().readString(HKCU, k, "MyValue"), "2");
+    EXPECT_EQ(registry().valueNames(HKCU, k), Names{"MyValue"});
+
+    ASSERT_TRUE(registry().createKey(HKCU, keyAt("MixedKey")));
+    EXPECT_TRUE(registry().keyExists(HKCU, ansiUpperCase(keyAt("mixedkey"))));
+    ASSERT_TRUE(registry().createKey(HKCU, keyAt("MIXEDKEY")));
+    EXPECT_EQ(registry().subKeys(HKCU, k), Names{"MixedKey"});
+}
+
+TEST_F(RegistryContract, CreateKeyMakesTheMissingParents) {
+    ASSERT_TRUE(registry().createKey(HKCU, keyAt("One\\Two\\Three")));
+    EXPECT_TRUE(registry().keyExists(HKCU, keyAt("One")));
+    EXPECT_TRUE(registry().keyExists(HKCU, keyAt("One\\Two\\Three")));
+    EXPECT_EQ(registry().subKeys(HKCU, keyAt("One")), Names{"Two"});
+    // Writing a value creates its key as well.
+    ASSERT_TRUE(registry().writeDWord(HKCU, keyAt("Made\\ByValue"), "v", 1));
+    EXPECT_TRUE(registry().keyExists(HKCU, keyAt("Made\\ByValue")));
+}
+
+TEST_F(RegistryContract, SubkeysAreListedInNameOrder) {
+    for (const char* name : {"beta", "Alpha", "gamma", "Delta"})
+        ASSERT_TRUE(registry().createKey(HKCU, keyAt(name)));
+    EXPECT_EQ(registry().subKeys(HKCU, keyAt("")), (Names{"Alpha", "beta", "Delta", "gamma"}));
+}
+
+TEST_F(RegistryContract, ValuesAreListedInTheOrderTheyWereWritten) {
+    const std::string k = keyAt("");
+    for (const char* name : {"zeta", "Alpha", "mu"})
+        ASSERT_TRUE(registry().writeString(HKCU, k, name, name));
+    ASSERT_TRUE(registry().writeString(HKCU, k, "alpha", "again"));
+    EXPECT_EQ(registry().valueNames(HKCU, k), (Names{"zeta", "Alpha", "mu"}));
+}
+
+TEST_F(RegistryContract, MissingKeysAndValues) {
+    const std::string missing = keyAt("Missing");
+    EXPECT_FALSE(registry().keyExists(HKCU, missing));
+    EXPECT_FALSE(registry().canOpenForWrite(HKCU, missing));
+    EXPECT_FALSE(registry().subKeys(HKCU, missing).has_value());
+    EXPECT_FALSE(registry().valueNames(HKCU, missing).has_value());
+    EXPECT_FALSE(registry().readValue(HKCU, missing, "v").has_value());
+    EXPECT_FALSE(registry().readValue(HKCU, keyAt(""), "nothing").has_value());
+    EXPECT_FALSE(registry().readString(HKCU, keyAt(""), "nothing").has_value());
+    EXPECT_FALSE(registry().deleteValue(HKCU, keyAt(""), "nothing"));
+    EXPECT_FALSE(registry().deleteValue(HKCU, missing, "nothing"));
+    EXPECT_FALSE(registry().deleteKey(HKCU, missing));
+    // Reading does not create.
+    EXPECT_FALSE(registry().keyExists(HKCU, missing));
+}
+
+TEST_F(RegistryContract, DeletingValuesAndKeys) {
+    const std::string k = keyAt("Del");
+    ASSERT_TRUE(registry().writeString(HKCU, k, "a", "1"));
+    ASSERT_TRUE(registry().writeString(HKCU, k, "b", "2"));
+    ASSERT_TRUE(registry().deleteValue(HKCU, k, "A"));
+    EXPECT_EQ(registry().valueNames(HKCU, k), Names{"b"});
+    EXPECT_FALSE(registry().readValue(HKCU, k, "a").has_value());
+
+    ASSERT_TRUE(registry().createKey(HKCU, k + "\\Child"));
+    EXPECT_FALSE(registry().deleteKey(HKCU, k)); // it has a subkey
+    EXPECT_TRUE(registry().keyExists(HKCU, k));
+    EXPECT_TRUE(registry().deleteKey(HKCU, k + "\\CHILD"));
+    EXPECT_TRUE(registry().deleteKey(HKCU, k)); // values do not stop it
+    EXPECT_FALSE(registry().keyExists(HKCU, k));
+}
+
+} // namespace
+} // namespace vq::contract
