@@ -1,0 +1,260 @@
+#include "platform/win32/win32_files.h"
+
+#include "base/ansi_text.h"
+#include "platform/win32/file_stream.h"
+#include "platform/win32/growing_text.h"
+#include "platform/win32/scoped_handle.h"
+
+#include <windows.h>
+
+namespace vq {
+
+namespace {
+
+// A folder with more entries than this is not a folder we can walk sensibly.
+constexpr std::size_t kMaxFolderEntries = 10'000'000;
+
+FileTime toFileTime(const FILETIME& ft) {
+    return (static_cast<FileTime>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+std::uint64_t toSize(DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+ScopedHandle openForReading(const std::string& path) {
+    // Others may keep reading and writing (log files); a writer that shares
+    // nothing makes this fail with a sharing violation, as it should.
+    return ScopedHandle(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+} // namespace
+
+bool Win32Files::failed() {
+    lastError_ = GetLastError();
+    return false;
+}
+
+bool Win32Files::failedWith(std::uint32_t code) {
+    lastError_ = code;
+    return false;
+}
+
+bool Win32Files::readFile(const std::string& path, std::string& data) {
+    auto reader = openRead(path);
+    if (!reader) return false;
+    const std::uint64_t size = reader->size();
+    if (size > data.max_size()) return failedWith(ERROR_NOT_ENOUGH_MEMORY);
+    std::string content(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    // The file may shrink or grow while we read: stop at its end either way.
+    while (done < content.size()) {
+        auto got = reader->read(content.data() + done, content.size() - done);
+        if (!got) return failed();
+        if (*got == 0) break;
+        done += *got;
+    }
+    content.resize(done);
+    data = std::move(content);
+    return true;
+}
+
+std::unique_ptr<FileReader> Win32Files::openRead(const std::string& path) {
+    ScopedHandle file = openForReading(path);
+    if (!file.valid()) {
+        failed();
+        return nullptr;
+    }
+    return std::make_unique<Win32FileStream>(std::move(file));
+}
+
+std::unique_ptr<FileStream> Win32Files::openStream(const std::string& path, OpenMode mode) {
+    DWORD disposition = OPEN_EXISTING;
+    if (mode == OpenMode::CreateWrite) disposition = CREATE_ALWAYS;
+    if (mode == OpenMode::Append) disposition = OPEN_ALWAYS;
+    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        failed();
+        return nullptr;
+    }
+    auto stream = std::make_unique<Win32FileStream>(std::move(file));
+    if (mode == OpenMode::Append && !stream->seekToEnd()) {
+        failed();
+        return nullptr;
+    }
+    return stream;
+}
+
+bool Win32Files::writeFile(const std::string& path, std::string_view data) {
+    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return failed();
+    if (!writeWhole(file.get(), data.data(), data.size())) return failed();
+    return true;
+}
+
+bool Win32Files::writeFileAtomic(const std::string& path, std::string_view data) {
+    // The temporary file lives in the target's folder, so the replace is a
+    // rename on one volume.
+    const std::string folder = path.find_first_of("\\:") == std::string::npos
+                                   ? std::string(1, '.')
+                                   : extractFilePath(path);
+    char temp[MAX_PATH + 1] = {};
+    if (!GetTempFileNameA(folder.c_str(), "vq", 0, temp)) return failed();
+
+    bool ok = false;
+    {
+        ScopedHandle file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        ok = file.valid() && writeWhole(file.get(), data.data(), data.size()) &&
+             FlushFileBuffers(file.get());
+        if (!ok) failed();
+    }
+    if (ok &&
+        !MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        failed();
+    }
+    if (!ok) DeleteFileA(temp);
+    return ok;
+}
+
+bool Win32Files::appendFile(const std::string& path, std::string_view data) {
+    ScopedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return failed();
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return failed();
+    if (!writeWhole(file.get(), data.data(), data.size())) return failed();
+    return true;
+}
+
+bool Win32Files::fileExists(const std::string& path) {
+    const DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return failed();
+    return (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool Win32Files::directoryExists(const std::string& path) {
+    const DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) return failed();
+    return (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::uint64_t> Win32Files::fileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) {
+        failed();
+        return std::nullopt;
+    }
+    return toSize(info.nFileSizeHigh, info.nFileSizeLow);
+}
+
+std::optional<std::uint32_t> Win32Files::attributes(const std::string& path) {
+    const DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES) {
+        failed();
+        return std::nullopt;
+    }
+    return attrs;
+}
+
+bool Win32Files::setAttributes(const std::string& path, std::uint32_t attributes) {
+    if (!SetFileAttributesA(path.c_str(), attributes)) return failed();
+    return true;
+}
+
+std::optional<FileTime> Win32Files::lastWriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) {
+        failed();
+        return std::nullopt;
+    }
+    return toFileTime(info.ftLastWriteTime);
+}
+
+bool Win32Files::deleteFile(const std::string& path) {
+    if (!DeleteFileA(path.c_str())) return failed();
+    return true;
+}
+
+bool Win32Files::moveFile(const std::string& from, const std::string& to, bool replaceExisting) {
+    // Copy-and-delete lets a move cross volumes, as MoveFile does.
+    DWORD flags = MOVEFILE_COPY_ALLOWED;
+    if (replaceExisting) flags |= MOVEFILE_REPLACE_EXISTING;
+    if (!MoveFileExA(from.c_str(), to.c_str(), flags)) return failed();
+    return true;
+}
+
+bool Win32Files::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
+    if (!CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE)) return failed();
+    return true;
+}
+
+bool Win32Files::createDirectory(const std::string& path) {
+    if (!CreateDirectoryA(path.c_str(), nullptr)) return failed();
+    return true;
+}
+
+bool Win32Files::removeDirectory(const std::string& path) {
+    if (!RemoveDirectoryA(path.c_str())) return failed();
+    return true;
+}
+
+bool Win32Files::findFiles(const std::string& pattern,
+                           const std::function<bool(const FoundFile&)>& onFile) {
+    WIN32_FIND_DATAA data{};
+    HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return failed();
+    for (std::size_t n = 0; n < kMaxFolderEntries; ++n) {
+        FoundFile entry;
+        entry.name = data.cFileName;
+        entry.attributes = data.dwFileAttributes;
+        entry.size = toSize(data.nFileSizeHigh, data.nFileSizeLow);
+        entry.lastWrite = toFileTime(data.ftLastWriteTime);
+        if (!onFile(entry)) break;
+        if (!FindNextFileA(find, &data)) {
+            if (GetLastError() != ERROR_NO_MORE_FILES) failed();
+            break;
+        }
+    }
+    FindClose(find);
+    return true;
+}
+
+std::vector<std::string> Win32Files::logicalDrives() {
+    std::vector<std::string> drives;
+    std::string buffer(4 * 26 + 2, '\0');
+    DWORD length = GetLogicalDriveStringsA(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length > buffer.size()) {
+        // Mounted network names can make the list longer than 26 drives.
+        buffer.assign(length + 1, '\0');
+        length = GetLogicalDriveStringsA(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length > buffer.size()) length = 0;
+    }
+    if (length == 0) {
+        failed();
+        return drives;
+    }
+    buffer.resize(length);
+    std::size_t start = 0;
+    while (start < buffer.size()) {
+        std::size_t end = buffer.find('\0', start);
+        if (end == std::string::npos) end = buffer.size();
+        if (end > start) drives.push_back(buffer.substr(start, end - start));
+        start = end + 1;
+    }
+    return drives;
+}
+
+std::string Win32Files::currentDirectory() {
+    return growingText([](char* buffer, DWORD size) { return GetCurrentDirectoryA(size, buffer); });
+}
+
+DriveType Win32Files::driveType(const std::string& root) {
+    return static_cast<DriveType>(GetDriveTypeA(root.c_str()));
+}
+
+} // namespace vq

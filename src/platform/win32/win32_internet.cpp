@@ -1,0 +1,209 @@
+#include "platform/win32/win32_internet.h"
+
+#include <windows.h>
+
+#include <wininet.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace vq {
+
+namespace {
+
+HINTERNET toHandle(NetHandle h) {
+    return reinterpret_cast<HINTERNET>(h);
+}
+NetHandle fromHandle(HINTERNET h) {
+    return reinterpret_cast<NetHandle>(h);
+}
+
+const char* orNull(const std::string& text) {
+    return text.empty() ? nullptr : text.c_str();
+}
+
+DWORD queryFlag(HttpInfo what) {
+    switch (what) {
+    case HttpInfo::StatusCode:
+        return HTTP_QUERY_STATUS_CODE;
+    case HttpInfo::ContentLength:
+        return HTTP_QUERY_CONTENT_LENGTH;
+    case HttpInfo::ContentType:
+        return HTTP_QUERY_CONTENT_TYPE;
+    case HttpInfo::ContentEncoding:
+        return HTTP_QUERY_CONTENT_ENCODING;
+    case HttpInfo::RawHeaders:
+        return HTTP_QUERY_RAW_HEADERS_CRLF;
+    }
+    return HTTP_QUERY_STATUS_CODE;
+}
+
+DWORD optionCode(NetOption option) {
+    switch (option) {
+    case NetOption::ConnectTimeout:
+        return INTERNET_OPTION_CONNECT_TIMEOUT;
+    case NetOption::ReceiveTimeout:
+        return INTERNET_OPTION_RECEIVE_TIMEOUT;
+    case NetOption::SendTimeout:
+        return INTERNET_OPTION_SEND_TIMEOUT;
+    case NetOption::SecurityFlags:
+        return INTERNET_OPTION_SECURITY_FLAGS;
+    }
+    return INTERNET_OPTION_CONNECT_TIMEOUT;
+}
+
+// WinInet leaves the thread's error code alone on success; callers ask
+// lastError() after any call, so a success clears it.
+bool settled(bool ok) {
+    if (ok) SetLastError(ERROR_SUCCESS);
+    return ok;
+}
+
+NetHandle settled(HINTERNET handle) {
+    settled(handle != nullptr);
+    return fromHandle(handle);
+}
+
+} // namespace
+
+NetHandle Win32Internet::open(const std::string& agent) {
+    return settled(InternetOpenA(orNull(agent), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+}
+
+NetHandle Win32Internet::connect(NetHandle session, const std::string& host, std::uint16_t port,
+                                 const std::string& user, const std::string& password) {
+    return settled(InternetConnectA(toHandle(session), host.c_str(), port, orNull(user),
+                                    orNull(password), INTERNET_SERVICE_HTTP, 0, 0));
+}
+
+NetHandle Win32Internet::openRequest(NetHandle connection, const std::string& verb,
+                                     const std::string& object, bool reload) {
+    const DWORD flags = reload ? INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE : 0;
+    return settled(HttpOpenRequestA(toHandle(connection), verb.c_str(), object.c_str(), nullptr,
+                                    nullptr, nullptr, flags, 0));
+}
+
+NetHandle Win32Internet::openRequestEx(NetHandle connection, const HttpRequestSpec& spec) {
+    // The accept types go in as a NULL-terminated array of texts.
+    std::vector<const char*> accept;
+    for (const std::string& type : spec.acceptTypes)
+        accept.push_back(type.c_str());
+    accept.push_back(nullptr);
+    return settled(HttpOpenRequestA(
+        toHandle(connection), spec.verb.c_str(), spec.object.c_str(), orNull(spec.version),
+        orNull(spec.referrer), spec.acceptTypes.empty() ? nullptr : accept.data(), spec.flags, 0));
+}
+
+bool Win32Internet::sendRequest(NetHandle request, const std::string& headers,
+                                const std::string& body) {
+    if (headers.size() > ULONG_MAX || body.size() > ULONG_MAX) return false;
+    // The call takes the body as a writable pointer but only reads it.
+    void* optional = body.empty() ? nullptr : const_cast<char*>(body.data());
+    return settled(HttpSendRequestA(toHandle(request), orNull(headers),
+                                    static_cast<DWORD>(headers.size()), optional,
+                                    static_cast<DWORD>(body.size())) != FALSE);
+}
+
+std::optional<std::string> Win32Internet::queryInfo(NetHandle request, HttpInfo what) {
+    DWORD size = 256;
+    for (int round = 0; round < 4; ++round) {
+        std::string text(size, '\0');
+        DWORD length = size;
+        DWORD index = 0;
+        if (HttpQueryInfoA(toHandle(request), queryFlag(what), text.data(), &length, &index)) {
+            text.resize(std::min<DWORD>(length, size));
+            settled(true);
+            return text;
+        }
+        // On a short buffer the length says the bytes it needs.
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || length <= size || length > 1u << 20)
+            return std::nullopt;
+        size = length + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> Win32Internet::read(NetHandle request, char* buffer, std::size_t count) {
+    const DWORD slice = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 24));
+    DWORD got = 0;
+    if (!settled(InternetReadFile(toHandle(request), buffer, slice, &got) != FALSE))
+        return std::nullopt;
+    return static_cast<std::size_t>(got);
+}
+
+bool Win32Internet::setFilePointer(NetHandle request, std::uint64_t offset) {
+    // The distance is a LONG; the high part is reserved.
+    if (offset > static_cast<std::uint64_t>(LONG_MAX)) return false;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD position = InternetSetFilePointer(toHandle(request), static_cast<LONG>(offset),
+                                                  nullptr, FILE_BEGIN, 0);
+    return settled(position != INVALID_SET_FILE_POINTER || GetLastError() == ERROR_SUCCESS);
+}
+
+std::optional<UrlParts> Win32Internet::crackUrl(const std::string& url) {
+    if (url.size() > ULONG_MAX) return std::nullopt;
+    // Non-zero lengths with no buffers: the parts come back as pointers into `url`.
+    URL_COMPONENTSA parts{};
+    parts.dwStructSize = sizeof(parts);
+    parts.dwSchemeLength = 1;
+    parts.dwHostNameLength = 1;
+    parts.dwUserNameLength = 1;
+    parts.dwPasswordLength = 1;
+    parts.dwUrlPathLength = 1;
+    parts.dwExtraInfoLength = 1;
+    if (!settled(InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) !=
+                 FALSE))
+        return std::nullopt;
+    auto piece = [](const char* text, DWORD length) {
+        return text ? std::string(text, length) : std::string();
+    };
+    UrlParts result;
+    result.scheme = piece(parts.lpszScheme, parts.dwSchemeLength);
+    result.host = piece(parts.lpszHostName, parts.dwHostNameLength);
+    result.port = parts.nPort;
+    result.user = piece(parts.lpszUserName, parts.dwUserNameLength);
+    result.password = piece(parts.lpszPassword, parts.dwPasswordLength);
+    result.path = piece(parts.lpszUrlPath, parts.dwUrlPathLength);
+    result.path.append(piece(parts.lpszExtraInfo, parts.dwExtraInfoLength));
+    if (result.path.empty()) result.path.push_back('/');
+    return result;
+}
+
+std::optional<std::uint32_t> Win32Internet::queryOption(NetHandle handle, NetOption option) {
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (!settled(InternetQueryOptionA(toHandle(handle), optionCode(option), &value, &size) !=
+                 FALSE))
+        return std::nullopt;
+    return value;
+}
+
+bool Win32Internet::setOption(NetHandle handle, NetOption option, std::uint32_t value) {
+    DWORD v = value;
+    return settled(InternetSetOptionA(toHandle(handle), optionCode(option), &v, sizeof(v)) !=
+                   FALSE);
+}
+
+void Win32Internet::close(NetHandle handle) {
+    if (handle) InternetCloseHandle(toHandle(handle));
+}
+
+std::uint32_t Win32Internet::lastError() {
+    return GetLastError();
+}
+
+std::string Win32Internet::errorText(std::uint32_t code) {
+    // The internet errors' texts live in wininet.dll, the others in the system.
+    DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    HMODULE wininet = GetModuleHandleA("wininet.dll");
+    if (wininet && code >= INTERNET_ERROR_BASE && code <= INTERNET_ERROR_LAST)
+        flags = FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS;
+    char text[1024] = {};
+    const DWORD length = FormatMessageA(flags, wininet, code, 0, text, sizeof text, nullptr);
+    std::string message(text, std::min<DWORD>(length, sizeof text));
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        message.pop_back();
+    return message;
+}
+
+} // namespace vq

@@ -1,0 +1,90 @@
+#include "platform/win32/win32_processes.h"
+
+#include "platform/win32/proc_address.h"
+#include "platform/win32/scoped_handle.h"
+
+#include <tlhelp32.h>
+
+namespace vq {
+
+namespace {
+
+// Far more than any machine runs; guards against a snapshot that never ends.
+constexpr std::size_t kMaxProcesses = 65536;
+// Long path names reach 32767 characters.
+constexpr DWORD kMaxPath = 32768;
+constexpr DWORD kTerminateWaitMs = 5000;
+
+} // namespace
+
+Win32Processes::Win32Processes() {
+    psapi_ = LoadLibraryA("psapi.dll");
+    moduleFileName_ = procAddress<ModuleFileNameFn>(psapi_, "GetModuleFileNameExA");
+}
+
+Win32Processes::~Win32Processes() {
+    if (psapi_) FreeLibrary(psapi_);
+}
+
+std::vector<ProcessEntry> Win32Processes::list() {
+    std::vector<ProcessEntry> processes;
+    ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) return processes;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    if (!Process32First(snapshot.get(), &entry)) return processes;
+    do {
+        ProcessEntry p;
+        p.pid = entry.th32ProcessID;
+        p.parentPid = entry.th32ParentProcessID;
+        p.exeName = entry.szExeFile;
+        processes.push_back(std::move(p));
+        entry.dwSize = sizeof(entry);
+    } while (processes.size() < kMaxProcesses && Process32Next(snapshot.get(), &entry));
+    return processes;
+}
+
+std::optional<std::string> Win32Processes::imagePath(std::uint32_t pid) {
+    if (!moduleFileName_) return std::nullopt;
+    ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+    if (!process.valid()) return std::nullopt;
+    // The call cuts a path that does not fit without saying so: a full
+    // buffer means try a bigger one.
+    for (DWORD size = MAX_PATH + 1; size <= kMaxPath; size *= 2) {
+        std::string path(size, '\0');
+        const DWORD length = moduleFileName_(process.get(), nullptr, path.data(), size);
+        if (length == 0) return std::nullopt;
+        if (length < size - 1) {
+            path.resize(length);
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Win32Processes::terminate(std::uint32_t pid, std::uint32_t exitCode) {
+    ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+    if (!process.valid()) return false;
+    if (!TerminateProcess(process.get(), exitCode)) return false;
+    // Termination is asynchronous: the caller lists the processes next.
+    return WaitForSingleObject(process.get(), kTerminateWaitMs) == WAIT_OBJECT_0;
+}
+
+std::uint32_t Win32Processes::currentProcessId() {
+    return GetCurrentProcessId();
+}
+
+std::string Win32Processes::currentExecutablePath() {
+    for (DWORD size = MAX_PATH + 1; size <= kMaxPath; size *= 2) {
+        std::string path(size, '\0');
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), size);
+        if (length == 0) return {};
+        if (length < size - 1) {
+            path.resize(length);
+            return path;
+        }
+    }
+    return {};
+}
+
+} // namespace vq

@@ -1,0 +1,30 @@
+#pragma once
+// Running processes through Tool Help; image paths through psapi, which is
+// loaded once by this object (older systems may lack it).
+
+#include "platform/processes.h"
+
+#include <windows.h>
+
+namespace vq {
+
+class Win32Processes : public Processes {
+  public:
+    Win32Processes();
+    ~Win32Processes() override;
+    Win32Processes(const Win32Processes&) = delete;
+    Win32Processes& operator=(const Win32Processes&) = delete;
+
+    std::vector<ProcessEntry> list() override;
+    std::optional<std::string> imagePath(std::uint32_t pid) override;
+    bool terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+    std::uint32_t currentProcessId() override;
+    std::string currentExecutablePath() override;
+
+  private:
+    using ModuleFileNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
+    HMODULE psapi_ = nullptr;
+    ModuleFileNameFn moduleFileName_ = nullptr;
+};
+
+} // namespace vq

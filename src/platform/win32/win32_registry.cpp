@@ -1,0 +1,186 @@
+#include "platform/win32/win32_registry.h"
+
+#include <windows.h>
+
+namespace vq {
+
+namespace {
+
+// More entries than this below one key means something is wrong.
+constexpr DWORD kMaxEntries = 1'000'000;
+// Key names are at most 255 characters; value names at most 16383.
+constexpr DWORD kKeyNameSize = 256;
+constexpr DWORD kValueNameSize = 16384;
+
+HKEY rootHandle(RootKey root) {
+    switch (root) {
+    case RootKey::ClassesRoot:
+        return HKEY_CLASSES_ROOT;
+    case RootKey::CurrentUser:
+        return HKEY_CURRENT_USER;
+    case RootKey::LocalMachine:
+        return HKEY_LOCAL_MACHINE;
+    case RootKey::Users:
+        return HKEY_USERS;
+    case RootKey::CurrentConfig:
+        return HKEY_CURRENT_CONFIG;
+    }
+    return nullptr;
+}
+
+// An open key, closed on every way out.
+class OpenKey {
+  public:
+    OpenKey() = default;
+    ~OpenKey() {
+        if (key_) RegCloseKey(key_);
+    }
+    OpenKey(const OpenKey&) = delete;
+    OpenKey& operator=(const OpenKey&) = delete;
+
+    bool open(RootKey root, const std::string& path, REGSAM access) {
+        HKEY base = rootHandle(root);
+        return base && RegOpenKeyExA(base, path.c_str(), 0, access, &key_) == ERROR_SUCCESS;
+    }
+    bool create(RootKey root, const std::string& path, REGSAM access) {
+        HKEY base = rootHandle(root);
+        DWORD disposition = 0;
+        return base && RegCreateKeyExA(base, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                       access, nullptr, &key_, &disposition) == ERROR_SUCCESS;
+    }
+    HKEY get() const { return key_; }
+
+  private:
+    HKEY key_ = nullptr;
+};
+
+// Texts are handed out without the final NUL, multi-strings without the
+// list's closing NUL; a writer may have left either out.
+void dropStoredTerminator(DWORD type, std::string& data) {
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+        if (!data.empty() && data.back() == '\0') data.pop_back();
+    } else if (type == REG_MULTI_SZ) {
+        if (data.size() == 1 && data[0] == '\0')
+            data.clear(); // the empty list
+        else if (data.size() >= 2 && data[data.size() - 1] == '\0' && data[data.size() - 2] == '\0')
+            data.pop_back();
+    }
+}
+
+std::string storedForm(const RegValue& value) {
+    std::string data = value.data;
+    switch (value.type) {
+    case ValueType::String:
+    case ValueType::ExpandString:
+        data.push_back('\0');
+        break;
+    case ValueType::MultiString:
+        if (!data.empty() && data.back() != '\0') data.push_back('\0');
+        data.push_back('\0');
+        break;
+    default:
+        break;
+    }
+    return data;
+}
+
+} // namespace
+
+bool Win32Registry::keyExists(RootKey root, const std::string& key) {
+    OpenKey k;
+    return k.open(root, key, KEY_READ);
+}
+
+bool Win32Registry::canOpenForWrite(RootKey root, const std::string& key) {
+    OpenKey k;
+    return k.open(root, key, KEY_ALL_ACCESS);
+}
+
+bool Win32Registry::createKey(RootKey root, const std::string& key) {
+    OpenKey k;
+    return k.create(root, key, KEY_WRITE);
+}
+
+bool Win32Registry::deleteKey(RootKey root, const std::string& key) {
+    HKEY base = rootHandle(root);
+    if (!base || key.empty()) return false;
+    return RegDeleteKeyA(base, key.c_str()) == ERROR_SUCCESS;
+}
+
+std::optional<std::vector<std::string>> Win32Registry::subKeys(RootKey root,
+                                                               const std::string& key) {
+    OpenKey k;
+    if (!k.open(root, key, KEY_READ)) return std::nullopt;
+    std::vector<std::string> names;
+    char name[kKeyNameSize + 1];
+    for (DWORD index = 0; index < kMaxEntries; ++index) {
+        DWORD length = kKeyNameSize + 1;
+        const LONG rc =
+            RegEnumKeyExA(k.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS) break;
+        if (rc != ERROR_SUCCESS) return std::nullopt;
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
+std::optional<std::vector<std::string>> Win32Registry::valueNames(RootKey root,
+                                                                  const std::string& key) {
+    OpenKey k;
+    if (!k.open(root, key, KEY_READ)) return std::nullopt;
+    std::vector<std::string> names;
+    std::string name(kValueNameSize + 1, '\0');
+    for (DWORD index = 0; index < kMaxEntries; ++index) {
+        DWORD length = static_cast<DWORD>(name.size());
+        const LONG rc =
+            RegEnumValueA(k.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_NO_MORE_ITEMS) break;
+        if (rc != ERROR_SUCCESS) return std::nullopt;
+        names.emplace_back(name.data(), length);
+    }
+    return names;
+}
+
+std::optional<RegValue> Win32Registry::readValue(RootKey root, const std::string& key,
+                                                 const std::string& name) {
+    OpenKey k;
+    if (!k.open(root, key, KEY_QUERY_VALUE)) return std::nullopt;
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (RegQueryValueExA(k.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    // Another writer may grow the value between the two calls.
+    for (int round = 0; round < 4; ++round) {
+        std::string data(size, '\0');
+        DWORD got = size;
+        const LONG rc = RegQueryValueExA(k.get(), name.c_str(), nullptr, &type,
+                                         reinterpret_cast<BYTE*>(data.data()), &got);
+        if (rc == ERROR_MORE_DATA) {
+            size = got;
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) return std::nullopt;
+        data.resize(got);
+        dropStoredTerminator(type, data);
+        return RegValue{static_cast<ValueType>(type), std::move(data)};
+    }
+    return std::nullopt;
+}
+
+bool Win32Registry::writeValue(RootKey root, const std::string& key, const std::string& name,
+                               const RegValue& value) {
+    OpenKey k;
+    if (!k.create(root, key, KEY_SET_VALUE)) return false;
+    const std::string data = storedForm(value);
+    return RegSetValueExA(k.get(), name.c_str(), 0, static_cast<DWORD>(value.type),
+                          reinterpret_cast<const BYTE*>(data.data()),
+                          static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+}
+
+bool Win32Registry::deleteValue(RootKey root, const std::string& key, const std::string& name) {
+    OpenKey k;
+    if (!k.open(root, key, KEY_SET_VALUE)) return false;
+    return RegDeleteValueA(k.get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+} // namespace vq

@@ -1,0 +1,200 @@
+#include "platform/win32/win32_services.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vq {
+
+namespace {
+
+// The manager hands out at most 256 KB per call; a list needing more rounds
+// than this is not a list we can trust.
+constexpr int kMaxRounds = 256;
+constexpr DWORD kMaxBuffer = 1u << 22;
+
+// A service manager or service handle, closed on every way out.
+class ScHandle {
+  public:
+    explicit ScHandle(SC_HANDLE handle) : handle_(handle) {}
+    ~ScHandle() {
+        if (handle_) CloseServiceHandle(handle_);
+    }
+    ScHandle(const ScHandle&) = delete;
+    ScHandle& operator=(const ScHandle&) = delete;
+    explicit operator bool() const { return handle_ != nullptr; }
+    SC_HANDLE get() const { return handle_; }
+
+  private:
+    SC_HANDLE handle_;
+};
+
+ScHandle openManager(DWORD access) {
+    return ScHandle(OpenSCManagerA(nullptr, nullptr, access));
+}
+
+ScHandle openService(SC_HANDLE manager, const std::string& keyName, DWORD access) {
+    return ScHandle(manager ? OpenServiceA(manager, keyName.c_str(), access) : nullptr);
+}
+
+std::string textOf(const char* text) {
+    return text ? std::string(text) : std::string();
+}
+
+// Records that hold pointers need their alignment: the buffer is an array of them.
+template <typename Record> std::vector<Record> recordBuffer(DWORD bytes) {
+    return std::vector<Record>((bytes + sizeof(Record) - 1) / sizeof(Record) + 1);
+}
+
+template <typename Record> DWORD byteSize(const std::vector<Record>& buffer) {
+    return static_cast<DWORD>(buffer.size() * sizeof(Record));
+}
+
+std::optional<ServiceState> currentState(SC_HANDLE service) {
+    SERVICE_STATUS status{};
+    if (!QueryServiceStatus(service, &status)) return std::nullopt;
+    return static_cast<ServiceState>(status.dwCurrentState);
+}
+
+// Waits, bounded, while the service stays in `pending`; the state it ends in.
+std::optional<ServiceState> settledState(SC_HANDLE service, ServiceState pending) {
+    constexpr int kPolls = 300;
+    constexpr DWORD kPollMs = 100;
+    std::optional<ServiceState> state = currentState(service);
+    for (int poll = 0; poll < kPolls && state == pending; ++poll) {
+        Sleep(kPollMs);
+        state = currentState(service);
+    }
+    return state;
+}
+
+// Fills `d.config`, or names the step that failed in `d.error`: the size
+// query first, then the query itself.
+bool queryConfig(SC_HANDLE service, ServiceDetails& d) {
+    DWORD needed = 0;
+    if (QueryServiceConfigA(service, nullptr, 0, &needed) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0 || needed > kMaxBuffer) {
+        d.error = ServiceReadError::CannotGetInfo;
+        return false;
+    }
+    auto buffer = recordBuffer<QUERY_SERVICE_CONFIGA>(needed);
+    if (!QueryServiceConfigA(service, buffer.data(), byteSize(buffer), &needed)) {
+        d.error = ServiceReadError::CannotQueryInfo;
+        return false;
+    }
+    const QUERY_SERVICE_CONFIGA& c = buffer[0];
+    d.config.binaryPath = textOf(c.lpBinaryPathName);
+    d.config.startType = static_cast<StartType>(c.dwStartType);
+    d.config.serviceType = c.dwServiceType;
+    d.config.displayName = textOf(c.lpDisplayName);
+    d.error = ServiceReadError::None;
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<ServiceStatusEntry>> Win32Services::list() {
+    ScHandle manager = openManager(SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE);
+    if (!manager) return std::nullopt;
+    std::vector<ServiceStatusEntry> services;
+    auto buffer = recordBuffer<ENUM_SERVICE_STATUSA>(16 * 1024);
+    DWORD resume = 0;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        DWORD needed = 0;
+        DWORD returned = 0;
+        const BOOL done =
+            EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, buffer.data(),
+                                byteSize(buffer), &needed, &returned, &resume);
+        const DWORD error = done ? ERROR_SUCCESS : GetLastError();
+        if (!done && error != ERROR_MORE_DATA) return std::nullopt;
+        for (DWORD i = 0; i < returned && i < buffer.size(); ++i) {
+            const ENUM_SERVICE_STATUSA& s = buffer[i];
+            ServiceStatusEntry e;
+            e.keyName = textOf(s.lpServiceName);
+            e.displayName = textOf(s.lpDisplayName);
+            e.state = static_cast<ServiceState>(s.ServiceStatus.dwCurrentState);
+            e.serviceType = s.ServiceStatus.dwServiceType;
+            services.push_back(std::move(e));
+        }
+        if (done) return services;
+        // Nothing fitted: the next entry needs a bigger buffer.
+        if (returned == 0) {
+            const DWORD want = std::max<DWORD>(needed, byteSize(buffer) * 2);
+            if (want > kMaxBuffer) return std::nullopt;
+            buffer = recordBuffer<ENUM_SERVICE_STATUSA>(want);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Win32Services::keyName(const std::string& displayName) {
+    ScHandle manager = openManager(SC_MANAGER_CONNECT);
+    if (!manager) return std::nullopt;
+    DWORD size = 257;
+    for (int round = 0; round < 4; ++round) {
+        std::string name(size + 1, '\0');
+        DWORD length = size;
+        if (GetServiceKeyNameA(manager.get(), displayName.c_str(), name.data(), &length)) {
+            name.resize(std::strlen(name.c_str()));
+            return name;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || length <= size) return std::nullopt;
+        size = length + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<ServiceConfig> Win32Services::config(const std::string& keyName) {
+    ScHandle manager = openManager(SC_MANAGER_CONNECT);
+    ScHandle service = openService(manager.get(), keyName, SERVICE_QUERY_CONFIG);
+    if (!service) return std::nullopt;
+    ServiceDetails d;
+    if (!queryConfig(service.get(), d)) return std::nullopt;
+    return d.config;
+}
+
+std::optional<ServiceState> Win32Services::state(const std::string& keyName) {
+    ScHandle manager = openManager(SC_MANAGER_CONNECT);
+    ScHandle service = openService(manager.get(), keyName, SERVICE_QUERY_STATUS);
+    if (!service) return std::nullopt;
+    return currentState(service.get());
+}
+
+bool Win32Services::start(const std::string& keyName) {
+    ScHandle manager = openManager(SC_MANAGER_CONNECT);
+    ScHandle service = openService(manager.get(), keyName, SERVICE_START | SERVICE_QUERY_STATUS);
+    if (!service || !StartServiceA(service.get(), 0, nullptr)) return false;
+    return settledState(service.get(), ServiceState::StartPending) == ServiceState::Running;
+}
+
+bool Win32Services::stop(const std::string& keyName) {
+    ScHandle manager = openManager(SC_MANAGER_CONNECT);
+    ScHandle service = openService(manager.get(), keyName, SERVICE_STOP | SERVICE_QUERY_STATUS);
+    SERVICE_STATUS status{};
+    if (!service || !ControlService(service.get(), SERVICE_CONTROL_STOP, &status)) return false;
+    return settledState(service.get(), ServiceState::StopPending) == ServiceState::Stopped;
+}
+
+bool Win32Services::setStartType(const std::string& keyName, StartType type) {
+    ScHandle manager = openManager(SC_MANAGER_CONNECT);
+    ScHandle service = openService(manager.get(), keyName, SERVICE_CHANGE_CONFIG);
+    return service && ChangeServiceConfigA(service.get(), SERVICE_NO_CHANGE,
+                                           static_cast<DWORD>(type), SERVICE_NO_CHANGE, nullptr,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+ServiceDetails Win32Services::details(const std::string& keyName) {
+    ServiceDetails d;
+    ScHandle manager = openManager(SC_MANAGER_CONNECT);
+    ScHandle service =
+        openService(manager.get(), keyName, SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS);
+    if (!service) {
+        d.error = ServiceReadError::CannotOpen;
+        return d;
+    }
+    if (queryConfig(service.get(), d)) d.state = currentState(service.get());
+    return d;
+}
+
+} // namespace vq
