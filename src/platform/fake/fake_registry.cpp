@@ -147,10 +147,15 @@ bool FakeRegistry::writeValue(RootKey root, const std::string& key, const std::s
         ++failedWrites_;
         return false;
     }
+    RegValue stored = value;
+    // Like RegSetValueEx through the Win32 machine: a multi-string list always
+    // ends its last item.
+    if (stored.type == ValueType::MultiString && !stored.data.empty() && stored.data.back() != '\0')
+        stored.data.push_back('\0');
     if (auto* v = k->value(name))
-        v->second = value;
+        v->second = stored;
     else
-        k->values.emplace_back(name, value);
+        k->values.emplace_back(name, stored);
     return true;
 }
 

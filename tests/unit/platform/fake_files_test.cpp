@@ -1,0 +1,312 @@
+// The in-memory file system's own features: fault injection, locks, the
+// crash-safe write under faults, Windows name matching, time stamps, drives.
+
+#include "platform/fake/fake_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace vq {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class FakeFilesTest : public ::testing::Test {
+  protected:
+    Names found(const std::string& pattern) {
+        Names names;
+        files.findFiles(pattern, [&](const FoundFile& f) {
+            names.push_back(f.name);
+            return true;
+        });
+        return names;
+    }
+    std::string text(const std::string& path) { return files.contents(path).value_or("<none>"); }
+
+    FakeClock clock;
+    FakeFiles files{clock};
+};
+
+TEST_F(FakeFilesTest, AddFileMakesTheFoldersAndKeepsTheGivenCase) {
+    files.addFile("c:/Program Files/Tool/Tool.EXE", "MZ");
+    EXPECT_TRUE(files.directoryExists("C:\\PROGRAM FILES\\tool"));
+    EXPECT_EQ(files.storedPath("c:\\program files\\tool\\tool.exe"),
+              "C:\\Program Files\\Tool\\Tool.EXE");
+    EXPECT_EQ(files.allPaths(), (Names{"C:\\Program Files", "C:\\Program Files\\Tool",
+                                       "C:\\Program Files\\Tool\\Tool.EXE"}));
+    EXPECT_EQ(files.attributes("C:\\Program Files\\Tool\\Tool.EXE"), FileAttr::Archive);
+}
+
+TEST_F(FakeFilesTest, PathsFollowWindowsRules) {
+    files.addFile("C:\\dir\\file.txt", "x");
+    EXPECT_TRUE(files.fileExists("C:\\dir\\.\\sub\\..\\file.txt"));
+    EXPECT_TRUE(files.fileExists("C:\\\\dir\\\\file.txt"));
+    EXPECT_TRUE(files.fileExists("C:\\dir\\file.txt.")); // trailing dots dropped
+    EXPECT_TRUE(files.fileExists("C:\\dir\\file.txt  "));
+    EXPECT_FALSE(files.fileExists("C:\\dir\\fi<le.txt"));
+    EXPECT_EQ(files.lastError(), WinError::InvalidName);
+    EXPECT_FALSE(files.fileExists("Q:\\dir\\file.txt"));
+    EXPECT_EQ(files.lastError(), WinError::PathNotFound);
+    EXPECT_FALSE(files.fileExists("C:\\dir\\file.txt\\more"));
+    EXPECT_EQ(files.lastError(), WinError::PathNotFound);
+}
+
+TEST_F(FakeFilesTest, RelativePathsStartAtTheCurrentFolder) {
+    files.addFile("C:\\Work\\Here\\a.txt", "a");
+    files.setCurrentDirectory("C:\\work\\here\\");
+    EXPECT_EQ(files.currentDirectory(), "C:\\work\\here");
+    EXPECT_EQ(text("a.txt"), "a");
+    EXPECT_TRUE(files.fileExists("..\\Here\\a.txt"));
+    EXPECT_TRUE(files.directoryExists("\\Work"));
+    EXPECT_TRUE(files.writeFile("b.txt", "b"));
+    EXPECT_EQ(text("C:\\Work\\Here\\b.txt"), "b");
+}
+
+TEST_F(FakeFilesTest, WritesTakeTheirTimeFromTheClock) {
+    clock.setNow({2011, 2, 3, 4, 5, 6, 0});
+    ASSERT_TRUE(files.writeFile("C:\\t.txt", "1"));
+    const FileTime first = *files.lastWriteTime("C:\\t.txt");
+    EXPECT_EQ(first, toFileTime({2011, 2, 3, 4, 5, 6, 0}));
+    clock.advance(1500);
+    ASSERT_TRUE(files.appendFile("C:\\t.txt", "2"));
+    EXPECT_EQ(*files.lastWriteTime("C:\\t.txt"), first + 15000000);
+    // A copy keeps the time of its source, a move keeps everything.
+    clock.advance(60000);
+    ASSERT_TRUE(files.copyFile("C:\\t.txt", "C:\\c.txt", true));
+    EXPECT_EQ(*files.lastWriteTime("C:\\c.txt"), first + 15000000);
+    ASSERT_TRUE(files.setAttributes("C:\\c.txt", FileAttr::Hidden));
+    ASSERT_TRUE(files.moveFile("C:\\c.txt", "C:\\m.txt", false));
+    EXPECT_EQ(*files.lastWriteTime("C:\\m.txt"), first + 15000000);
+    EXPECT_EQ(files.attributes("C:\\m.txt"), FileAttr::Hidden);
+}
+
+TEST_F(FakeFilesTest, ATestCanSetTimesAndAttributesDirectly) {
+    files.addFile("C:\\old.txt", "x", FileAttr::ReadOnly | FileAttr::System, 123456789);
+    EXPECT_EQ(files.lastWriteTime("C:\\old.txt"), 123456789u);
+    EXPECT_EQ(files.attributes("C:\\old.txt"), FileAttr::ReadOnly | FileAttr::System);
+    files.setLastWriteTime("C:\\old.txt", 42);
+    EXPECT_EQ(files.lastWriteTime("C:\\old.txt"), 42u);
+    ASSERT_TRUE(files.setAttributes("C:\\old.txt", 0));
+    EXPECT_EQ(files.attributes("C:\\old.txt"), FileAttr::Normal);
+}
+
+TEST_F(FakeFilesTest, OneShotFaultsFailOnceAndPermanentOnesStay) {
+    files.addFile("C:\\f.txt", "data");
+    files.failOn(FileOp::Open, "c:\\F.TXT");
+    std::string data;
+    EXPECT_FALSE(files.readFile("C:\\f.txt", data));
+    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_TRUE(files.readFile("C:\\f.txt", data));
+
+    files.failOn(FileOp::Delete, "C:\\f.txt", FileFault{WinError::SharingViolation, false});
+    EXPECT_FALSE(files.deleteFile("C:\\f.txt"));
+    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
+    EXPECT_FALSE(files.deleteFile("C:\\f.txt"));
+    files.clearFaults();
+    EXPECT_TRUE(files.deleteFile("C:\\f.txt"));
+}
+
+TEST_F(FakeFilesTest, AStarFaultHitsEveryPath) {
+    files.addFile("C:\\a.txt", "a");
+    files.addFile("C:\\b.txt", "b");
+    files.failOn(FileOp::Rename, "*", FileFault{0, false});
+    EXPECT_FALSE(files.moveFile("C:\\a.txt", "C:\\c.txt", false));
+    EXPECT_FALSE(files.moveFile("C:\\b.txt", "C:\\c.txt", false));
+    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+}
+
+TEST_F(FakeFilesTest, AReadFaultAfterSomeBytesLetsThemThrough) {
+    files.addFile("C:\\big.bin", std::string(100, 'x'));
+    files.failOn(FileOp::Read, "C:\\big.bin", FileFault{0, true, 40});
+    auto reader = files.openRead("C:\\big.bin");
+    ASSERT_NE(reader, nullptr);
+    char buffer[30];
+    EXPECT_EQ(reader->read(buffer, 30), std::optional<std::size_t>(30));
+    EXPECT_EQ(reader->read(buffer, 30), std::optional<std::size_t>(10));
+    EXPECT_EQ(reader->read(buffer, 30), std::nullopt);
+    EXPECT_EQ(files.lastError(), WinError::ReadFault);
+    // One-shot: the next read goes on.
+    EXPECT_EQ(reader->read(buffer, 30), std::optional<std::size_t>(30));
+
+    files.failOn(FileOp::Read, "C:\\big.bin", FileFault{0, true, 40});
+    std::string data;
+    EXPECT_FALSE(files.readFile("C:\\big.bin", data));
+    files.failOn(FileOp::Read, "C:\\big.bin", FileFault{0, true, 100});
+    EXPECT_TRUE(files.readFile("C:\\big.bin", data)); // the file ends first
+}
+
+TEST_F(FakeFilesTest, AWriteFaultLeavesAPartialFile) {
+    files.failOn(FileOp::Write, "C:\\out.txt", FileFault{112 /* disk full */, true, 4});
+    EXPECT_FALSE(files.writeFile("C:\\out.txt", "0123456789"));
+    EXPECT_EQ(files.lastError(), 112u);
+    EXPECT_EQ(text("C:\\out.txt"), "0123");
+    EXPECT_TRUE(files.writeFile("C:\\out.txt", "0123456789"));
+    EXPECT_EQ(text("C:\\out.txt"), "0123456789");
+}
+
+TEST_F(FakeFilesTest, ACopyWithAWriteFaultLeavesNoTarget) {
+    files.addFile("C:\\src.txt", "source");
+    files.failOn(FileOp::Write, "C:\\dst.txt");
+    EXPECT_FALSE(files.copyFile("C:\\src.txt", "C:\\dst.txt", false));
+    EXPECT_FALSE(files.fileExists("C:\\dst.txt"));
+    EXPECT_EQ(text("C:\\src.txt"), "source");
+}
+
+TEST_F(FakeFilesTest, CrashSafeWriteKeepsTheOldFileWholeUnderAWriteFault) {
+    files.addFile("C:\\db\\files.dat", "old database");
+    files.failOn(FileOp::Write, "C:\\db\\files.dat", FileFault{0, true, 3});
+    EXPECT_FALSE(files.writeFileAtomic("C:\\db\\files.dat", "new database"));
+    EXPECT_EQ(files.lastError(), WinError::WriteFault);
+    EXPECT_EQ(text("C:\\db\\files.dat"), "old database");
+    EXPECT_EQ(files.allPaths(), (Names{"C:\\db", "C:\\db\\files.dat"}));
+    EXPECT_TRUE(files.writeFileAtomic("C:\\db\\files.dat", "new database"));
+    EXPECT_EQ(text("C:\\db\\files.dat"), "new database");
+    EXPECT_EQ(files.allPaths(), (Names{"C:\\db", "C:\\db\\files.dat"}));
+}
+
+TEST_F(FakeFilesTest, CrashSafeWriteKeepsTheOldFileWholeUnderARenameFault) {
+    files.addFile("C:\\db\\files.dat", "old database");
+    files.failOn(FileOp::Rename, "C:\\db\\files.dat", FileFault{WinError::SharingViolation});
+    EXPECT_FALSE(files.writeFileAtomic("C:\\db\\files.dat", "new database"));
+    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
+    EXPECT_EQ(text("C:\\db\\files.dat"), "old database");
+    EXPECT_EQ(files.allPaths(), (Names{"C:\\db", "C:\\db\\files.dat"}));
+}
+
+TEST_F(FakeFilesTest, CrashSafeWriteOfANewFileUnderAFaultLeavesNothing) {
+    files.addDirectory("C:\\db");
+    files.failOn(FileOp::Write, "C:\\db\\new.dat");
+    EXPECT_FALSE(files.writeFileAtomic("C:\\db\\new.dat", "x"));
+    EXPECT_EQ(files.allPaths(), (Names{"C:\\db"}));
+    files.failOn(FileOp::Open, "C:\\db\\new.dat");
+    EXPECT_FALSE(files.writeFileAtomic("C:\\db\\new.dat", "x"));
+    EXPECT_EQ(files.allPaths(), (Names{"C:\\db"}));
+}
+
+TEST_F(FakeFilesTest, CrashSafeWriteGivesTheReplacedFileNewAttributes) {
+    files.addFile("C:\\h.ini", "old", FileAttr::Hidden);
+    ASSERT_TRUE(files.writeFileAtomic("C:\\H.INI", "new"));
+    EXPECT_EQ(files.attributes("C:\\h.ini"), FileAttr::Archive);
+    EXPECT_EQ(files.storedPath("C:\\h.ini"), "C:\\H.INI");
+}
+
+TEST_F(FakeFilesTest, LockedFilesAllowReadingWhenTheLockSharesIt) {
+    files.addFile("C:\\run.exe", "MZ");
+    ASSERT_TRUE(files.lock("C:\\RUN.EXE", LockMode::ShareRead));
+    EXPECT_TRUE(files.isLocked("c:\\run.exe"));
+    EXPECT_EQ(text("C:\\run.exe"), "MZ");
+    std::string data;
+    EXPECT_TRUE(files.readFile("C:\\run.exe", data));
+    EXPECT_FALSE(files.writeFile("C:\\run.exe", "x"));
+    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
+    EXPECT_FALSE(files.deleteFile("C:\\run.exe"));
+    EXPECT_FALSE(files.moveFile("C:\\run.exe", "C:\\moved.exe", false));
+    EXPECT_EQ(files.openStream("C:\\run.exe", OpenMode::ReadWrite), nullptr);
+    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
+
+    ASSERT_TRUE(files.lock("C:\\run.exe", LockMode::NoSharing));
+    EXPECT_FALSE(files.readFile("C:\\run.exe", data));
+    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files.openRead("C:\\run.exe"), nullptr);
+    EXPECT_FALSE(files.copyFile("C:\\run.exe", "C:\\copy.exe", false));
+
+    files.unlock("C:\\run.exe");
+    EXPECT_FALSE(files.isLocked("C:\\run.exe"));
+    EXPECT_TRUE(files.deleteFile("C:\\run.exe"));
+    EXPECT_FALSE(files.lock("C:\\run.exe"));
+}
+
+TEST_F(FakeFilesTest, AFolderHoldingALockedFileCannotMove) {
+    files.addFile("C:\\dir\\locked.txt", "x");
+    files.lock("C:\\dir\\locked.txt");
+    EXPECT_FALSE(files.moveFile("C:\\dir", "C:\\moved", false));
+    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+}
+
+TEST_F(FakeFilesTest, AStreamWriteFaultStopsPartWay) {
+    auto stream = files.openStream("C:\\s.bin", OpenMode::CreateWrite);
+    ASSERT_NE(stream, nullptr);
+    files.failOn(FileOp::Write, "C:\\s.bin", FileFault{0, true, 6});
+    EXPECT_TRUE(stream->write("abcd"));
+    EXPECT_FALSE(stream->write("efgh"));
+    EXPECT_EQ(text("C:\\s.bin"), "abcdef");
+    // Seeking past the end and writing fills the gap with zeros.
+    ASSERT_TRUE(stream->seek(8));
+    EXPECT_TRUE(stream->write("Z"));
+    EXPECT_EQ(text("C:\\s.bin"), std::string("abcdef\0\0Z", 9));
+}
+
+TEST_F(FakeFilesTest, FindFilesMatchesAsWindowsDoes) {
+    for (const char* name : {"a.txt", "file.txt", "file1.txt", "noext", "x.tar.gz", "README"})
+        files.addFile(std::string("C:\\m\\") + name, "");
+    auto sorted = [&](const std::string& pattern) {
+        Names n = found("C:\\m\\" + pattern);
+        std::sort(n.begin(), n.end());
+        return n;
+    };
+    EXPECT_EQ(sorted("*."), (Names{".", "..", "README", "noext"}));
+    EXPECT_EQ(sorted("file?.txt"),
+              (Names{"file.txt", "file1.txt"})); // "?" may match nothing at the dot
+    EXPECT_EQ(sorted("*.gz"), (Names{"x.tar.gz"}));
+    EXPECT_EQ(sorted("*.tar"), Names{});
+    EXPECT_EQ(sorted("noext.*"), (Names{"noext"}));
+    EXPECT_EQ(sorted("no???"), (Names{"noext"}));
+    EXPECT_EQ(sorted("."), (Names{"."}));
+    // The root has no "." and "..", and entries come in name order.
+    files.addFile("C:\\b.txt", "");
+    EXPECT_EQ(found("C:\\*"), (Names{"b.txt", "m"}));
+    EXPECT_EQ(found("C:\\m"), (Names{"m"}));
+    EXPECT_FALSE(files.findFiles("C:\\m\\", [](const FoundFile&) { return true; }));
+}
+
+TEST_F(FakeFilesTest, DrivesHaveTypesAndMayNotBeReady) {
+    files.addDrive("d:", DriveType::CdRom, false);
+    files.addDrive("E:\\", DriveType::Removable);
+    EXPECT_EQ(files.logicalDrives(), (Names{"C:\\", "D:\\", "E:\\"}));
+    EXPECT_EQ(files.driveType("C:\\"), DriveType::Fixed);
+    EXPECT_EQ(files.driveType("d:\\"), DriveType::CdRom);
+    EXPECT_EQ(files.driveType("E:"), DriveType::Removable);
+    EXPECT_EQ(files.driveType("F:\\"), DriveType::NoRootDir);
+    EXPECT_FALSE(files.directoryExists("D:\\"));
+    EXPECT_EQ(files.lastError(), WinError::NotReady);
+    EXPECT_TRUE(files.writeFile("E:\\x.txt", "x"));
+    files.removeDrive("E");
+    EXPECT_FALSE(files.fileExists("E:\\x.txt"));
+}
+
+TEST_F(FakeFilesTest, CrossDriveMovesCarryFilesButNotFolders) {
+    files.addDrive("D:\\", DriveType::Fixed);
+    files.addFile("C:\\f.txt", "f");
+    files.addDirectory("C:\\dir");
+    EXPECT_TRUE(files.moveFile("C:\\f.txt", "D:\\f.txt", false));
+    EXPECT_EQ(text("D:\\f.txt"), "f");
+    EXPECT_FALSE(files.moveFile("C:\\dir", "D:\\dir", false));
+    EXPECT_EQ(files.lastError(), WinError::NotSameDevice);
+}
+
+TEST_F(FakeFilesTest, ErrorsAreKeptPerThread) {
+    std::string data;
+    EXPECT_FALSE(files.readFile("C:\\missing.txt", data));
+    std::uint32_t other = 0;
+    std::thread t([&] {
+        files.readFile("C:\\nofolder\\x.txt", data);
+        other = files.lastError();
+    });
+    t.join();
+    EXPECT_EQ(other, WinError::PathNotFound);
+    EXPECT_EQ(files.lastError(), WinError::FileNotFound);
+}
+
+TEST_F(FakeFilesTest, OperationsAreCounted) {
+    files.addFile("C:\\f.txt", "f");
+    std::string data;
+    files.readFile("C:\\f.txt", data);
+    files.readFile("C:\\f.txt", data);
+    EXPECT_EQ(files.opCount(FileOp::Read), 2);
+    EXPECT_EQ(files.opCount(FileOp::Write), 0);
+}
+
+} // namespace
+} // namespace vq

@@ -1,0 +1,260 @@
+// Scripted HTTP: responses per host and object, sequences, failures at each
+// stage, a read that breaks off, hooks, and the recorded requests.
+
+#include "platform/fake/fake_internet.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace vq {
+namespace {
+
+class FakeInternetTest : public ::testing::Test {
+  protected:
+    // Opens, connects, sends; returns the request handle (0 on failure).
+    NetHandle fetch(const std::string& host, const std::string& object,
+                    const std::string& verb = "GET", const std::string& body = "") {
+        session = net.open("agent/1.0");
+        connection = net.connect(session, host, 80, "", "");
+        if (!connection) return 0;
+        NetHandle request = net.openRequest(connection, verb, object, true);
+        if (!request) return 0;
+        if (!net.sendRequest(request, "X-Test: 1\r\n", body)) return 0;
+        return request;
+    }
+    std::optional<std::string> readAll(NetHandle request, std::size_t chunk = 4096) {
+        std::string out;
+        std::vector<char> buffer(chunk);
+        for (;;) {
+            auto n = net.read(request, buffer.data(), buffer.size());
+            if (!n) return std::nullopt;
+            if (*n == 0) return out;
+            out.append(buffer.data(), *n);
+        }
+    }
+
+    FakeInternet net;
+    NetHandle session = 0;
+    NetHandle connection = 0;
+};
+
+TEST_F(FakeInternetTest, AScriptedResponseIsServed) {
+    FakeResponse r;
+    r.body = "file list";
+    r.contentType = "text/plain";
+    r.headers = {{"Last-Modified", "Tue, 15 Jun 2010 12:00:00 GMT"}};
+    net.respond("updates.example.com", "/list.txt", r);
+    NetHandle request = fetch("Updates.Example.com", "/list.txt");
+    ASSERT_NE(request, 0u);
+    EXPECT_EQ(net.lastError(), 0u);
+    EXPECT_EQ(net.queryInfo(request, HttpInfo::StatusCode), "200");
+    EXPECT_EQ(net.queryInfo(request, HttpInfo::ContentLength), "9");
+    EXPECT_EQ(net.queryInfo(request, HttpInfo::ContentType), "text/plain");
+    EXPECT_FALSE(net.queryInfo(request, HttpInfo::ContentEncoding).has_value());
+    EXPECT_EQ(net.lastError(), NetError::HeaderNotFound);
+    EXPECT_EQ(net.queryInfo(request, HttpInfo::RawHeaders),
+              "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nContent-Type: text/plain\r\n"
+              "Last-Modified: Tue, 15 Jun 2010 12:00:00 GMT\r\n\r\n");
+    EXPECT_EQ(readAll(request), "file list");
+    net.close(session);
+    EXPECT_EQ(net.openHandles(), 0);
+}
+
+TEST_F(FakeInternetTest, RequestsAreRecorded) {
+    net.respond("host", "/upload.php", FakeResponse{}, "POST");
+    ASSERT_NE(fetch("host", "/upload.php", "POST", "--boundary\r\nlog\r\n"), 0u);
+    auto requests = net.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].agent, "agent/1.0");
+    EXPECT_EQ(requests[0].host, "host");
+    EXPECT_EQ(requests[0].port, 80);
+    EXPECT_EQ(requests[0].verb, "POST");
+    EXPECT_EQ(requests[0].object, "/upload.php");
+    EXPECT_TRUE(requests[0].reload);
+    EXPECT_EQ(requests[0].headers, "X-Test: 1\r\n");
+    EXPECT_EQ(requests[0].body, "--boundary\r\nlog\r\n");
+}
+
+TEST_F(FakeInternetTest, VerbSpecificResponsesComeFirst) {
+    FakeResponse get;
+    get.body = "get";
+    FakeResponse post;
+    post.body = "post";
+    net.respond("h", "/x", get);
+    net.respond("h", "/x", post, "post");
+    EXPECT_EQ(readAll(fetch("h", "/x", "POST")), "post");
+    EXPECT_EQ(readAll(fetch("h", "/x", "GET")), "get");
+}
+
+TEST_F(FakeInternetTest, ASequenceServesOneResponsePerRequestAndKeepsTheLast) {
+    FakeResponse busy;
+    busy.status = 503;
+    FakeResponse ok;
+    ok.body = "ok";
+    net.respond("h", "/x", busy);
+    net.respond("h", "/x", ok);
+    EXPECT_EQ(net.queryInfo(fetch("h", "/x"), HttpInfo::StatusCode), "503");
+    EXPECT_EQ(net.queryInfo(fetch("h", "/x"), HttpInfo::StatusCode), "200");
+    EXPECT_EQ(net.queryInfo(fetch("h", "/x"), HttpInfo::StatusCode), "200");
+}
+
+TEST_F(FakeInternetTest, UnknownHostsDoNotResolveAndUnknownObjectsAre404) {
+    EXPECT_EQ(fetch("nowhere", "/x"), 0u);
+    EXPECT_EQ(net.lastError(), NetError::NameNotResolved);
+    EXPECT_FALSE(net.errorText(NetError::NameNotResolved).empty());
+    net.respondUrl("http://known:8080/a", FakeResponse{});
+    NetHandle request = fetch("known", "/b");
+    ASSERT_NE(request, 0u);
+    EXPECT_EQ(net.queryInfo(request, HttpInfo::StatusCode), "404");
+}
+
+TEST_F(FakeInternetTest, FailuresAtEachStage) {
+    net.setOpenFails(true);
+    EXPECT_EQ(net.open("a"), 0u);
+    net.setOpenFails(false);
+
+    net.respond("h", "/x", FakeResponse{});
+    net.setConnectFails("H");
+    EXPECT_EQ(fetch("h", "/x"), 0u);
+    EXPECT_EQ(net.lastError(), NetError::CannotConnect);
+    net.setConnectFails("h", false);
+
+    FakeResponse atOpen;
+    atOpen.failAt = NetStage::OpenRequest;
+    net.respond("h", "/open", atOpen);
+    EXPECT_EQ(fetch("h", "/open"), 0u);
+    EXPECT_EQ(net.lastError(), NetError::InvalidUrl);
+
+    FakeResponse atSend;
+    atSend.failAt = NetStage::Send;
+    atSend.failError = NetError::Timeout;
+    net.respond("h", "/send", atSend);
+    EXPECT_EQ(fetch("h", "/send"), 0u);
+    EXPECT_EQ(net.lastError(), NetError::Timeout);
+
+    FakeResponse atRead;
+    atRead.failAt = NetStage::Read;
+    atRead.body = "never";
+    net.respond("h", "/read", atRead);
+    NetHandle request = fetch("h", "/read");
+    ASSERT_NE(request, 0u);
+    EXPECT_EQ(readAll(request), std::nullopt);
+    EXPECT_EQ(net.lastError(), NetError::ConnectionReset);
+}
+
+TEST_F(FakeInternetTest, AReadBreaksOffMidwayAndResumes) {
+    FakeResponse r;
+    r.body = std::string(1000, 'a') + std::string(1000, 'b');
+    r.failReadAfter = 1500;
+    r.maxChunk = 300;
+    net.respond("h", "/big", r);
+    NetHandle request = fetch("h", "/big");
+    std::string got;
+    char buffer[4096];
+    for (;;) {
+        auto n = net.read(request, buffer, sizeof buffer);
+        if (!n) break;
+        ASSERT_LE(*n, 300u);
+        got.append(buffer, *n);
+    }
+    EXPECT_EQ(got.size(), 1500u);
+    // A second request resumes from where the first stopped.
+    FakeResponse whole;
+    whole.body = r.body;
+    net.respond("h", "/big2", whole);
+    NetHandle again = fetch("h", "/big2");
+    ASSERT_TRUE(net.setFilePointer(again, got.size()));
+    EXPECT_EQ(got + *readAll(again), r.body);
+    EXPECT_FALSE(net.setFilePointer(again, 5000));
+}
+
+TEST_F(FakeInternetTest, ContentLengthCanBeMissingOrWrong) {
+    FakeResponse none;
+    none.body = "abc";
+    none.sendContentLength = false;
+    net.respond("h", "/none", none);
+    EXPECT_FALSE(net.queryInfo(fetch("h", "/none"), HttpInfo::ContentLength).has_value());
+    FakeResponse wrong;
+    wrong.body = "abc";
+    wrong.contentLength = 99;
+    net.respond("h", "/wrong", wrong);
+    NetHandle request = fetch("h", "/wrong");
+    EXPECT_EQ(net.queryInfo(request, HttpInfo::ContentLength), "99");
+    EXPECT_EQ(readAll(request), "abc");
+}
+
+TEST_F(FakeInternetTest, AReadHookCanHoldATransferWhileAnotherThreadCloses) {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    FakeResponse r;
+    r.body = "slow";
+    r.beforeRead = [&](std::uint64_t) {
+        entered = true;
+        while (!release)
+            std::this_thread::yield();
+    };
+    net.respond("h", "/slow", r);
+    NetHandle request = fetch("h", "/slow");
+    std::optional<std::size_t> result = 1;
+    std::thread worker([&] {
+        char buffer[16];
+        result = net.read(request, buffer, sizeof buffer);
+    });
+    while (!entered)
+        std::this_thread::yield();
+    net.close(request); // the user aborts meanwhile
+    release = true;
+    worker.join();
+    EXPECT_FALSE(result.has_value());
+}
+
+TEST_F(FakeInternetTest, ASendHookSeesTheRequest) {
+    std::string seen;
+    net.setSendHook([&](const RecordedRequest& r) { seen = r.verb + " " + r.object; });
+    net.respond("h", "/x", FakeResponse{});
+    fetch("h", "/x?y=1", "HEAD");
+    EXPECT_EQ(seen, "HEAD /x?y=1");
+}
+
+TEST_F(FakeInternetTest, OptionsAreInheritedAndKept) {
+    NetHandle s = net.open("a");
+    NetHandle c = net.connect(s, "h", 80, "", "");
+    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout), 60000u);
+    ASSERT_TRUE(net.setOption(s, NetOption::ConnectTimeout, 5000));
+    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout), 5000u);
+    ASSERT_TRUE(net.setOption(c, NetOption::ConnectTimeout, 7000));
+    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout), 7000u);
+    EXPECT_EQ(net.queryOption(s, NetOption::ConnectTimeout), 5000u);
+    EXPECT_EQ(net.queryOption(c, NetOption::SecurityFlags), 0u);
+    net.close(s);
+    EXPECT_FALSE(net.queryOption(c, NetOption::ConnectTimeout).has_value());
+}
+
+TEST_F(FakeInternetTest, TheFullRequestSpecIsRecorded) {
+    net.respond("h", "/x", FakeResponse{});
+    NetHandle s = net.open("a");
+    NetHandle c = net.connect(s, "h", 8080, "u", "p");
+    HttpRequestSpec spec;
+    spec.verb = "POST";
+    spec.object = "/x";
+    spec.version = "HTTP/1.1";
+    spec.referrer = "http://ref/";
+    spec.acceptTypes = {"*/*"};
+    spec.flags = NetFlag::Reload | NetFlag::Secure;
+    NetHandle r = net.openRequestEx(c, spec);
+    ASSERT_TRUE(net.sendRequest(r, "", "body"));
+    const RecordedRequest rec = net.requests().back();
+    EXPECT_EQ(rec.port, 8080);
+    EXPECT_EQ(rec.user, "u");
+    EXPECT_EQ(rec.password, "p");
+    EXPECT_EQ(rec.version, "HTTP/1.1");
+    EXPECT_EQ(rec.referrer, "http://ref/");
+    EXPECT_EQ(rec.acceptTypes, std::vector<std::string>{"*/*"});
+    EXPECT_EQ(rec.flags, NetFlag::Reload | NetFlag::Secure);
+    EXPECT_TRUE(rec.reload);
+}
+
+} // namespace
+} // namespace vq
