@@ -41,7 +41,12 @@ DateTime Win32Clock::now() {
 }
 
 void Win32Clock::sleep(std::uint32_t milliseconds) {
+    const std::uint64_t start = tickCount();
     Sleep(milliseconds);
+    // The counter moves in steps of 10 to 16 ms: a caller timing a wait with
+    // it must see the whole wait.
+    for (int step = 0; step < 100 && tickCount() - start < milliseconds; ++step)
+        Sleep(1);
 }
 
 std::optional<DateTime> Win32Clock::localTimeOf(std::uint64_t fileTime) {

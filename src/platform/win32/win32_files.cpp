@@ -41,6 +41,18 @@ bool Win32Files::failedWith(std::uint32_t code) {
     return false;
 }
 
+// Windows refuses to open a read-only file for writing or to replace it; a
+// process with root rights under Wine is not stopped by the file system, so
+// the attribute is checked here as well.
+bool Win32Files::readOnlyFile(const std::string& path) {
+    const DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY) ||
+        !(attrs & FILE_ATTRIBUTE_READONLY))
+        return false;
+    failedWith(ERROR_ACCESS_DENIED);
+    return true;
+}
+
 bool Win32Files::readFile(const std::string& path, std::string& data) {
     auto reader = openRead(path);
     if (!reader) return false;
@@ -73,6 +85,7 @@ std::unique_ptr<FileStream> Win32Files::openStream(const std::string& path, Open
     DWORD disposition = OPEN_EXISTING;
     if (mode == OpenMode::CreateWrite) disposition = CREATE_ALWAYS;
     if (mode == OpenMode::Append) disposition = OPEN_ALWAYS;
+    if (readOnlyFile(path)) return nullptr;
     ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
@@ -88,6 +101,7 @@ std::unique_ptr<FileStream> Win32Files::openStream(const std::string& path, Open
 }
 
 bool Win32Files::writeFile(const std::string& path, std::string_view data) {
+    if (readOnlyFile(path)) return false;
     ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return failed();
@@ -101,6 +115,7 @@ bool Win32Files::writeFileAtomic(const std::string& path, std::string_view data)
     const std::string folder = path.find_first_of("\\:") == std::string::npos
                                    ? std::string(1, '.')
                                    : extractFilePath(path);
+    if (readOnlyFile(path)) return false;
     char temp[MAX_PATH + 1] = {};
     if (!GetTempFileNameA(folder.c_str(), "vq", 0, temp)) return failed();
 
@@ -122,6 +137,7 @@ bool Win32Files::writeFileAtomic(const std::string& path, std::string_view data)
 }
 
 bool Win32Files::appendFile(const std::string& path, std::string_view data) {
+    if (readOnlyFile(path)) return false;
     ScopedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return failed();
@@ -181,6 +197,8 @@ bool Win32Files::deleteFile(const std::string& path) {
 }
 
 bool Win32Files::moveFile(const std::string& from, const std::string& to, bool replaceExisting) {
+    if (samePath(from, to) && from != to) return renameCaseOnly(from, to);
+    if (replaceExisting && readOnlyFile(to)) return false;
     // Copy-and-delete lets a move cross volumes, as MoveFile does.
     DWORD flags = MOVEFILE_COPY_ALLOWED;
     if (replaceExisting) flags |= MOVEFILE_REPLACE_EXISTING;
@@ -188,7 +206,24 @@ bool Win32Files::moveFile(const std::string& from, const std::string& to, bool r
     return true;
 }
 
+// A rename that only changes case goes through a free name beside the file:
+// Wine takes the new name for the existing file and leaves the old case.
+bool Win32Files::renameCaseOnly(const std::string& from, const std::string& to) {
+    const std::string base = from + ".~vq" + intToStr(GetCurrentProcessId()) + "-";
+    for (int n = 0; n < 100; ++n) {
+        const std::string step = base + intToStr(n);
+        if (GetFileAttributesA(step.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        if (!MoveFileExA(from.c_str(), step.c_str(), 0)) return failed();
+        if (MoveFileExA(step.c_str(), to.c_str(), 0)) return true;
+        failed();
+        MoveFileExA(step.c_str(), from.c_str(), 0);
+        return false;
+    }
+    return failedWith(ERROR_ALREADY_EXISTS);
+}
+
 bool Win32Files::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
+    if (!failIfExists && readOnlyFile(to)) return false;
     if (!CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE)) return failed();
     return true;
 }

@@ -40,6 +40,9 @@ class Win32Files : public Files {
     // Keeps GetLastError() of the call that just failed; returns false.
     bool failed();
     bool failedWith(std::uint32_t code);
+    // True, with AccessDenied kept, when `path` is a read-only file.
+    bool readOnlyFile(const std::string& path);
+    bool renameCaseOnly(const std::string& from, const std::string& to);
 
     std::uint32_t lastError_ = 0;
 };

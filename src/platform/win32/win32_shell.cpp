@@ -57,7 +57,12 @@ std::string Win32Shell::specialFolder(int csidl) {
     char path[MAX_PATH + 1] = {};
     const BOOL ok = SHGetPathFromIDListA(list, path);
     CoTaskMemFree(list);
-    return ok ? fromBuffer(path, sizeof path) : std::string();
+    if (!ok) return {};
+    // Folders come without a trailing backslash, drive roots aside (Wine
+    // adds one to some folders).
+    std::string folder = fromBuffer(path, sizeof path);
+    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return folder;
 }
 
 std::optional<ShortcutTarget> Win32Shell::shortcutTarget(const std::string& linkPath) {
