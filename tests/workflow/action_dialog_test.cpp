@@ -142,3 +142,20 @@ TEST(ActionDialog, AnOfferedUpdateShowsTheDialogASecondLaterOnlyWhenWanted) {
         }
     }
 }
+
+TEST(ActionDialog, ARegistryThatRefusesTheWriteDoesNotStopTheProgram) {
+    AppHarness h;
+    h.setSettingDword(0);
+    h.machine.registry().denyWrite(RootKey::CurrentUser, ActionDialogKey);
+    startProgram(h);
+    TForm2& dialog = *h.app().Form2;
+    EXPECT_FALSE(dialog.c1.checked());
+    dialog.show();
+    dialog.c1.click();
+    dialog.Button3.click();
+    EXPECT_FALSE(dialog.visible());
+    EXPECT_TRUE(h.app().Form1->enabled());
+    EXPECT_EQ(h.settingValue(), 0u);
+    EXPECT_TRUE(h.app().Form1->Button17.click());
+    EXPECT_TRUE(h.app().Form1->closed());
+}
