@@ -45,21 +45,22 @@ std::vector<ProcessEntry> Win32Processes::list() {
 }
 
 std::optional<std::string> Win32Processes::imagePath(std::uint32_t pid) {
-    if (!moduleFileName_) return std::nullopt;
     ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
     if (!process.valid()) return std::nullopt;
+    // Opened but unreadable (no psapi, a process still starting): an empty path.
+    if (!moduleFileName_) return std::string();
     // The call cuts a path that does not fit without saying so: a full
     // buffer means try a bigger one.
     for (DWORD size = MAX_PATH + 1; size <= kMaxPath; size *= 2) {
         std::string path(size, '\0');
         const DWORD length = moduleFileName_(process.get(), nullptr, path.data(), size);
-        if (length == 0) return std::nullopt;
+        if (length == 0) return std::string();
         if (length < size - 1) {
             path.resize(length);
             return path;
         }
     }
-    return std::nullopt;
+    return std::string();
 }
 
 bool Win32Processes::terminate(std::uint32_t pid, std::uint32_t exitCode) {
