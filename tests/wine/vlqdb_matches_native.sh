@@ -42,7 +42,7 @@ same_file() {
   elif cmp -s "$work/n/$name" "$work/w/$name"; then
     pass "$check ($(stat -c %s "$work/n/$name") bytes identical)"
   else
-    fail "$check: $name differs ($(cmp "$work/n/$name" "$work/w/$name" | head -n 1))"
+    fail "$check: $name differs ($(cmp "$work/n/$name" "$work/w/$name" 2>&1 | head -n 1))"
   fi
 }
 
