@@ -41,13 +41,13 @@ bool Win32Files::failedWith(std::uint32_t code) {
     return false;
 }
 
-// Windows refuses to open a read-only file for writing or to replace it; a
-// process with root rights under Wine is not stopped by the file system, so
-// the attribute is checked here as well.
-bool Win32Files::readOnlyFile(const std::string& path) {
+// Windows refuses to open a read-only file for writing or to replace it, and
+// to create over a hidden or system file; Wine, above all with root rights,
+// does not always, so the attributes are checked here as well.
+bool Win32Files::refusedFile(const std::string& path, std::uint32_t refused) {
     const DWORD attrs = GetFileAttributesA(path.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY) ||
-        !(attrs & FILE_ATTRIBUTE_READONLY))
+        !(attrs & refused))
         return false;
     failedWith(ERROR_ACCESS_DENIED);
     return true;
@@ -85,7 +85,7 @@ std::unique_ptr<FileStream> Win32Files::openStream(const std::string& path, Open
     DWORD disposition = OPEN_EXISTING;
     if (mode == OpenMode::CreateWrite) disposition = CREATE_ALWAYS;
     if (mode == OpenMode::Append) disposition = OPEN_ALWAYS;
-    if (readOnlyFile(path)) return nullptr;
+    if (mode == OpenMode::CreateWrite ? notRecreatable(path) : readOnlyFile(path)) return nullptr;
     ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
@@ -101,7 +101,7 @@ std::unique_ptr<FileStream> Win32Files::openStream(const std::string& path, Open
 }
 
 bool Win32Files::writeFile(const std::string& path, std::string_view data) {
-    if (readOnlyFile(path)) return false;
+    if (notRecreatable(path)) return false;
     ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return failed();
@@ -223,7 +223,8 @@ bool Win32Files::renameCaseOnly(const std::string& from, const std::string& to) 
 }
 
 bool Win32Files::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
-    if (!failIfExists && readOnlyFile(to)) return false;
+    // CopyFile refuses a hidden or read-only target.
+    if (!failIfExists && refusedFile(to, FileAttr::ReadOnly | FileAttr::Hidden)) return false;
     if (!CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE)) return failed();
     return true;
 }

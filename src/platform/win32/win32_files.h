@@ -40,8 +40,15 @@ class Win32Files : public Files {
     // Keeps GetLastError() of the call that just failed; returns false.
     bool failed();
     bool failedWith(std::uint32_t code);
-    // True, with AccessDenied kept, when `path` is a read-only file.
-    bool readOnlyFile(const std::string& path);
+    // True, with AccessDenied kept, when `path` is a file carrying one of
+    // the attribute bits in `refused`.
+    bool refusedFile(const std::string& path, std::uint32_t refused);
+    bool readOnlyFile(const std::string& path) { return refusedFile(path, FileAttr::ReadOnly); }
+    // Creating over a hidden or system file is refused too, unless the call
+    // repeats those attributes (we never do).
+    bool notRecreatable(const std::string& path) {
+        return refusedFile(path, FileAttr::ReadOnly | FileAttr::Hidden | FileAttr::System);
+    }
     bool renameCaseOnly(const std::string& from, const std::string& to);
 
     std::uint32_t lastError_ = 0;
