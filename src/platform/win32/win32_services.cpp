@@ -103,23 +103,29 @@ std::optional<std::vector<ServiceStatusEntry>> Win32Services::list() {
     for (int round = 0; round < kMaxRounds; ++round) {
         DWORD needed = 0;
         DWORD returned = 0;
+        const DWORD resumedAt = resume;
         const BOOL done =
             EnumServicesStatusA(manager.get(), SERVICE_WIN32, SERVICE_STATE_ALL, buffer.data(),
                                 byteSize(buffer), &needed, &returned, &resume);
         const DWORD error = done ? ERROR_SUCCESS : GetLastError();
-        if (!done && error != ERROR_MORE_DATA) return std::nullopt;
-        for (DWORD i = 0; i < returned && i < buffer.size(); ++i) {
+        if (!done && error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER)
+            return std::nullopt;
+        // A short buffer may still deliver the first entries and move the
+        // resume handle past them. Wine counts entries it never filled in
+        // and keeps the handle: without progress nothing was delivered.
+        const bool delivered = done || resume != resumedAt;
+        for (DWORD i = 0; delivered && i < returned && i < buffer.size(); ++i) {
             const ENUM_SERVICE_STATUSA& s = buffer[i];
+            if (!s.lpServiceName) continue;
             ServiceStatusEntry e;
-            e.keyName = textOf(s.lpServiceName);
+            e.keyName = s.lpServiceName;
             e.displayName = textOf(s.lpDisplayName);
             e.state = static_cast<ServiceState>(s.ServiceStatus.dwCurrentState);
             e.serviceType = s.ServiceStatus.dwServiceType;
             services.push_back(std::move(e));
         }
         if (done) return services;
-        // Nothing fitted: the next entry needs a bigger buffer.
-        if (returned == 0) {
+        if (!delivered || returned == 0) {
             const DWORD want = std::max<DWORD>(needed, byteSize(buffer) * 2);
             if (want > kMaxBuffer) return std::nullopt;
             buffer = recordBuffer<ENUM_SERVICE_STATUSA>(want);
