@@ -37,7 +37,7 @@ vq_layer(vq_fake src/platform/fake vq_platform)
 vq_layer(vq_ui src/ui vq_base)
 vq_layer(vq_headless src/ui/headless vq_ui)
 vq_layer(vq_engine src/engine vq_platform vq_bz2 vq_gcrypt)
-vq_layer(vq_settings src/settings vq_engine)
+vq_layer(vq_settings src/settings vq_engine vq_ui)
 vq_layer(vq_tools src/tools vq_settings)
 vq_layer(vq_app src/app vq_tools vq_ui vq_zlib)
 
