@@ -24,34 +24,39 @@ std::optional<std::string> Bzip2Decompress(std::string_view data) {
     bz_stream stream{};
     if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return std::nullopt;
 
+    // Text compresses about eight to one; starting near the final size saves
+    // most of the copies while the buffer grows.
     std::string result;
-    std::string chunk(ChunkSize, '\0');
+    result.reserve(std::min(MaxDecompressedDatabaseSize, data.size() * 8 + ChunkSize));
+    std::size_t used = 0;
     std::size_t consumed = 0;
     bool ended = false;
     bool failed = false;
     // Each round either consumes input or fills a chunk, and the output is
     // capped, so the loop ends.
     while (!ended && !failed) {
+        result.resize(used + ChunkSize);
         const std::size_t left = data.size() - consumed;
         stream.next_in = const_cast<char*>(data.data() + consumed);
         stream.avail_in = feedSize(left);
-        stream.next_out = chunk.data();
-        stream.avail_out = static_cast<unsigned int>(chunk.size());
+        stream.next_out = result.data() + used;
+        stream.avail_out = static_cast<unsigned int>(ChunkSize);
         const unsigned int inBefore = stream.avail_in;
         const int rc = BZ2_bzDecompress(&stream);
         consumed += inBefore - stream.avail_in;
-        const std::size_t produced = chunk.size() - stream.avail_out;
-        result.append(chunk.data(), produced);
+        const std::size_t produced = ChunkSize - stream.avail_out;
+        used += produced;
         if (rc == BZ_STREAM_END) {
             ended = true;
-        } else if (rc != BZ_OK || result.size() > MaxDecompressedDatabaseSize) {
+        } else if (rc != BZ_OK || used > MaxDecompressedDatabaseSize) {
             failed = true;
         } else if (produced == 0 && inBefore == stream.avail_in) {
             failed = true; // input exhausted before the end of the stream
         }
     }
     BZ2_bzDecompressEnd(&stream);
-    if (failed || result.size() > MaxDecompressedDatabaseSize) return std::nullopt;
+    if (failed) return std::nullopt;
+    result.resize(used);
     return result;
 }
 
