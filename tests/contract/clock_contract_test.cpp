@@ -14,8 +14,8 @@ class ClockContract : public ContractTest {
 TEST_F(ClockContract, TheTickCountMovesForward) {
     const std::uint64_t first = clock().tickCount();
     EXPECT_GE(clock().tickCount(), first);
-    clock().sleep(30);
-    EXPECT_GE(clock().tickCount(), first + 20);
+    clock().sleep(100);
+    EXPECT_GE(clock().tickCount(), first + 50); // the tick may move in steps of 16 ms
 }
 
 TEST_F(ClockContract, TheLocalTimeIsPlausible) {

@@ -32,6 +32,18 @@ TEST_F(InternetContract, UrlsAreCrackedIntoTheirParts) {
     ASSERT_TRUE(secure.has_value());
     EXPECT_EQ(secure->port, 443);
 
+    auto query = net().crackUrl("HTTP://Host?q=1");
+    ASSERT_TRUE(query.has_value());
+    EXPECT_EQ(query->scheme, "HTTP");
+    EXPECT_EQ(query->host, "Host");
+    EXPECT_EQ(query->port, 80);
+    EXPECT_EQ(query->path, "?q=1");
+
+    auto ftp = net().crackUrl("ftp://files.example.com/pub/x.zip");
+    ASSERT_TRUE(ftp.has_value());
+    EXPECT_EQ(ftp->port, 21);
+    EXPECT_EQ(ftp->path, "/pub/x.zip");
+
     EXPECT_FALSE(net().crackUrl("no url at all").has_value());
     EXPECT_NE(net().lastError(), 0u);
 }

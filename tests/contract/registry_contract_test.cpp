@@ -5,6 +5,8 @@
 
 #include "base/ansi_text.h"
 
+#include <algorithm>
+
 namespace vq::contract {
 namespace {
 
@@ -108,12 +110,41 @@ TEST_F(RegistryContract, SubkeysAreListedInNameOrder) {
     EXPECT_EQ(registry().subKeys(HKCU, keyAt("")), (Names{"Alpha", "beta", "Delta", "gamma"}));
 }
 
-TEST_F(RegistryContract, ValuesAreListedInTheOrderTheyWereWritten) {
+TEST_F(RegistryContract, EveryValueIsListedOnce) {
+    // Windows lists values in the order they were written, Wine by name: the
+    // order is not part of the contract.
     const std::string k = keyAt("");
     for (const char* name : {"zeta", "Alpha", "mu"})
         ASSERT_TRUE(registry().writeString(HKCU, k, name, name));
     ASSERT_TRUE(registry().writeString(HKCU, k, "alpha", "again"));
-    EXPECT_EQ(registry().valueNames(HKCU, k), (Names{"zeta", "Alpha", "mu"}));
+    auto names = registry().valueNames(HKCU, k);
+    ASSERT_TRUE(names.has_value());
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(*names, (Names{"Alpha", "mu", "zeta"}));
+}
+
+TEST_F(RegistryContract, KeyPathSpellings) {
+    ASSERT_TRUE(registry().createKey(HKCU, keyAt("K")));
+    EXPECT_TRUE(registry().keyExists(HKCU, keyAt("K\\")));
+    EXPECT_TRUE(registry().keyExists(HKCU, backend().scratchKey() + "\\\\K"));
+    EXPECT_FALSE(registry().keyExists(HKCU, "\\" + keyAt("K")));
+    EXPECT_FALSE(registry().deleteKey(HKCU, ""));
+}
+
+TEST_F(RegistryContract, StoredTerminatorsAreHandedBackAsWritten) {
+    const std::string k = keyAt("");
+    ASSERT_TRUE(
+        registry().writeValue(HKCU, k, "s", RegValue{ValueType::String, std::string("abc\0", 4)}));
+    EXPECT_EQ(registry().readValue(HKCU, k, "s")->data, std::string("abc\0", 4));
+    EXPECT_EQ(registry().readString(HKCU, k, "s"), "abc");
+    ASSERT_TRUE(registry().writeValue(HKCU, k, "m",
+                                      RegValue{ValueType::MultiString, std::string("a\0b", 3)}));
+    EXPECT_EQ(registry().readValue(HKCU, k, "m")->data, std::string("a\0b\0", 4));
+    ASSERT_TRUE(registry().writeValue(HKCU, k, "e", RegValue{ValueType::MultiString, ""}));
+    EXPECT_EQ(registry().readValue(HKCU, k, "e")->data, "");
+    ASSERT_TRUE(registry().writeValue(HKCU, k, "d", RegValue{ValueType::DWord, "ab"}));
+    EXPECT_EQ(registry().readValue(HKCU, k, "d")->data, "ab");
+    EXPECT_FALSE(registry().readDWord(HKCU, k, "d").has_value());
 }
 
 TEST_F(RegistryContract, MissingKeysAndValues) {

@@ -48,6 +48,7 @@ TEST_F(ServicesContract, KeyNamesAreFoundByDisplayName) {
         auto key = services().keyName(s.displayName);
         ASSERT_TRUE(key.has_value()) << s.displayName;
         EXPECT_TRUE(sameText(*key, s.keyName)) << s.displayName;
+        EXPECT_EQ(services().keyName(ansiLowerCase(s.displayName)), key) << s.displayName;
         // The key name works in any case.
         EXPECT_TRUE(services().config(ansiUpperCase(s.keyName)).has_value()) << s.keyName;
         if (++checked == 5) break;

@@ -51,6 +51,9 @@ TEST_F(ShellContract, IconsComeFromProgramFilesOnly) {
     IconHandle icon = shell().extractIcon(library, 0);
     EXPECT_NE(icon, 0u) << library;
     shell().destroyIcon(icon);
+    EXPECT_EQ(shell().extractIcon(library, 9999), 0u);
+    ASSERT_TRUE(files().writeFile(at("pretend.exe"), "not a program"));
+    EXPECT_EQ(shell().extractIcon(at("pretend.exe"), 0), 0u);
 }
 
 } // namespace

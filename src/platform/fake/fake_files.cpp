@@ -3,6 +3,7 @@
 #include "base/ansi_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace vq {
@@ -70,6 +71,43 @@ ParsedPath parsePath(std::string_view path, bool lastMayHaveWildcards = false) {
 
 std::string keyOf(std::string_view name) {
     return ansiUpperCase(name);
+}
+
+bool endsWithSeparator(std::string_view path) {
+    return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+bool shortNameChar(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || u >= 128 || std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+// The 8.3 name Windows gives a long name ("Program Files" → "PROGRA~1",
+// "index.html" → "INDEX~1.HTM"); "" when the name is a valid 8.3 name itself.
+// The number is always 1: names that would collide get the same short name.
+std::string shortNameOf(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    const bool hasExt = dot != std::string_view::npos && dot > 0;
+    std::string_view base = hasExt ? name.substr(0, dot) : name;
+    std::string_view ext = hasExt ? name.substr(dot + 1) : std::string_view();
+    const bool fits = !base.empty() && base.size() <= 8 && ext.size() <= 3 &&
+                      std::all_of(base.begin(), base.end(), shortNameChar) &&
+                      std::all_of(ext.begin(), ext.end(), shortNameChar) &&
+                      !(hasExt && ext.empty());
+    if (fits) return {};
+    auto clean = [](std::string_view part, std::size_t most) {
+        std::string out;
+        for (char c : part) {
+            if (out.size() == most) break;
+            if (c == ' ' || c == '.') continue;
+            out += shortNameChar(c) ? ansiUpper(c) : '_';
+        }
+        return out;
+    };
+    std::string b = clean(base, 6);
+    const std::string e = clean(ext, 3);
+    if (b.empty()) return clean(ext, 6) + "~1";
+    return b + "~1" + (e.empty() ? std::string() : "." + e);
 }
 
 // --- FindFirstFile's name matching -------------------------------------------
@@ -168,6 +206,8 @@ struct FakeFiles::Node {
     // Deleting and renaming are refused.
     bool pinned() const { return held() || readers > 0; }
 
+    std::string shortName() const { return name.empty() ? std::string() : shortNameOf(name); }
+
     std::uint32_t reportedAttributes() const {
         if (dir) return attrs | FileAttr::Directory;
         return attrs ? attrs : FileAttr::Normal;
@@ -197,6 +237,15 @@ struct FakeFiles::Resolved {
     std::string key;        // upper-case canonical path, for faults
 };
 
+FakeFiles::Node* FakeFiles::child(Node& dir, const std::string& name) {
+    auto it = dir.children.find(keyOf(name));
+    if (it != dir.children.end()) return it->second.get();
+    if (name.find('~') == std::string::npos) return nullptr;
+    for (const auto& [k, c] : dir.children)
+        if (sameText(c->shortName(), name)) return c.get();
+    return nullptr;
+}
+
 FakeFiles::Resolved FakeFiles::resolve(const std::string& path) {
     Resolved r;
     ParsedPath p = parsePath(absolute(path));
@@ -222,19 +271,21 @@ FakeFiles::Resolved FakeFiles::resolve(const std::string& path) {
         return r;
     }
     for (std::size_t i = 0; i + 1 < p.parts.size(); ++i) {
-        auto it = cur->children.find(keyOf(p.parts[i]));
-        if (it == cur->children.end() || !it->second->dir) {
+        Node* next = child(*cur, p.parts[i]);
+        if (!next || !next->dir) {
             r.error = WinError::PathNotFound;
             return r;
         }
-        cur = it->second.get();
-        r.key += keyOf(p.parts[i]) + "\\";
+        cur = next;
+        r.key += keyOf(cur->name) + "\\";
     }
     r.parent = cur;
     r.name = p.parts.back();
-    r.key += keyOf(r.name);
-    auto it = cur->children.find(keyOf(r.name));
-    if (it != cur->children.end()) r.node = it->second.get();
+    r.node = child(*cur, r.name);
+    if (r.node && sameText(r.name, r.node->shortName())) r.name = r.node->name;
+    r.key += keyOf(r.node ? r.node->name : r.name);
+    // "file.txt\": a file named as a folder.
+    if (r.node && !r.node->dir && endsWithSeparator(path)) r.error = WinError::PathNotFound;
     return r;
 }
 
@@ -387,6 +438,8 @@ std::unique_ptr<FileStream> FakeFiles::openStream(const std::string& path, OpenM
         // Open readers share writing; a holder does not.
         if (n->held()) return refuse(WinError::SharingViolation);
         if (n->attrs & FileAttr::ReadOnly) return refuse(WinError::AccessDenied);
+        if (mode == OpenMode::CreateWrite && (n->attrs & (FileAttr::Hidden | FileAttr::System)))
+            return refuse(WinError::AccessDenied);
     } else {
         if (mode == OpenMode::ReadWrite) return refuse(WinError::FileNotFound);
         auto node = std::make_unique<Node>();
@@ -659,11 +712,7 @@ std::string FakeFiles::storedPath(const std::string& path) {
     auto d = drives_.find(p.drive);
     Node* cur = d == drives_.end() ? nullptr : &d->second->root;
     for (const std::string& part : p.parts) {
-        Node* next = nullptr;
-        if (cur) {
-            auto it = cur->children.find(keyOf(part));
-            if (it != cur->children.end()) next = it->second.get();
-        }
+        Node* next = cur ? child(*cur, part) : nullptr;
         out += "\\" + (next ? next->name : part);
         cur = next;
     }
@@ -782,6 +831,9 @@ bool FakeFiles::writeLocked(const std::string& path, std::string_view data, bool
         if (n->dir) return fail(WinError::AccessDenied);
         if (n->held()) return fail(WinError::SharingViolation);
         if (n->attrs & FileAttr::ReadOnly) return fail(WinError::AccessDenied);
+        // CREATE_ALWAYS with normal attributes refuses hidden and system files.
+        if (!append && (n->attrs & (FileAttr::Hidden | FileAttr::System)))
+            return fail(WinError::AccessDenied);
     } else {
         auto node = std::make_unique<Node>();
         node->name = r.name;
@@ -865,7 +917,8 @@ bool FakeFiles::writeFileAtomic(const std::string& path, std::string_view data) 
         if (auto e = takeFault(FileOp::Rename, k)) return dropTemp(*e);
     if (Node* target = r.node) {
         if (target->dir) return dropTemp(WinError::AccessDenied);
-        if (target->pinned()) return dropTemp(WinError::SharingViolation);
+        // Renaming onto a file someone holds open is refused as access denied.
+        if (target->pinned()) return dropTemp(WinError::AccessDenied);
         if (target->attrs & FileAttr::ReadOnly) return dropTemp(WinError::AccessDenied);
         dir.children.erase(keyOf(target->name));
     }
@@ -917,11 +970,11 @@ bool FakeFiles::moveFile(const std::string& from, const std::string& to, bool re
         return true;
     }
     for (Node* p = d.parent; p; p = p->parent) // a folder cannot move into itself
-        if (p == src) return fail(WinError::AccessDenied);
+        if (p == src) return fail(WinError::InvalidParameter);
     if (d.node) {
         if (!replaceExisting) return fail(WinError::AlreadyExists);
         if (src->dir || d.node->dir) return fail(WinError::AccessDenied);
-        if (d.node->pinned()) return fail(WinError::SharingViolation);
+        if (d.node->pinned()) return fail(WinError::AccessDenied);
         if (d.node->attrs & FileAttr::ReadOnly) return fail(WinError::AccessDenied);
     }
     if (s.drive != d.drive && src->dir) return fail(WinError::NotSameDevice);
@@ -955,7 +1008,7 @@ bool FakeFiles::copyFile(const std::string& from, const std::string& to, bool fa
         if (failIfExists) return fail(WinError::FileExists);
         if (d.node->dir) return fail(WinError::AccessDenied);
         if (d.node->held()) return fail(WinError::SharingViolation);
-        if (d.node->attrs & (FileAttr::ReadOnly | FileAttr::Hidden))
+        if (d.node->attrs & (FileAttr::ReadOnly | FileAttr::Hidden | FileAttr::System))
             return fail(WinError::AccessDenied);
     }
     ++counts_[FileOp::Read];
@@ -1041,7 +1094,9 @@ bool FakeFiles::findFiles(const std::string& pattern,
         const bool wild = mask.find_first_of("*?") != std::string::npos;
         const Node& dir = *r.node;
         auto consider = [&](const Node& n, const std::string& as) {
-            if (Matcher(expr, as).run()) found.push_back(n.found(as));
+            const std::string shortName = as == n.name ? n.shortName() : std::string();
+            if (Matcher(expr, as).run() || (!shortName.empty() && Matcher(expr, shortName).run()))
+                found.push_back(n.found(as));
         };
         if (dir.parent) {
             consider(dir, ".");
@@ -1049,8 +1104,9 @@ bool FakeFiles::findFiles(const std::string& pattern,
         }
         if (!wild) {
             // An exact name: the entry itself (trailing dots and spaces dropped).
-            auto it = dir.children.find(keyOf(stripName(mask)));
-            if (it != dir.children.end()) found.push_back(it->second->found(it->second->name));
+            const std::string name = stripName(mask);
+            if (Node* n = name.empty() ? nullptr : child(const_cast<Node&>(dir), name))
+                found.push_back(n->found(n->name));
         } else {
             for (const auto& [k, child] : dir.children)
                 consider(*child, child->name);

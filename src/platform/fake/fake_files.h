@@ -6,7 +6,9 @@
 // folder (PathNotFound); read-only files cannot be overwritten or deleted
 // (AccessDenied); locked files refuse writing, deleting and renaming
 // (SharingViolation); last-write times come from the FakeClock; findFiles
-// matches "*" and "?" the way FindFirstFile does.
+// matches "*" and "?" the way FindFirstFile does, against the long name and
+// the 8.3 name ("*.htm" finds "page.html"); paths may use 8.3 names
+// ("C:\PROGRA~1\…").
 //
 // Tests prepare situations with the setters below (addFile, addDirectory,
 // lock, failOn …). Everything is guarded by one mutex, so worker threads may
@@ -147,6 +149,8 @@ class FakeFiles : public Files {
     friend class Stream;
 
     Resolved resolve(const std::string& path);
+    // The entry named `name` (its long name or its 8.3 name) in `dir`.
+    Node* child(Node& dir, const std::string& name);
     bool fail(std::uint32_t error) const;
     std::optional<std::uint32_t> takeFault(FileOp op, const std::string& key);
     const FileFault* peekFault(FileOp op, const std::string& key) const;

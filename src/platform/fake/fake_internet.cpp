@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace vq {
@@ -326,45 +327,44 @@ std::optional<UrlParts> FakeInternet::crackUrl(const std::string& url) {
 }
 
 std::optional<UrlParts> FakeInternet::crack(const std::string& url) {
+    // As InternetCrackUrl takes it: "scheme:" then, after "//", an authority
+    // ([user[:password]@]host[:port]) and the path with its query as given.
     UrlParts parts;
-    std::size_t colon = url.find("://");
+    const std::size_t colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return std::nullopt;
     parts.scheme = url.substr(0, colon);
+    for (char c : parts.scheme)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return std::nullopt;
     const std::string scheme = asciiLowerCase(parts.scheme);
-    if (scheme == "http")
-        parts.port = 80;
-    else if (scheme == "https")
-        parts.port = 443;
-    else if (scheme == "ftp")
-        parts.port = 21;
-    else
-        return std::nullopt;
-    std::string rest = url.substr(colon + 3);
-    std::size_t slash = rest.find_first_of("/?");
+    parts.port = scheme == "http" ? 80 : scheme == "https" ? 443 : scheme == "ftp" ? 21 : 0;
+    std::string rest = url.substr(colon + 1);
+    if (rest.compare(0, 2, "//") != 0) {
+        parts.path = rest;
+        return parts;
+    }
+    rest = rest.substr(2);
+    const std::size_t slash = rest.find_first_of("/?");
     std::string authority = rest.substr(0, slash);
     parts.path = slash == std::string::npos ? "/" : rest.substr(slash);
-    if (!parts.path.empty() && parts.path[0] == '?') parts.path = "/" + parts.path;
-    std::size_t at = authority.rfind('@');
+    const std::size_t at = authority.rfind('@');
     if (at != std::string::npos) {
-        std::string cred = authority.substr(0, at);
+        const std::string cred = authority.substr(0, at);
         authority = authority.substr(at + 1);
-        std::size_t c = cred.find(':');
+        const std::size_t c = cred.find(':');
         parts.user = cred.substr(0, c);
         if (c != std::string::npos) parts.password = cred.substr(c + 1);
     }
-    std::size_t pc = authority.rfind(':');
+    const std::size_t pc = authority.rfind(':');
     if (pc != std::string::npos) {
-        std::string port = authority.substr(pc + 1);
+        const std::string port = authority.substr(pc + 1);
         authority = authority.substr(0, pc);
-        if (!port.empty()) {
-            if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
-                return std::nullopt;
-            unsigned long p = std::stoul(port);
-            if (p > 65535) return std::nullopt;
-            parts.port = static_cast<std::uint16_t>(p);
-        }
+        if (port.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        unsigned long value = 0;
+        for (char c : port)
+            value = (value * 10 + static_cast<unsigned long>(c - '0')) & 0xFFFFFF;
+        parts.port = static_cast<std::uint16_t>(value & 0xFFFF); // "host:" is port 0
     }
-    if (authority.empty()) return std::nullopt;
     parts.host = authority;
     return parts;
 }

@@ -48,6 +48,7 @@ FakeRegistry::FakeRegistry() {
 FakeRegistry::~FakeRegistry() = default;
 
 FakeRegistry::Key* FakeRegistry::find(RootKey root, const std::string& key) {
+    if (!key.empty() && key[0] == '\\') return nullptr; // a path starts below its root
     Key* cur = roots_[static_cast<int>(root)].get();
     for (const std::string& part : splitKey(key)) {
         auto it = cur->subkeys.find(upper(part));

@@ -30,11 +30,17 @@ bool FakeShell::execute(const std::string& verb, const std::string& file,
 }
 
 IconHandle FakeShell::extractIcon(const std::string& path, int index) {
-    if (index < 0 || !files_.fileExists(path)) return 0;
+    // Every program, library and icon file here has one icon, the first.
+    if (index != 0) return 0;
+    const auto data = files_.contents(path);
+    if (!data || !files_.fileExists(path)) return 0;
     const std::string ext = asciiLowerCase(extractFileExt(path));
-    if (ext != ".exe" && ext != ".dll" && ext != ".ico" && ext != ".cpl" && ext != ".scr" &&
-        ext != ".ocx")
-        return 0;
+    const bool program =
+        ext == ".exe" || ext == ".dll" || ext == ".cpl" || ext == ".scr" || ext == ".ocx";
+    const bool iconFile = ext == ".ico";
+    if (program && data->compare(0, 2, "MZ") != 0) return 0;
+    if (iconFile && data->compare(0, 4, std::string("\0\0\1\0", 4)) != 0) return 0;
+    if (!program && !iconFile) return 0;
     std::string key = ansiUpperCase(files_.storedPath(path));
     std::lock_guard lock(mutex_);
     if (noIcon_.count(key)) return 0;

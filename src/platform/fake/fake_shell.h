@@ -33,8 +33,9 @@ class FakeShell : public Shell {
     std::optional<ShortcutTarget> shortcutTarget(const std::string& linkPath) override;
     bool execute(const std::string& verb, const std::string& file, const std::string& parameters,
                  const std::string& directory, bool show) override;
-    // A new handle per call for an existing program, library or icon file
-    // (.exe .dll .ico .cpl .scr .ocx) that is not marked icon-less.
+    // A new handle per call for icon 0 of an existing program or library
+    // (.exe .dll .cpl .scr .ocx starting with "MZ") or icon file (.ico with
+    // its header) that is not marked icon-less.
     IconHandle extractIcon(const std::string& path, int index) override;
     void destroyIcon(IconHandle icon) override;
     // Recorded among the executed calls with the verb "properties".

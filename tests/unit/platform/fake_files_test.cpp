@@ -286,6 +286,56 @@ TEST_F(FakeFilesTest, CrossDriveMovesCarryFilesButNotFolders) {
     EXPECT_EQ(files.lastError(), WinError::NotSameDevice);
 }
 
+// Windows rules that Wine running as root does not show, so the contract
+// suites leave them out.
+TEST_F(FakeFilesTest, ReadOnlyFilesRefuseOverwritingAndBeingReplaced) {
+    files.addFile("C:\\ro.txt", "keep", FileAttr::ReadOnly);
+    files.addFile("C:\\new.txt", "new");
+    EXPECT_FALSE(files.writeFile("C:\\ro.txt", "x"));
+    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_FALSE(files.appendFile("C:\\ro.txt", "x"));
+    EXPECT_EQ(files.openStream("C:\\ro.txt", OpenMode::ReadWrite), nullptr);
+    EXPECT_FALSE(files.moveFile("C:\\new.txt", "C:\\ro.txt", true));
+    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_FALSE(files.copyFile("C:\\new.txt", "C:\\ro.txt", false));
+    EXPECT_FALSE(files.writeFileAtomic("C:\\ro.txt", "x"));
+    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_EQ(text("C:\\ro.txt"), "keep");
+    EXPECT_EQ(files.allPaths(), (Names{"C:\\new.txt", "C:\\ro.txt"}));
+}
+
+TEST_F(FakeFilesTest, AReadOnlyFolderCannotBeRemoved) {
+    files.addDirectory("C:\\dir");
+    ASSERT_TRUE(files.setAttributes("C:\\dir", FileAttr::ReadOnly));
+    EXPECT_EQ(files.attributes("C:\\dir"), FileAttr::Directory | FileAttr::ReadOnly);
+    EXPECT_FALSE(files.removeDirectory("C:\\dir"));
+    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+}
+
+TEST_F(FakeFilesTest, RenamingToAnotherCaseShowsTheNewCase) {
+    files.addFile("C:\\dir\\f.txt", "f");
+    ASSERT_TRUE(files.moveFile("C:\\dir\\f.txt", "c:\\DIR\\F.TXT", false));
+    EXPECT_EQ(files.allPaths(), (Names{"C:\\dir", "C:\\dir\\F.TXT"}));
+}
+
+TEST_F(FakeFilesTest, ShortNamesReachLongNames) {
+    files.addFile("C:\\Program Files\\Long Tool Name\\settings.config", "cfg");
+    EXPECT_EQ(text("C:\\PROGRA~1\\LONGTO~1\\SETTIN~1.CON"), "cfg");
+    EXPECT_EQ(files.storedPath("C:\\progra~1\\longto~1"), "C:\\Program Files\\Long Tool Name");
+    // Names that fit 8.3 have no other name.
+    files.addFile("C:\\short.txt", "s");
+    EXPECT_FALSE(files.fileExists("C:\\SHORT~1.TXT"));
+    // Three-letter patterns also match through the short name.
+    Names n = found("C:\\PROGRA~1\\LONGTO~1\\*.con");
+    EXPECT_EQ(n, (Names{"settings.config"}));
+}
+
+TEST_F(FakeFilesTest, QuestionMarksMatchNothingAtTheEnd) {
+    files.addFile("C:\\m\\a.txt", "");
+    EXPECT_EQ(found("C:\\m\\a.txt?"), (Names{"a.txt"}));
+    EXPECT_EQ(found("C:\\m\\a.tx??"), (Names{"a.txt"}));
+}
+
 TEST_F(FakeFilesTest, ErrorsAreKeptPerThread) {
     std::string data;
     EXPECT_FALSE(files.readFile("C:\\missing.txt", data));
