@@ -31,7 +31,8 @@ echo "screenshot: $shots/main.png"
 texts="$root/out/test-results/window-texts.txt"
 rm -f "$texts"
 (cd "$win" && "$root/scripts/wine-exec.sh" window_texts.exe "Velqora Pro - SE" window-texts.txt) \
-  && mv "$win/window-texts.txt" "$texts" || fail "could not read the window's texts"
+  && tr -d '\r' <"$win/window-texts.txt" >"$texts" && rm -f "$win/window-texts.txt" \
+  || fail "could not read the window's texts"
 "${VQ_NATIVE:-$root/out/native}/vlqdb" unpack "$win/files.dat" "$root/out/test-results/files.txt" >/dev/null \
   || fail "could not unpack the shipped database"
 header=$(head -n 1 "$root/out/test-results/files.txt" | tr -d '\r')
