@@ -207,13 +207,17 @@ TEST_F(FilesContract, AttributesCanBeSetAndCleared) {
     EXPECT_TRUE(*a & FileAttr::Directory);
 }
 
-TEST_F(FilesContract, ReadOnlyFileRefusesDeleteUntilCleared) {
+TEST_F(FilesContract, ReadOnlyFileRefusesDeleteAndOverwriteUntilCleared) {
     ASSERT_TRUE(files().writeFile(at("ro.txt"), "keep"));
     ASSERT_TRUE(files().setAttributes(at("ro.txt"), FileAttr::ReadOnly));
     EXPECT_FALSE(files().deleteFile(at("ro.txt")));
     EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    // (Overwriting it is refused on Windows too, but Wine running as root
-    // lets it through: the fake's own tests cover that.)
+    EXPECT_FALSE(files().writeFile(at("ro.txt"), "changed"));
+    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_FALSE(files().appendFile(at("ro.txt"), "more"));
+    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().openStream(at("ro.txt"), OpenMode::ReadWrite), nullptr);
+    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
     EXPECT_TRUE(files().fileExists(at("ro.txt")));
     EXPECT_EQ(readText(at("ro.txt")), "keep");
 
@@ -253,26 +257,42 @@ TEST_F(FilesContract, MoveWithAndWithoutReplace) {
     EXPECT_TRUE(files().fileExists(at("b.txt")));
 }
 
-TEST_F(FilesContract, MoveRenamesFolders) {
+TEST_F(FilesContract, MoveRenamesFoldersAndChangesCase) {
     ASSERT_TRUE(files().createDirectory(at("old")));
     ASSERT_TRUE(files().writeFile(at("old\\f.txt"), "f"));
     ASSERT_TRUE(files().moveFile(at("old"), at("New"), false));
     EXPECT_FALSE(files().directoryExists(at("old")));
     EXPECT_EQ(readText(at("new\\f.txt")), "f");
 
-    // A change of case only is accepted (Windows shows the new case, Wine
-    // keeps the old one).
-    EXPECT_TRUE(files().moveFile(at("new\\f.txt"), at("new\\F.TXT"), false));
+    ASSERT_TRUE(files().moveFile(at("new\\f.txt"), at("new\\F.TXT"), false));
+    EXPECT_EQ(found(at("New\\*.txt")), (Names{"F.TXT"}));
     EXPECT_EQ(readText(at("new\\f.txt")), "f");
 }
 
-TEST_F(FilesContract, AReadOnlyFileCanBeMoved) {
+TEST_F(FilesContract, AReadOnlyFileCanBeMovedButNotReplaced) {
     ASSERT_TRUE(files().writeFile(at("ro.txt"), "ro"));
     ASSERT_TRUE(files().setAttributes(at("ro.txt"), FileAttr::ReadOnly));
     ASSERT_TRUE(files().moveFile(at("ro.txt"), at("moved.txt"), false));
     EXPECT_EQ(readText(at("moved.txt")), "ro");
     EXPECT_TRUE(*files().attributes(at("moved.txt")) & FileAttr::ReadOnly);
+
+    ASSERT_TRUE(files().writeFile(at("new.txt"), "new"));
+    EXPECT_FALSE(files().moveFile(at("new.txt"), at("moved.txt"), true));
+    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_FALSE(files().copyFile(at("new.txt"), at("moved.txt"), false));
+    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(readText(at("moved.txt")), "ro");
     ASSERT_TRUE(files().setAttributes(at("moved.txt"), FileAttr::Normal));
+}
+
+TEST_F(FilesContract, CrashSafeWriteOntoAReadOnlyFileFailsAndKeepsIt) {
+    ASSERT_TRUE(files().writeFile(at("ro.dat"), "old"));
+    ASSERT_TRUE(files().setAttributes(at("ro.dat"), FileAttr::ReadOnly));
+    EXPECT_FALSE(files().writeFileAtomic(at("ro.dat"), "new"));
+    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(readText(at("ro.dat")), "old");
+    EXPECT_EQ(found(at("*")), (Names{".", "..", "ro.dat"}));
+    ASSERT_TRUE(files().setAttributes(at("ro.dat"), FileAttr::Normal));
 }
 
 TEST_F(FilesContract, CopyKeepsTheSourceAndItsTime) {

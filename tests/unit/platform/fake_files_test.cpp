@@ -286,8 +286,7 @@ TEST_F(FakeFilesTest, CrossDriveMovesCarryFilesButNotFolders) {
     EXPECT_EQ(files.lastError(), WinError::NotSameDevice);
 }
 
-// Windows rules that Wine running as root does not show, so the contract
-// suites leave them out.
+// Windows rules the fake keeps beyond what the contract suites check.
 TEST_F(FakeFilesTest, ReadOnlyFilesRefuseOverwritingAndBeingReplaced) {
     files.addFile("C:\\ro.txt", "keep", FileAttr::ReadOnly);
     files.addFile("C:\\new.txt", "new");
