@@ -13,7 +13,8 @@ namespace {
 // The full path of the running executable; the buffer grows for long paths.
 std::string executablePath() {
     std::string path(MAX_PATH, '\0');
-    for (;;) {
+    // Windows paths end at 32767 characters: eight doublings reach that.
+    for (int attempt = 0; attempt < 8; ++attempt) {
         const DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
         if (length == 0) return {};
         if (length < path.size()) {
@@ -22,6 +23,7 @@ std::string executablePath() {
         }
         path.resize(path.size() * 2);
     }
+    return {};
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // close box would. Exit code 0 when the window was found, 1 otherwise.
 #include <windows.h>
 
+#include <cstdlib>
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The parsed argument: the raw command line keeps the caption's quotes.
     if (__argc < 2) return 2;
