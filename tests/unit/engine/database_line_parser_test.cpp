@@ -53,6 +53,9 @@ TEST(DatabaseLineParser, EntryForms) {
          {"", "F", "", "%%AppdataFolder%%\\Evil", false, true}},
         // A single trailing "\" names the same folder as "\\", never the base.
         {"[F]:Sub\\Dir\\", "B", {"", "F", "", "B\\Sub\\Dir", false, true}},
+        // Nothing but a hash left: the scan looks for it as a hash-only entry.
+        {hashed + "[F]:\\", "", {"", "F", Hash, "", true}},
+        {hashed + "[X]:", "B", {"", "X", Hash, "", true}},
         // Patterns and macros are kept for the scan.
         {"[]:%%WinTemp%%\\x<>.exe", "", {"%%WinTemp%%\\x<>.exe", "Sys32.x<>", "", ""}},
         {"[R]:abc??a1?f9?.exe", "B", {"abc??a1?f9?.exe", "R", "", "B"}},
