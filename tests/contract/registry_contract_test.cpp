@@ -127,7 +127,9 @@ TEST_F(RegistryContract, KeyPathSpellings) {
     ASSERT_TRUE(registry().createKey(HKCU, keyAt("K")));
     EXPECT_TRUE(registry().keyExists(HKCU, keyAt("K\\")));
     EXPECT_TRUE(registry().keyExists(HKCU, backend().scratchKey() + "\\\\K"));
-    EXPECT_FALSE(registry().keyExists(HKCU, "\\" + keyAt("K")));
+    std::string leadingBackslash = "\\";
+    leadingBackslash += keyAt("K");
+    EXPECT_FALSE(registry().keyExists(HKCU, leadingBackslash));
     EXPECT_FALSE(registry().deleteKey(HKCU, ""));
 }
 

@@ -544,8 +544,10 @@ void FakeFiles::failOn(FileOp op, const std::string& path, FileFault fault) {
     if (path != "*") {
         ParsedPath p = parsePath(absolute(path));
         key = p.ok ? std::string(1, p.drive) + ":\\" : keyOf(path);
-        for (std::size_t i = 0; i < p.parts.size(); ++i)
-            key += (i ? "\\" : "") + keyOf(p.parts[i]);
+        for (std::size_t i = 0; i < p.parts.size(); ++i) {
+            if (i) key += '\\';
+            key += keyOf(p.parts[i]);
+        }
     }
     faults_[{op, key}] = fault;
 }
