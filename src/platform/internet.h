@@ -68,7 +68,7 @@ inline constexpr std::uint32_t HeaderNotFound = 12150;
 } // namespace NetError
 
 // Everything HttpOpenRequestA takes.
-struct HttpRequestSpec {
+struct HttpRequestParams {
     std::string verb = "GET";
     std::string object = "/"; // path and query
     std::string version = "HTTP/1.0";
@@ -101,8 +101,9 @@ class Internet {
     virtual void close(NetHandle handle) = 0;
 
     // HttpOpenRequestA with every parameter.
-    virtual NetHandle openRequestEx(NetHandle connection, const HttpRequestSpec& spec) {
-        return openRequest(connection, spec.verb, spec.object, (spec.flags & NetFlag::Reload) != 0);
+    virtual NetHandle openRequestEx(NetHandle connection, const HttpRequestParams& params) {
+        return openRequest(connection, params.verb, params.object,
+                           (params.flags & NetFlag::Reload) != 0);
     }
     // Error code of the calling thread's last failed call (0 after success).
     virtual std::uint32_t lastError() { return 0; }

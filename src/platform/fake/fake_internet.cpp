@@ -142,14 +142,14 @@ NetHandle FakeInternet::connect(NetHandle session, const std::string& host, std:
 
 NetHandle FakeInternet::openRequest(NetHandle connection, const std::string& verb,
                                     const std::string& object, bool reload) {
-    HttpRequestSpec spec;
-    spec.verb = verb;
-    spec.object = object;
-    spec.flags = reload ? NetFlag::Reload | NetFlag::NoCacheWrite : 0;
-    return openRequestEx(connection, spec);
+    HttpRequestParams params;
+    params.verb = verb;
+    params.object = object;
+    params.flags = reload ? NetFlag::Reload | NetFlag::NoCacheWrite : 0;
+    return openRequestEx(connection, params);
 }
 
-NetHandle FakeInternet::openRequestEx(NetHandle connection, const HttpRequestSpec& spec) {
+NetHandle FakeInternet::openRequestEx(NetHandle connection, const HttpRequestParams& params) {
     std::lock_guard lock(mutex_);
     Handle* c = get(connection, Connection);
     if (!c) return settle(NetHandle{0}, WinError::InvalidHandle);
@@ -157,13 +157,13 @@ NetHandle FakeInternet::openRequestEx(NetHandle connection, const HttpRequestSpe
     h.kind = Request;
     h.parent = connection;
     h.request = c->request;
-    h.request.verb = spec.verb.empty() ? "GET" : spec.verb;
-    h.request.object = spec.object.empty() ? "/" : spec.object;
-    h.request.reload = (spec.flags & NetFlag::Reload) != 0;
-    h.request.version = spec.version;
-    h.request.referrer = spec.referrer;
-    h.request.acceptTypes = spec.acceptTypes;
-    h.request.flags = spec.flags;
+    h.request.verb = params.verb.empty() ? "GET" : params.verb;
+    h.request.object = params.object.empty() ? "/" : params.object;
+    h.request.reload = (params.flags & NetFlag::Reload) != 0;
+    h.request.version = params.version;
+    h.request.referrer = params.referrer;
+    h.request.acceptTypes = params.acceptTypes;
+    h.request.flags = params.flags;
     // A scripted failure at this stage shows now.
     const std::string host = ansiUpperCase(h.request.host);
     for (const std::string& v : {ansiUpperCase(h.request.verb), std::string()}) {

@@ -82,7 +82,7 @@ class FakeInternet : public Internet {
     std::optional<std::uint32_t> queryOption(NetHandle handle, NetOption option) override;
     bool setOption(NetHandle handle, NetOption option, std::uint32_t value) override;
     void close(NetHandle handle) override;
-    NetHandle openRequestEx(NetHandle connection, const HttpRequestSpec& spec) override;
+    NetHandle openRequestEx(NetHandle connection, const HttpRequestParams& params) override;
     // Per thread; 0 after a call that worked.
     std::uint32_t lastError() override;
     std::string errorText(std::uint32_t code) override;

@@ -83,15 +83,16 @@ NetHandle Win32Internet::openRequest(NetHandle connection, const std::string& ve
                                     nullptr, nullptr, flags, 0));
 }
 
-NetHandle Win32Internet::openRequestEx(NetHandle connection, const HttpRequestSpec& spec) {
+NetHandle Win32Internet::openRequestEx(NetHandle connection, const HttpRequestParams& params) {
     // The accept types go in as a NULL-terminated array of texts.
     std::vector<const char*> accept;
-    for (const std::string& type : spec.acceptTypes)
+    for (const std::string& type : params.acceptTypes)
         accept.push_back(type.c_str());
     accept.push_back(nullptr);
-    return settled(HttpOpenRequestA(
-        toHandle(connection), spec.verb.c_str(), spec.object.c_str(), orNull(spec.version),
-        orNull(spec.referrer), spec.acceptTypes.empty() ? nullptr : accept.data(), spec.flags, 0));
+    return settled(
+        HttpOpenRequestA(toHandle(connection), params.verb.c_str(), params.object.c_str(),
+                         orNull(params.version), orNull(params.referrer),
+                         params.acceptTypes.empty() ? nullptr : accept.data(), params.flags, 0));
 }
 
 bool Win32Internet::sendRequest(NetHandle request, const std::string& headers,

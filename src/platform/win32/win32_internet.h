@@ -23,7 +23,7 @@ class Win32Internet : public Internet {
     std::optional<std::uint32_t> queryOption(NetHandle handle, NetOption option) override;
     bool setOption(NetHandle handle, NetOption option, std::uint32_t value) override;
     void close(NetHandle handle) override;
-    NetHandle openRequestEx(NetHandle connection, const HttpRequestSpec& spec) override;
+    NetHandle openRequestEx(NetHandle connection, const HttpRequestParams& params) override;
     std::uint32_t lastError() override;
     std::string errorText(std::uint32_t code) override;
 };
