@@ -43,11 +43,16 @@ run_suite() { # run_suite KIND DIR PROGRAM...
     name=$(basename "$prog"); name=${name%.exe}
     echo "== $kind $name"
     if [ "$kind" = native ]; then
-      (cd "$dir" && "$prog" --gtest_brief=1 --gtest_output="xml:$results/native/$name.xml") | tail -n 3
+      (cd "$dir" && "$prog" --gtest_brief=1 --gtest_output="xml:$results/native/$name.xml") \
+        >"$results/native/$name.log" 2>&1
+      tail -n 3 "$results/native/$name.log"
     else
       # Windows programs get a relative report path: the working folder is the results folder.
+      # Output goes to a file, never a pipe: Wine's services, started by the first program
+      # that needs them, inherit its output and would keep a pipe open for good.
       (cd "$results/win64" && "$root/scripts/wine-exec.sh" "$prog" --gtest_brief=1 \
-        --gtest_output="xml:$name.xml") 2>&1 | tr -d '\r' | tail -n 3
+        --gtest_output="xml:$name.xml") >"$results/win64/$name.log" 2>&1
+      tr -d '\r' <"$results/win64/$name.log" | tail -n 3
     fi
     count_xml "$results/$kind/$name.xml" "$kind $name"
   done
