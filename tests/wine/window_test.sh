@@ -5,14 +5,14 @@ set -u
 root=$(cd "$(dirname "$0")/../.." && pwd)
 win="${VQ_WIN64:-$root/out/win64}"
 shots="$root/out/screenshots"
-mkdir -p "$shots"
+mkdir -p "$shots" "$root/out/test-results"
 source "$root/scripts/xvfb.sh"
 xvfb_start || { echo "FAIL window: no virtual display"; exit 1; }
 trap xvfb_stop EXIT
 
 fail() { echo "FAIL window: $*"; exit 1; }
 
-(cd "$win" && exec "$root/scripts/wine-exec.sh" velqora.exe) &
+(cd "$win" && exec "$root/scripts/wine-exec.sh" velqora.exe 2>"$root/out/test-results/velqora.stderr") &
 pid=$!
 
 title='"Velqora Pro - SE"'
