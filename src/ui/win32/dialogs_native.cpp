@@ -64,7 +64,7 @@ MsgResult Win32Ui::messageBox(const MessageBoxOptions& options) {
     }
 }
 
-std::optional<std::string> Win32Ui::openFileDialog(const FileDialogOptions& options) {
+std::optional<std::string> Win32Ui::fileDialog(const FileDialogOptions& options, bool save) {
     std::vector<char> path(32768, '\0');
     options.fileName.copy(path.data(), path.size() - 1);
     const std::vector<char> filter = nativeFilter(options.filter);
@@ -77,27 +77,18 @@ std::optional<std::string> Win32Ui::openFileDialog(const FileDialogOptions& opti
     ofn.lpstrInitialDir = options.initialDir.empty() ? nullptr : options.initialDir.c_str();
     ofn.lpstrTitle = options.title.empty() ? nullptr : options.title.c_str();
     ofn.lpstrDefExt = options.defaultExt.empty() ? nullptr : options.defaultExt.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    if (!GetOpenFileNameA(&ofn)) return std::nullopt;
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
+    if (!(save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn))) return std::nullopt;
     return std::string(path.data());
 }
 
+std::optional<std::string> Win32Ui::openFileDialog(const FileDialogOptions& options) {
+    return fileDialog(options, false);
+}
+
 std::optional<std::string> Win32Ui::saveFileDialog(const FileDialogOptions& options) {
-    std::vector<char> path(32768, '\0');
-    options.fileName.copy(path.data(), path.size() - 1);
-    const std::vector<char> filter = nativeFilter(options.filter);
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = options.owner != nullptr ? handleOf(*options.owner) : nullptr;
-    ofn.lpstrFilter = options.filter.empty() ? nullptr : filter.data();
-    ofn.lpstrFile = path.data();
-    ofn.nMaxFile = static_cast<DWORD>(path.size());
-    ofn.lpstrInitialDir = options.initialDir.empty() ? nullptr : options.initialDir.c_str();
-    ofn.lpstrTitle = options.title.empty() ? nullptr : options.title.c_str();
-    ofn.lpstrDefExt = options.defaultExt.empty() ? nullptr : options.defaultExt.c_str();
-    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    if (!GetSaveFileNameA(&ofn)) return std::nullopt;
-    return std::string(path.data());
+    return fileDialog(options, true);
 }
 
 std::optional<std::string> Win32Ui::browseForFolder(const FolderDialogOptions& options) {

@@ -69,6 +69,8 @@ class Win32Ui : public Ui, private FormObserver {
     HMENU menuOf(const Form& form) const;
 
   private:
+    // The open and save dialogs differ only in their flags and the call.
+    std::optional<std::string> fileDialog(const FileDialogOptions& options, bool save);
     struct Native {
         HWND hwnd = nullptr;
         HWND decoration = nullptr; // a page control's tab strip
