@@ -4,6 +4,27 @@
 
 namespace vq {
 
+namespace {
+
+// A start or stop as the service was told to take it: true only when it
+// reached `done`; a pending one is a failure for the caller, as the real
+// machine's bounded wait reports it.
+bool react(FakeService& s, ServiceReaction reaction, ServiceState done, ServiceState pending) {
+    switch (reaction) {
+    case ServiceReaction::Succeed:
+        s.state = done;
+        return true;
+    case ServiceReaction::StayPending:
+        s.state = pending;
+        return false;
+    case ServiceReaction::Fail:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 FakeService* FakeServices::findLocked(const std::string& keyName) {
     if (!available_) return nullptr;
     auto it = services_.find(ansiUpperCase(keyName));
@@ -50,17 +71,7 @@ bool FakeServices::start(const std::string& keyName) {
     FakeService* s = findLocked(keyName);
     if (!s || s->startType == StartType::Disabled || s->state != ServiceState::Stopped)
         return false;
-    switch (s->onStart) {
-    case ServiceReaction::Succeed:
-        s->state = ServiceState::Running;
-        return true;
-    case ServiceReaction::StayPending:
-        s->state = ServiceState::StartPending;
-        return false;
-    case ServiceReaction::Fail:
-        return false;
-    }
-    return false;
+    return react(*s, s->onStart, ServiceState::Running, ServiceState::StartPending);
 }
 
 bool FakeServices::stop(const std::string& keyName) {
@@ -69,17 +80,7 @@ bool FakeServices::stop(const std::string& keyName) {
     FakeService* s = findLocked(keyName);
     if (!s || s->state == ServiceState::Stopped || s->state == ServiceState::StopPending)
         return false;
-    switch (s->onStop) {
-    case ServiceReaction::Succeed:
-        s->state = ServiceState::Stopped;
-        return true;
-    case ServiceReaction::StayPending:
-        s->state = ServiceState::StopPending;
-        return false;
-    case ServiceReaction::Fail:
-        return false;
-    }
-    return false;
+    return react(*s, s->onStop, ServiceState::Stopped, ServiceState::StopPending);
 }
 
 ServiceDetails FakeServices::details(const std::string& keyName) {
