@@ -1,35 +1,11 @@
-// Creating the native windows of a form and its components.
-#include "ui/check_list_box.h"
-#include "ui/controls.h"
-#include "ui/list_view.h"
-#include "ui/menus.h"
-#include "ui/pages.h"
-#include "ui/status_bar.h"
+// Creating the native windows of a form and its components; each control's
+// window comes from the adapter of its kind.
 #include "ui/win32/class_names.h"
 #include "ui/win32/win32_ui.h"
 
 namespace vq {
 
 namespace {
-
-bool isContainer(Kind kind) {
-    switch (kind) {
-    case Kind::Form:
-    case Kind::Panel:
-    case Kind::GroupBox:
-    case Kind::Notebook:
-    case Kind::PageControl:
-    case Kind::Page:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool hasWindow(Kind kind) {
-    return kind != Kind::MainMenu && kind != Kind::PopupMenu && kind != Kind::MenuItem &&
-           kind != Kind::Timer;
-}
 
 DWORD formStyle(const Form& form) {
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -119,20 +95,10 @@ void Win32Ui::placeForm(Form& form) {
 
 HWND Win32Ui::containerOf(const Component& component) const {
     for (const Component* p = component.parent(); p != nullptr; p = p->parent()) {
-        if (isContainer(p->kind())) return handleOf(*p);
+        const win32::ControlAdapter* adapter = win32::adapterFor(p->kind());
+        if (adapter == nullptr || adapter->isContainer()) return handleOf(*p);
     }
     return nullptr;
-}
-
-bool Win32Ui::nativeVisible(const Component& component) const {
-    if (!component.visible()) return false;
-    if (component.kind() == Kind::Page) {
-        const auto* book = dynamic_cast<const PageBook*>(component.parent());
-        if (book != nullptr) {
-            return book->activePage() == static_cast<const Page&>(component).pageIndex();
-        }
-    }
-    return true;
 }
 
 void Win32Ui::subclass(HWND hwnd) {
@@ -143,158 +109,32 @@ void Win32Ui::subclass(HWND hwnd) {
 }
 
 void Win32Ui::realize(Component& component) {
-    if (!hasWindow(component.kind()) || realised(component)) return;
+    const win32::ControlAdapter* adapter = win32::adapterFor(component.kind());
+    if (adapter == nullptr || !adapter->hasWindow() || realised(component)) return;
     HWND parent = containerOf(component);
     if (parent == nullptr) return;
 
-    const char* cls = "STATIC";
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
-    DWORD ex = 0;
+    const win32::WindowSpec spec = adapter->spec(component);
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | spec.style;
+    if (adapter->shown(component)) style |= WS_VISIBLE;
     const Bounds& b = component.bounds();
-    std::string text = component.caption();
-    bool sub = true;
-    switch (component.kind()) {
-    case Kind::Label:
-        style |= static_cast<const Label&>(component).wordWrap() ? SS_LEFT : SS_LEFTNOWORDWRAP;
-        style |= SS_NOTIFY;
-        break;
-    case Kind::Button:
-    case Kind::XpButton:
-        cls = "BUTTON";
-        style |= BS_PUSHBUTTON | WS_TABSTOP;
-        break;
-    case Kind::CheckBox:
-    case Kind::XpCheckBox:
-        cls = "BUTTON";
-        style |= BS_AUTOCHECKBOX | WS_TABSTOP;
-        break;
-    case Kind::Panel:
-    case Kind::GroupBox:
-    case Kind::Notebook:
-    case Kind::PageControl:
-    case Kind::Page:
-        cls = win32::kContainerClass;
-        style |= WS_CLIPCHILDREN;
-        ex = WS_EX_CONTROLPARENT;
-        text.clear();
-        sub = false;
-        break;
-    case Kind::Memo:
-        cls = "EDIT";
-        ex = WS_EX_CLIENTEDGE;
-        style |= ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP;
-        text = static_cast<const Memo&>(component).text();
-        break;
-    case Kind::Edit:
-        cls = "EDIT";
-        ex = WS_EX_CLIENTEDGE;
-        style |= ES_AUTOHSCROLL | WS_TABSTOP;
-        break;
-    case Kind::ListView:
-        cls = WC_LISTVIEWA;
-        ex = WS_EX_CLIENTEDGE;
-        style |= LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
-        text.clear();
-        break;
-    case Kind::CheckListBox:
-        cls = "LISTBOX";
-        ex = WS_EX_CLIENTEDGE;
-        style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
-                 WS_VSCROLL | WS_TABSTOP;
-        text.clear();
-        break;
-    case Kind::ListBox:
-        cls = "LISTBOX";
-        ex = WS_EX_CLIENTEDGE;
-        style |= LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
-        text.clear();
-        break;
-    case Kind::StatusBar:
-        cls = STATUSCLASSNAMEA;
-        style |= CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
-        text.clear();
-        break;
-    case Kind::ProgressBar:
-        cls = PROGRESS_CLASSA;
-        text.clear();
-        break;
-    case Kind::Image:
-        // Drawn by the container class: a frame over the face colour.
-        cls = win32::kContainerClass;
-        text.clear();
-        sub = false;
-        break;
-    default:
-        return;
-    }
-    if (nativeVisible(component)) style |= WS_VISIBLE;
-
     ++syncing_;
-    HWND hwnd = CreateWindowExA(ex, cls, text.c_str(), style, b.left, b.top, b.width, b.height,
-                                parent, nullptr, instance_, this);
+    HWND hwnd = CreateWindowExA(spec.exStyle, spec.className, spec.text.c_str(), style, b.left,
+                                b.top, b.width, b.height, parent, nullptr, instance_, this);
     if (hwnd == nullptr) {
         --syncing_;
         return;
     }
-    natives_[&component].hwnd = hwnd;
-    byHandle_[hwnd] = &component;
-    if (sub) subclass(hwnd);
-    // A log memo outgrows the default limit of an edit control.
-    if (component.kind() == Kind::Memo) SendMessageA(hwnd, EM_SETLIMITTEXT, 0, 0);
-
     Native& native = natives_[&component];
-    if (component.kind() == Kind::PageControl) {
-        native.decoration =
-            CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
-                            b.width, b.height, hwnd, nullptr, instance_, nullptr);
-    }
-    if (native.decoration != nullptr) {
-        byHandle_[native.decoration] = &component;
-        SetWindowPos(native.decoration, HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-    applyAll(component);
-    --syncing_;
-}
-
-void Win32Ui::applyAll(Component& component) {
-    applyFont(component);
+    native.hwnd = hwnd;
+    byHandle_[hwnd] = &component;
+    if (spec.subclass) subclass(hwnd);
+    adapter->realized(component, native, *this);
+    adapter->applyFont(component, native, *this);
     applyHint(component);
-    applyStyle(component);
-    EnableWindow(handleOf(component), component.enabled());
-    switch (component.kind()) {
-    case Kind::CheckBox:
-    case Kind::XpCheckBox:
-        SendMessageA(handleOf(component), BM_SETCHECK,
-                     static_cast<CheckBox&>(component).checked() ? BST_CHECKED : BST_UNCHECKED, 0);
-        break;
-    case Kind::ListView: {
-        auto& list = static_cast<ListView&>(component);
-        applyIcons(list);
-        applyColumns(list);
-        fillListView(list);
-        break;
-    }
-    case Kind::CheckListBox:
-    case Kind::ListBox:
-        fillCheckList(static_cast<CheckListBox&>(component));
-        break;
-    case Kind::StatusBar:
-        applyPanels(static_cast<StatusBar&>(component));
-        break;
-    case Kind::ProgressBar:
-    case Kind::Edit:
-        apply(component, Change::Value, -1);
-        break;
-    case Kind::Page:
-        if (auto* book = dynamic_cast<PageBook*>(component.parent())) {
-            fillTabs(*book);
-            layoutPages(*book);
-        }
-        break;
-    default:
-        break;
-    }
+    EnableWindow(hwnd, component.enabled());
+    adapter->applyAll(component, native, *this);
+    --syncing_;
 }
 
 void Win32Ui::destroyNative(const Component& component) {

@@ -5,6 +5,7 @@
 
 #include "ui/form.h"
 #include "ui/ui.h"
+#include "ui/win32/control_adapter.h"
 
 #include <windows.h>
 
@@ -23,19 +24,15 @@
 
 namespace vq {
 
-class CheckListBox;
-class ListView;
 class MenuItem;
-class PageBook;
 class PopupMenu;
-class StatusBar;
 class Timer;
 
 // The MessageBoxA style for the options (buttons, icon, default button,
 // top-most, foreground).
 UINT messageBoxFlags(const MessageBoxOptions& options);
 
-class Win32Ui : public Ui, private FormObserver {
+class Win32Ui : public Ui, private FormObserver, private win32::NativeHost {
   public:
     explicit Win32Ui(HINSTANCE instance);
     ~Win32Ui() override;
@@ -69,64 +66,47 @@ class Win32Ui : public Ui, private FormObserver {
     HMENU menuOf(const Form& form) const;
 
   private:
+    using Native = win32::NativeControl;
+
     // The open and save dialogs differ only in their flags and the call.
     std::optional<std::string> fileDialog(const FileDialogOptions& options, bool save);
-    struct Native {
-        HWND hwnd = nullptr;
-        HWND decoration = nullptr; // a page control's tab strip
-        HIMAGELIST images = nullptr;
-        HMENU menu = nullptr;    // a form's menu bar
-        HWND tooltips = nullptr; // a form's tooltip window, made for the first hint
-        bool swallowChar = false;
-    };
 
     // FormObserver
     void componentChanged(Component& component, Change change, int index) override;
     void formDestroyed(Form& form) override;
+
+    // NativeHost: what the control adapters use.
+    HINSTANCE instance() const override { return instance_; }
+    Native* nativeOf(const Component& component) override;
+    Component* componentOf(HWND hwnd) const override;
+    void bindPart(HWND hwnd, Component& component) override { byHandle_[hwnd] = &component; }
+    HFONT fontFor(const FontStyle& style) override;
+    void applyHint(Component& component) override;
+    void guard(const std::function<void()>& handler) override { guarded(handler); }
+    bool syncing() const override { return syncing_ > 0; }
+    void syncTimer(Timer& timer) override;
+    void menusChanged(Form& form) override { rebuildMainMenu(form); }
+    void trackPopup(PopupMenu& menu) override;
 
     // Creating windows (realize.cpp)
     void registerClasses();
     void realizeForm(Form& form);
     void realize(Component& component);
     HWND containerOf(const Component& component) const;
-    bool nativeVisible(const Component& component) const;
-    void applyAll(Component& component);
     void placeForm(Form& form);
     void destroyNative(const Component& component);
     void subclass(HWND hwnd);
 
-    // Keeping them in sync (sync.cpp)
-    void apply(Component& component, Change change, int index);
-    void applyBounds(Component& component);
-    void applyVisible(Component& component);
-    void applyFont(Component& component);
-    void applyStyle(Component& component);
-    void applyText(Component& component);
-    void applyHint(Component& component);
-    HFONT fontFor(const FontStyle& style);
-
-    // Lists, status bar and page books (lists_native.cpp)
-    void fillListView(ListView& list);
-    void applyColumns(ListView& list);
-    void applyListStyle(ListView& list);
-    void setListRow(ListView& list, int index, bool insert);
-    void applyListSelection(ListView& list);
-    void applyIcons(ListView& list);
-    void fillCheckList(CheckListBox& list);
-    void drawCheckLine(const DRAWITEMSTRUCT& item);
-    void applyPanels(StatusBar& bar);
-    void fillTabs(PageBook& book);
-    void layoutPages(PageBook& book);
+    // Forms follow the model (sync.cpp)
+    void applyForm(Form& form, Change change);
 
     // Menus (menus_native.cpp)
     void rebuildMainMenu(Form& form);
     HMENU buildMenu(const Component& parent, bool popup);
-    void trackPopup(PopupMenu& menu);
     void trackPopupNow(PopupMenu& menu);
     UINT menuIdOf(MenuItem& item);
 
-    // Timers and messages (win32_ui.cpp, window_procs.cpp)
-    void syncTimer(Timer& timer);
+    // Messages (win32_ui.cpp, window_procs.cpp)
     void runPosted();
     bool pumpOne(MSG& msg);
     void dispatch(MSG& msg);
@@ -137,12 +117,9 @@ class Win32Ui : public Ui, private FormObserver {
     LRESULT onControlMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
     void onCommand(WPARAM w, LPARAM l);
     LRESULT onNotify(const NMHDR& header);
-    void paintContainer(HWND hwnd, const Component& component);
     // Runs a model handler; an escaping exception shows the error box.
     template <class F> void guarded(F&& f);
 
-    Component* componentOf(HWND hwnd) const;
-    Native* nativeOf(const Component& component);
     bool realised(const Component& component) const;
     Form* formOf(HWND hwnd) const;
 
