@@ -37,7 +37,8 @@ vq_layer(vq_fake src/platform/fake vq_platform)
 vq_layer(vq_ui src/ui vq_base)
 vq_layer(vq_headless src/ui/headless vq_ui)
 vq_layer(vq_engine src/engine vq_platform vq_bz2 vq_gcrypt)
-vq_layer(vq_settings src/settings vq_engine vq_ui)
+vq_layer(vq_shared src/shared vq_engine vq_ui)
+vq_layer(vq_settings src/settings vq_shared)
 vq_layer(vq_tools src/tools vq_settings)
 vq_layer(vq_app src/app vq_tools vq_ui vq_zlib)
 
@@ -98,7 +99,7 @@ add_custom_target(program_data ALL DEPENDS ${VQ_DATA_OUTPUTS})
 # Tests: one program per folder. Cross builds run them through the Wine
 # wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
 enable_testing()
-set(VQ_ALL_LAYERS vq_app vq_tools vq_settings vq_engine vq_platform vq_fake vq_ui vq_headless)
+set(VQ_ALL_LAYERS vq_app vq_tools vq_settings vq_shared vq_engine vq_platform vq_fake vq_ui vq_headless)
 function(vq_test_program name dir)
     vq_glob(srcs ${dir})
     if(NOT srcs)

@@ -1,7 +1,7 @@
 #include "app/action_dialog.h"
 
-#include "app/app_context.h"
-#include "app/main_form.h"
+#include "shared/app_context.h"
+#include "shared/navigator.h"
 
 #include "platform/machine.h"
 
@@ -10,7 +10,7 @@
 
 namespace vq {
 
-TForm2::TForm2(AppContext& app)
+TForm2::TForm2(AppContext& app, Navigator& navigator)
     : Form("Form2", "Select your action", 340, 190),
       Label1(add<Label>("Label1", "Welcome, Velqora Pro", {12, 10, 316, 20})),
       GroupBox1(add<GroupBox>("GroupBox1", "Please Select your action:", {12, 38, 316, 80})),
@@ -18,7 +18,7 @@ TForm2::TForm2(AppContext& app)
       Button2(add<Button>("Button2", "Full report log", {164, 30, 140, 26}, GroupBox1)),
       Button3(add<Button>("Button3", "Close action window", {188, 154, 140, 26})),
       c1(add<CheckBox>("c1", "Show this dialog next time on startup.", {12, 126, 316, 20})),
-      Timer1(add<Timer>("Timer1")), app_(app) {
+      Timer1(add<Timer>("Timer1")), app_(app), navigator_(navigator) {
     setBorderStyle(BorderStyle::Dialog);
     setPosition(FormPosition::ScreenCenter);
     setMinimizeBox(false);
@@ -29,10 +29,10 @@ TForm2::TForm2(AppContext& app)
 
     Button1.OnClick = [this] {
         close();
-        app_.Form1->ScanForVirusesAction();
+        navigator_.scanForViruses();
     };
     Button2.OnClick = [this] {
-        app_.Form1->FullReportLogAction();
+        navigator_.fullReportLog();
         close();
     };
     Button3.OnClick = [this] { close(); };
@@ -44,6 +44,10 @@ TForm2::TForm2(AppContext& app)
     OnClose = [this] { FormClose(); };
 
     readSetting();
+}
+
+void TForm2::offerAfterUpdate() {
+    if (c1.checked()) Timer1.setEnabled(true);
 }
 
 void TForm2::readSetting() {
@@ -63,11 +67,11 @@ void TForm2::writeSetting() {
 }
 
 void TForm2::FormShow() {
-    app_.Form1->setEnabled(false);
+    navigator_.setMainWindowEnabled(false);
 }
 
 void TForm2::FormClose() {
-    app_.Form1->setEnabled(true);
+    navigator_.setMainWindowEnabled(true);
     writeSetting();
 }
 

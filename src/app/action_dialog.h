@@ -8,6 +8,7 @@
 namespace vq {
 
 class AppContext;
+class Navigator;
 
 // Where the dialog's one setting lives (HKEY_CURRENT_USER).
 inline constexpr const char* ActionDialogKey = "Software\\Orvandel Solutions\\Velqora Pro\\Options";
@@ -15,7 +16,11 @@ inline constexpr const char* ActionDialogValue = "0";
 
 class TForm2 : public Form {
   public:
-    explicit TForm2(AppContext& app);
+    TForm2(AppContext& app, Navigator& navigator);
+
+    // After the start-up update check offered something new: a second later
+    // the dialog comes up, unless `c1` says not to.
+    void offerAfterUpdate();
 
     Label& Label1;
     GroupBox& GroupBox1;
@@ -32,6 +37,7 @@ class TForm2 : public Form {
     void FormClose();
 
     AppContext& app_;
+    Navigator& navigator_;
 };
 
 } // namespace vq

@@ -1,14 +1,8 @@
 #include "app/main_form.h"
 
-#include "app/action_dialog.h"
-#include "app/app_context.h"
 #include "app/windows_version.h"
-#include "settings/ignore_list_form.h"
-#include "settings/language_form.h"
-#include "settings/report_manager_form.h"
-#include "settings/scan_options_form.h"
-#include "tools/process_manager_form.h"
-#include "tools/quarantine_form.h"
+#include "shared/app_context.h"
+#include "shared/navigator.h"
 
 #include "base/ansi_text.h"
 #include "engine/threat_database.h"
@@ -67,7 +61,7 @@ const char* const ProductNotes[] = {
 
 } // namespace
 
-TForm1::TForm1(AppContext& app)
+TForm1::TForm1(AppContext& app, Navigator& navigator)
     : Form("Form1", "Velqora Pro - SE", ClientWidth, ClientHeight),
       Note1(add<Notebook>("Note1", "", {0, 0, ClientWidth, BookHeight})),
       HomePageSheet(add<Page>("Home", "Home", {}, Note1)),
@@ -136,7 +130,7 @@ TForm1::TForm1(AppContext& app)
       Reportfalsepositive1(
           add<MenuItem>("Reportfalsepositive1", "Report false positive", {}, MainMenu1)),
       Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
-      Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app) {
+      Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app), navigator_(navigator) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
     setMinimizeBox(true);
@@ -200,21 +194,21 @@ void TForm1::wireHandlers() {
     for (const Hint& hint : hints)
         hintOnHover(*hint.button, hint.message);
 
-    Button4.OnClick = [this] { ScanForVirusesAction(); };
+    Button4.OnClick = [this] { scanForViruses(); };
     Button8.OnClick = [this] { goToPage(TasksPage); };
     xpButton7.OnClick = [this] { goToPage(ServicesPage); };
     Button7.OnClick = [this] { goToPage(StartupPage); };
-    Button9.OnClick = [this] { FullReportLogAction(); };
+    Button9.OnClick = [this] { fullReportLog(); };
     Button10.OnClick = [this] { goToPage(AboutPage); };
-    xpButton3.OnClick = [this] { app_.Form9->show(); };
+    xpButton3.OnClick = [this] { navigator_.show(ProgramWindow::Quarantine); };
     Button17.OnClick = [this] { close(); };
     // The running scan, cleaning or quarantine loop stops at its next check.
     Button3.OnClick = [this] { app_.ScanAborted = true; };
     for (Button* back :
          std::initializer_list<Button*>{&Button6, &Button13, &Button16, &Button18, &xpButton8})
         back->OnClick = [this] { goToPage(HomePage); };
-    xpButton14.OnClick = [this] { app_.frmMain->show(); };
-    xpButton13.OnClick = [this] { app_.frmMain->show(); };
+    xpButton14.OnClick = [this] { navigator_.show(ProgramWindow::ProcessManager); };
+    xpButton13.OnClick = [this] { navigator_.show(ProgramWindow::ProcessManager); };
 
     // The hidden menu runs the same actions as the buttons.
     Fixcurrentthreats1.OnClick = [this] { Button2.doClick(); };
@@ -223,7 +217,7 @@ void TForm1::wireHandlers() {
     Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer3.OnTimer = [this] { Timer3Timer(); };
     OnShow = [this] { FormShow(); };
-    OnResize = [this] { ShowDatabaseDate(); };
+    OnResize = [this] { FormResize(); };
 }
 
 void TForm1::hintOnHover(Component& button, std::size_t message) {
@@ -243,7 +237,7 @@ bool TForm1::FormCreate() {
         return false;
     }
     loadDatabase();
-    ShowDatabaseDate();
+    showDatabaseDate();
     return true;
 }
 
@@ -256,17 +250,25 @@ void TForm1::loadDatabase() {
     }
 }
 
-void TForm1::ShowDatabaseDate() {
+void TForm1::showDatabaseDate() {
     std::string text = app_.messages[62] + DatabaseVersionLine(app_.database, app_.messages);
     sb1.setPanelText(2, text);
     Label2.setCaption(std::move(text));
 }
 
+void TForm1::showWelcomeTexts() {
+    showDatabaseDate();
+    GroupBox1.setCaption(app_.messages[178]);
+}
+
 void TForm1::FormShow() {
     app_.ScanAborted = true;
-    ShowDatabaseDate();
-    GroupBox1.setCaption(app_.messages[178]);
+    showWelcomeTexts();
     Timer3.setEnabled(true);
+}
+
+void TForm1::FormResize() {
+    showDatabaseDate();
 }
 
 void TForm1::Timer1Timer() {
@@ -278,30 +280,30 @@ void TForm1::Timer3Timer() {
     Timer3.setEnabled(false);
 }
 
-void TForm1::ArmActionDialog() {
-    if (app_.Form2->c1.checked()) app_.Form2->Timer1.setEnabled(true);
+void TForm1::offerActionDialog() {
+    navigator_.offerActionDialog();
 }
 
-void TForm1::ScanForVirusesAction() {
+void TForm1::scanForViruses() {
     // The quick-scan prompt follows the page switch once the scan is wired.
     goToPage(ResultsPage);
 }
 
-void TForm1::FullReportLogAction() {
-    app_.FormR->show();
+void TForm1::fullReportLog() {
+    navigator_.show(ProgramWindow::ReportManager);
 }
 
 void TForm1::IgnoreList1Click() {
-    app_.FormIG->show();
+    navigator_.show(ProgramWindow::IgnoreList);
 }
 
 void TForm1::xpButton25Click() {
     sb1.setPanelText(0, app_.messages[127]);
-    app_.FormL->show();
+    navigator_.show(ProgramWindow::Language);
 }
 
 void TForm1::Scanwithoptions1Click() {
-    app_.optscan->show();
+    navigator_.show(ProgramWindow::ScanOptions);
 }
 
 } // namespace vq

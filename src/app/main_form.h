@@ -15,13 +15,14 @@
 namespace vq {
 
 class AppContext;
+class Navigator;
 
 class TForm1 : public Form {
   public:
     // Notebook pages.
     enum PageIndex { HomePage = 0, ResultsPage, TasksPage, StartupPage, AboutPage, ServicesPage };
 
-    explicit TForm1(AppContext& app);
+    TForm1(AppContext& app, Navigator& navigator);
 
     // Creation-time set-up: the operating-system check and the first
     // database load. False when the Windows version is refused; the caller
@@ -29,18 +30,18 @@ class TForm1 : public Form {
     bool FormCreate();
 
     // Panel 2 and Label2: "Last Update: " and the database header, read afresh.
-    void ShowDatabaseDate();
+    void showDatabaseDate();
 
     // Actions shared with the action dialog.
-    void ScanForVirusesAction();
-    void FullReportLogAction();
+    void scanForViruses();
+    void fullReportLog();
     // Actions that show the windows no visible control reaches.
     void IgnoreList1Click();
     void xpButton25Click();
     void Scanwithoptions1Click();
     // After the start-up update check offered an upgrade or a database
-    // update: arm the action dialog when the user wants to see it.
-    void ArmActionDialog();
+    // update: the action dialog comes up when the user wants to see it.
+    void offerActionDialog();
 
     // Components, in design order.
     Notebook& Note1;
@@ -118,11 +119,15 @@ class TForm1 : public Form {
     void loadDatabase();
     void hintOnHover(Component& button, std::size_t message);
     void goToPage(int page);
+    // What every showing and every resize refreshes.
+    void showWelcomeTexts();
     void FormShow();
+    void FormResize();
     void Timer1Timer();
     void Timer3Timer();
 
     AppContext& app_;
+    Navigator& navigator_;
 };
 
 } // namespace vq

@@ -1,23 +1,10 @@
 #include "app/startup.h"
 
-#include "app/action_dialog.h"
-#include "app/full_scan_form.h"
-#include "app/main_form.h"
-#include "app/message_table.h"
-#include "app/upgrade_form.h"
-#include "settings/ignore_list_form.h"
-#include "settings/language_form.h"
-#include "settings/log_optimizer_form.h"
-#include "settings/report_manager_form.h"
-#include "settings/scan_options_form.h"
-#include "tools/process_manager_form.h"
-#include "tools/quarantine_form.h"
-
 #include "base/ansi_text.h"
 #include "platform/machine.h"
 #include "ui/ui.h"
 
-#include <memory>
+#include <initializer_list>
 #include <utility>
 
 namespace vq {
@@ -26,14 +13,31 @@ namespace {
 
 // The language chosen in the registry is applied here once the language
 // loader exists; until then every window keeps its built-in English texts.
-void ApplyStoredLanguage(AppContext&) {}
+void applyStoredLanguage(AppContext&) {}
 
 } // namespace
+
+std::vector<Form*> ProgramWindows::inCreationOrder() const {
+    std::vector<Form*> result;
+    for (Form* window : std::initializer_list<Form*>{
+             Form1.get(), Form2.get(), Form3.get(), Form4.get(), Form9.get(), frmMain.get(),
+             Form12.get(), FormIG.get(), FormL.get(), FormR.get(), optscan.get()}) {
+        if (window != nullptr) result.push_back(window);
+    }
+    return result;
+}
 
 Velqora::Velqora(Machine& machine, Ui& ui, std::string exePath)
     : exePath_(std::move(exePath)), app_(machine, ui, extractFilePath(exePath_)) {}
 
-std::optional<int> Velqora::StartUp() {
+Velqora::~Velqora() {
+    // The backend must not keep a window it outlives.
+    const std::vector<Form*> windows = windows_.inCreationOrder();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        app_.ui.removeForm(**it);
+}
+
+std::optional<int> Velqora::startUp() {
     InitMessageTable(app_.messages);
 
     if (extractFileName(exePath_) == UpgraderFileName) {
@@ -49,37 +53,93 @@ std::optional<int> Velqora::StartUp() {
 
     if (!createMainWindow()) return 1;
     createWindows();
-    ApplyStoredLanguage(app_);
+    applyStoredLanguage(app_);
     return std::nullopt;
 }
 
+template <class T> void Velqora::adopt(std::unique_ptr<T>& slot, std::unique_ptr<T> window) {
+    app_.ui.addForm(*window);
+    slot = std::move(window);
+}
+
 bool Velqora::createMainWindow() {
-    app_.Form1 = &app_.adopt(std::make_unique<TForm1>(app_));
-    return app_.Form1->FormCreate();
+    adopt(windows_.Form1, std::make_unique<TForm1>(app_, *this));
+    return windows_.Form1->FormCreate();
 }
 
 void Velqora::createWindows() {
-    app_.Form2 = &app_.adopt(std::make_unique<TForm2>(app_));
-    app_.Form3 = &app_.adopt(std::make_unique<TForm3>());
-    app_.Form4 = &app_.adopt(std::make_unique<TForm4>());
-    app_.Form9 = &app_.adopt(std::make_unique<TForm9>());
-    app_.frmMain = &app_.adopt(std::make_unique<TfrmMain>());
-    app_.Form12 = &app_.adopt(std::make_unique<TForm12>());
-    app_.FormIG = &app_.adopt(std::make_unique<TFormIG>());
-    app_.FormL = &app_.adopt(std::make_unique<TFormL>());
-    app_.FormR = &app_.adopt(std::make_unique<TFormR>());
-    app_.optscan = &app_.adopt(std::make_unique<Toptscan>());
+    adopt(windows_.Form2, std::make_unique<TForm2>(app_, *this));
+    adopt(windows_.Form3, std::make_unique<TForm3>());
+    adopt(windows_.Form4, std::make_unique<TForm4>());
+    adopt(windows_.Form9, std::make_unique<TForm9>());
+    adopt(windows_.frmMain, std::make_unique<TfrmMain>());
+    adopt(windows_.Form12, std::make_unique<TForm12>());
+    adopt(windows_.FormIG, std::make_unique<TFormIG>());
+    adopt(windows_.FormL, std::make_unique<TFormL>());
+    adopt(windows_.FormR, std::make_unique<TFormR>());
+    adopt(windows_.optscan, std::make_unique<Toptscan>());
 }
 
-int Velqora::Run() {
-    app_.ui.run(*app_.Form1);
+int Velqora::run() {
+    app_.ui.run(*windows_.Form1);
     return app_.ExitCode;
 }
 
-int RunVelqora(Machine& machine, Ui& ui, const std::string& exePath) {
+void Velqora::show(ProgramWindow window) {
+    Form* target = nullptr;
+    switch (window) {
+    case ProgramWindow::FullScan:
+        target = windows_.Form3.get();
+        break;
+    case ProgramWindow::Upgrade:
+        target = windows_.Form4.get();
+        break;
+    case ProgramWindow::Quarantine:
+        target = windows_.Form9.get();
+        break;
+    case ProgramWindow::ProcessManager:
+        target = windows_.frmMain.get();
+        break;
+    case ProgramWindow::LogOptimizer:
+        target = windows_.Form12.get();
+        break;
+    case ProgramWindow::IgnoreList:
+        target = windows_.FormIG.get();
+        break;
+    case ProgramWindow::Language:
+        target = windows_.FormL.get();
+        break;
+    case ProgramWindow::ReportManager:
+        target = windows_.FormR.get();
+        break;
+    case ProgramWindow::ScanOptions:
+        target = windows_.optscan.get();
+        break;
+    }
+    // Nothing to show before start-up has created the windows.
+    if (target != nullptr) target->show();
+}
+
+void Velqora::scanForViruses() {
+    if (windows_.Form1) windows_.Form1->scanForViruses();
+}
+
+void Velqora::fullReportLog() {
+    if (windows_.Form1) windows_.Form1->fullReportLog();
+}
+
+void Velqora::setMainWindowEnabled(bool enabled) {
+    if (windows_.Form1) windows_.Form1->setEnabled(enabled);
+}
+
+void Velqora::offerActionDialog() {
+    if (windows_.Form2) windows_.Form2->offerAfterUpdate();
+}
+
+int runVelqora(Machine& machine, Ui& ui, const std::string& exePath) {
     Velqora program(machine, ui, exePath);
-    if (const std::optional<int> ended = program.StartUp()) return *ended;
-    return program.Run();
+    if (const std::optional<int> ended = program.startUp()) return *ended;
+    return program.run();
 }
 
 } // namespace vq

@@ -31,5 +31,5 @@ std::string executablePath() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     vq::Win32Machine machine;
     vq::Win32Ui ui(instance);
-    return vq::RunVelqora(machine, ui, executablePath());
+    return vq::runVelqora(machine, ui, executablePath());
 }

@@ -26,7 +26,7 @@ void startProgram(AppHarness& h) {
 TEST(ActionDialog, Design) {
     AppHarness h;
     startProgram(h);
-    TForm2& dialog = *h.app().Form2;
+    TForm2& dialog = *h.windows().Form2;
     EXPECT_EQ(dialog.caption(), "Select your action");
     EXPECT_EQ(dialog.Label1.caption(), "Welcome, Velqora Pro");
     EXPECT_EQ(dialog.GroupBox1.caption(), "Please Select your action:");
@@ -43,7 +43,7 @@ TEST(ActionDialog, AbsentKeyLeavesTheBoxCheckedAndClosingWritesTheSetting) {
     for (bool keepShowing : {true, false}) {
         AppHarness h;
         startProgram(h);
-        TForm2& dialog = *h.app().Form2;
+        TForm2& dialog = *h.windows().Form2;
         EXPECT_TRUE(dialog.c1.checked());
         // Reading does not create the key.
         EXPECT_FALSE(h.settingKeyExists());
@@ -73,7 +73,7 @@ TEST(ActionDialog, StoredSettingDecidesTheBox) {
         AppHarness h;
         c.store(h);
         startProgram(h);
-        EXPECT_EQ(h.app().Form2->c1.checked(), c.checked) << c.what;
+        EXPECT_EQ(h.windows().Form2->c1.checked(), c.checked) << c.what;
     }
 }
 
@@ -82,14 +82,14 @@ TEST(ActionDialog, KeyWithoutTheValueChecksTheBox) {
     h.setSettingDword(0);
     h.deleteSettingValue();
     startProgram(h);
-    EXPECT_TRUE(h.app().Form2->c1.checked());
+    EXPECT_TRUE(h.windows().Form2->c1.checked());
 }
 
 TEST(ActionDialog, ShowingDisablesTheMainWindowAndClosingEnablesIt) {
     AppHarness h;
     startProgram(h);
-    TForm1& main = *h.app().Form1;
-    TForm2& dialog = *h.app().Form2;
+    TForm1& main = *h.windows().Form1;
+    TForm2& dialog = *h.windows().Form2;
     dialog.show();
     EXPECT_FALSE(main.enabled());
     // The main window's buttons take no clicks meanwhile.
@@ -102,24 +102,24 @@ TEST(ActionDialog, ShowingDisablesTheMainWindowAndClosingEnablesIt) {
 TEST(ActionDialog, ScanForVirusesClosesTheDialogAndOpensTheResultsPage) {
     AppHarness h;
     startProgram(h);
-    TForm2& dialog = *h.app().Form2;
+    TForm2& dialog = *h.windows().Form2;
     dialog.show();
     EXPECT_TRUE(dialog.Button1.click());
     EXPECT_FALSE(dialog.visible());
-    EXPECT_TRUE(h.app().Form1->enabled());
-    EXPECT_EQ(h.app().Form1->Note1.activePage(), TForm1::ResultsPage);
+    EXPECT_TRUE(h.windows().Form1->enabled());
+    EXPECT_EQ(h.windows().Form1->Note1.activePage(), TForm1::ResultsPage);
     EXPECT_EQ(h.settingValue(), 1u);
 }
 
 TEST(ActionDialog, FullReportLogShowsTheReportManagerThenCloses) {
     AppHarness h;
     startProgram(h);
-    TForm2& dialog = *h.app().Form2;
+    TForm2& dialog = *h.windows().Form2;
     dialog.show();
     EXPECT_TRUE(dialog.Button2.click());
-    EXPECT_TRUE(h.app().FormR->visible());
+    EXPECT_TRUE(h.windows().FormR->visible());
     EXPECT_FALSE(dialog.visible());
-    EXPECT_TRUE(h.app().Form1->enabled());
+    EXPECT_TRUE(h.windows().Form1->enabled());
 }
 
 TEST(ActionDialog, AnOfferedUpdateShowsTheDialogASecondLaterOnlyWhenWanted) {
@@ -127,13 +127,13 @@ TEST(ActionDialog, AnOfferedUpdateShowsTheDialogASecondLaterOnlyWhenWanted) {
         AppHarness h;
         h.setSettingDword(wanted ? 1 : 0);
         startProgram(h);
-        TForm2& dialog = *h.app().Form2;
-        h.app().Form1->ArmActionDialog();
+        TForm2& dialog = *h.windows().Form2;
+        h.windows().Form1->offerActionDialog();
         EXPECT_EQ(dialog.Timer1.enabled(), wanted);
         h.ui.advance(1000);
         EXPECT_EQ(dialog.visible(), wanted);
         EXPECT_FALSE(dialog.Timer1.enabled());
-        EXPECT_EQ(h.app().Form1->enabled(), !wanted);
+        EXPECT_EQ(h.windows().Form1->enabled(), !wanted);
         // One showing per arming.
         if (wanted) {
             dialog.close();
@@ -148,14 +148,14 @@ TEST(ActionDialog, ARegistryThatRefusesTheWriteDoesNotStopTheProgram) {
     h.setSettingDword(0);
     h.machine.registry().denyWrite(RootKey::CurrentUser, ActionDialogKey);
     startProgram(h);
-    TForm2& dialog = *h.app().Form2;
+    TForm2& dialog = *h.windows().Form2;
     EXPECT_FALSE(dialog.c1.checked());
     dialog.show();
     dialog.c1.click();
     dialog.Button3.click();
     EXPECT_FALSE(dialog.visible());
-    EXPECT_TRUE(h.app().Form1->enabled());
+    EXPECT_TRUE(h.windows().Form1->enabled());
     EXPECT_EQ(h.settingValue(), 0u);
-    EXPECT_TRUE(h.app().Form1->Button17.click());
-    EXPECT_TRUE(h.app().Form1->closed());
+    EXPECT_TRUE(h.windows().Form1->Button17.click());
+    EXPECT_TRUE(h.windows().Form1->closed());
 }

@@ -52,7 +52,7 @@ void AppHarness::deleteSettingValue() {
 
 std::optional<int> AppHarness::startUp(const std::string& exePath) {
     program_ = std::make_unique<Velqora>(machine, ui, exePath);
-    return program_->StartUp();
+    return program_->startUp();
 }
 
 } // namespace vq::testing

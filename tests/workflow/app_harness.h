@@ -3,9 +3,9 @@
 // set-up the start-up tests need, and a user interface that records the
 // order in which windows are registered.
 
-#include "app/app_context.h"
 #include "app/startup.h"
 #include "platform/fake/fake_machine.h"
+#include "shared/app_context.h"
 #include "ui/form.h"
 #include "ui/headless/headless_ui.h"
 
@@ -48,8 +48,9 @@ class AppHarness {
 
     // Start-up up to the message loop; the exit code when it ended there.
     std::optional<int> startUp(const std::string& exePath = ProgramPath);
-    int run() { return program_->Run(); }
+    int run() { return program_->run(); }
     AppContext& app() { return program_->context(); }
+    const ProgramWindows& windows() const { return program_->windows(); }
 
     FakeMachine machine;
     RecordingUi ui;

@@ -28,7 +28,7 @@ class MainWindow : public ::testing::Test {
         ASSERT_EQ(h.startUp(), std::nullopt);
         h.run();
     }
-    TForm1& main() { return *h.app().Form1; }
+    TForm1& main() { return *h.windows().Form1; }
 
     AppHarness h;
 };
@@ -122,8 +122,8 @@ TEST_F(MainWindow, Timer3TicksOnceAfterTwoSecondsAndStops) {
     EXPECT_FALSE(h.ui.timerRunning(main().Timer3));
     EXPECT_EQ(h.ui.advance(10000), 0u);
     // No update was offered, so the action dialog stays away.
-    EXPECT_FALSE(h.app().Form2->Timer1.enabled());
-    EXPECT_FALSE(h.app().Form2->visible());
+    EXPECT_FALSE(h.windows().Form2->Timer1.enabled());
+    EXPECT_FALSE(h.windows().Form2->visible());
 }
 
 TEST_F(MainWindow, Timer1CountsHundredthsOfASecond) {
@@ -197,25 +197,25 @@ TEST_F(MainWindow, ButtonsSwitchPagesAndBackReturnsHome) {
 TEST_F(MainWindow, ButtonsShowTheirWindows) {
     main().Note1.setActivePage(0);
     main().Button9.click();
-    EXPECT_TRUE(h.app().FormR->visible());
+    EXPECT_TRUE(h.windows().FormR->visible());
     main().xpButton3.click();
-    EXPECT_TRUE(h.app().Form9->visible());
+    EXPECT_TRUE(h.windows().Form9->visible());
     main().Note1.setActivePage(TForm1::StartupPage);
     main().xpButton14.click();
-    EXPECT_TRUE(h.app().frmMain->visible());
-    h.app().frmMain->hide();
+    EXPECT_TRUE(h.windows().frmMain->visible());
+    h.windows().frmMain->hide();
     main().Note1.setActivePage(TForm1::ServicesPage);
     main().xpButton13.click();
-    EXPECT_TRUE(h.app().frmMain->visible());
+    EXPECT_TRUE(h.windows().frmMain->visible());
 }
 
 TEST_F(MainWindow, ActionsWithoutAVisibleControlShowTheirWindows) {
     main().IgnoreList1Click();
-    EXPECT_TRUE(h.app().FormIG->visible());
+    EXPECT_TRUE(h.windows().FormIG->visible());
     main().Scanwithoptions1Click();
-    EXPECT_TRUE(h.app().optscan->visible());
+    EXPECT_TRUE(h.windows().optscan->visible());
     main().xpButton25Click();
-    EXPECT_TRUE(h.app().FormL->visible());
+    EXPECT_TRUE(h.windows().FormL->visible());
     EXPECT_EQ(main().sb1.panelText(0), "Select language.");
 }
 
@@ -245,12 +245,12 @@ TEST(MainWindowClose, CloseEndsTheProgramWithExitCode0) {
     AppHarness h;
     h.putDatabase(Header);
     ASSERT_EQ(h.startUp(), std::nullopt);
-    h.ui.queue([&] { h.app().Form1->Button17.click(); });
+    h.ui.queue([&] { h.windows().Form1->Button17.click(); });
     // Anything queued after the close never runs.
     bool ranAfterClose = false;
     h.ui.queue([&] { ranAfterClose = true; });
     EXPECT_EQ(h.run(), 0);
-    EXPECT_TRUE(h.app().Form1->closed());
-    EXPECT_FALSE(h.app().Form1->visible());
+    EXPECT_TRUE(h.windows().Form1->closed());
+    EXPECT_FALSE(h.windows().Form1->visible());
     EXPECT_FALSE(ranAfterClose);
 }

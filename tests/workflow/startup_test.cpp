@@ -62,13 +62,13 @@ TEST(StartUp, CreatesTheElevenWindowsOnceInOrderAndShowsTheMainWindow) {
               std::vector<std::string>(std::begin(WindowOrder), std::end(WindowOrder)));
     EXPECT_EQ(h.ui.title(), "Velqora Pro v4 - SE");
     EXPECT_EQ(h.app().messages[62], "Last Update: ");
-    for (Form* window : h.app().windows())
+    for (Form* window : h.windows().inCreationOrder())
         EXPECT_FALSE(window->visible()) << window->name();
 
     EXPECT_EQ(h.run(), 0);
-    EXPECT_TRUE(h.app().Form1->visible());
-    EXPECT_FALSE(h.app().Form2->visible());
-    EXPECT_EQ(h.app().Form1->Note1.activePage(), 0);
+    EXPECT_TRUE(h.windows().Form1->visible());
+    EXPECT_FALSE(h.windows().Form2->visible());
+    EXPECT_EQ(h.windows().Form1->Note1.activePage(), 0);
 }
 
 TEST(StartUp, UnderTheUpgraderNameEndsAtOnceWithoutAWindow) {
@@ -129,7 +129,7 @@ TEST(StartUp, RefusedWindowsVersionsEndWithMessage61AndExitCode1) {
         EXPECT_TRUE(box.topMost && box.foreground) << c.name;
         // Nothing else runs: only the main window exists, and it was never shown.
         EXPECT_EQ(h.ui.registered.size(), 1u) << c.name;
-        EXPECT_FALSE(h.app().Form1->visible()) << c.name;
+        EXPECT_FALSE(h.windows().Form1->visible()) << c.name;
     }
 }
 
@@ -182,7 +182,7 @@ TEST(StartUp, TheDatabaseHeaderShowsInPanel2AndTheWelcomeLabel) {
         const std::string header = "12.03.2014, Upd 27               ";
         h.putDatabase(header, compressed);
         ASSERT_EQ(h.startUp(), std::nullopt) << compressed;
-        TForm1& main = *h.app().Form1;
+        TForm1& main = *h.windows().Form1;
         EXPECT_EQ(main.sb1.panelText(2), "Last Update: " + header) << compressed;
         EXPECT_EQ(main.Label2.caption(), "Last Update: " + header) << compressed;
         EXPECT_EQ(h.run(), 0);
@@ -205,8 +205,8 @@ TEST(StartUp, MissingDatabaseShowsTheOpenErrorAndStartsWithAnEmptyDatabase) {
     EXPECT_EQ(h.ui.registered.size(), 11u);
     EXPECT_EQ(h.run(), 0);
     const std::string emptyDate = DatabaseVersionLine(h.app().database, h.app().messages);
-    EXPECT_EQ(h.app().Form1->sb1.panelText(2), "Last Update: " + emptyDate);
-    EXPECT_EQ(h.app().Form1->Label2.caption(), "Last Update: " + emptyDate);
+    EXPECT_EQ(h.windows().Form1->sb1.panelText(2), "Last Update: " + emptyDate);
+    EXPECT_EQ(h.windows().Form1->Label2.caption(), "Last Update: " + emptyDate);
 }
 
 TEST(StartUp, UnreadableDatabaseIsReportedLikeAMissingOne) {

@@ -1,41 +1,24 @@
 #pragma once
 // The application's shared state, owned by the program and handed to every
 // window by reference: the machine, the user interface, the message table,
-// the threat database, the run flags and the eleven windows.
+// the threat database and the run flags. Windows live elsewhere (start-up
+// owns them) and reach each other only through the navigator.
 
-#include "app/message_table.h"
 #include "engine/threat_database.h"
+#include "shared/message_table.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace vq {
 
-class Form;
 class Machine;
 class Ui;
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm9;
-class TfrmMain;
-class TForm12;
-class TFormIG;
-class TFormL;
-class TFormR;
-class Toptscan;
 
 class AppContext {
   public:
     // `programFolder` is the folder of the running executable.
     AppContext(Machine& machine, Ui& ui, std::string programFolder);
-    // Unregisters the windows from the user interface, newest first, then
-    // frees them.
-    ~AppContext();
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
@@ -62,33 +45,8 @@ class AppContext {
     // What the program returns when its message loop ends.
     int ExitCode = 0;
 
-    // The windows, created once at start-up in this order and kept for the run.
-    TForm1* Form1 = nullptr;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
-    TForm4* Form4 = nullptr;
-    TForm9* Form9 = nullptr;
-    TfrmMain* frmMain = nullptr;
-    TForm12* Form12 = nullptr;
-    TFormIG* FormIG = nullptr;
-    TFormL* FormL = nullptr;
-    TFormR* FormR = nullptr;
-    Toptscan* optscan = nullptr;
-
-    // Takes ownership of a new window and registers it with the user interface.
-    template <class T> T& adopt(std::unique_ptr<T> window) {
-        T& ref = *window;
-        keep(std::move(window));
-        return ref;
-    }
-    // The windows in creation order.
-    std::vector<Form*> windows() const;
-
   private:
-    void keep(std::unique_ptr<Form> window);
-
     std::string programFolder_;
-    std::vector<std::unique_ptr<Form>> windows_;
 };
 
 } // namespace vq

@@ -1,0 +1,40 @@
+#pragma once
+// How one window opens another or runs another's action. Start-up owns every
+// window and implements this; a window holds no pointer to another window
+// and never touches another window's controls.
+
+namespace vq {
+
+// The windows a window can open (the main window and the action dialog are
+// reached through their own operations below).
+enum class ProgramWindow {
+    FullScan,
+    Upgrade,
+    Quarantine,
+    ProcessManager,
+    LogOptimizer,
+    IgnoreList,
+    Language,
+    ReportManager,
+    ScanOptions,
+};
+
+class Navigator {
+  public:
+    virtual ~Navigator() = default;
+
+    virtual void show(ProgramWindow window) = 0;
+
+    // The main window's actions that other windows run, exactly as its
+    // buttons do.
+    virtual void scanForViruses() = 0;
+    virtual void fullReportLog() = 0;
+    // A dialog over the main window keeps it disabled while it is up.
+    virtual void setMainWindowEnabled(bool enabled) = 0;
+
+    // After the start-up update check offered something new: the action
+    // dialog comes up a second later unless the user switched it off.
+    virtual void offerActionDialog() = 0;
+};
+
+} // namespace vq
