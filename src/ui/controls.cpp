@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include "ui/form.h"
+
 #include <algorithm>
 
 namespace vq {
@@ -18,6 +20,7 @@ bool Button::click() {
 
 void Button::doClick() {
     if (OnClick) OnClick();
+    if (modalResult_ != ModalResult::None) form().setModalResult(modalResult_);
 }
 
 void CheckBox::setChecked(bool checked) {

@@ -25,11 +25,17 @@ class Button : public Component {
     // The user's click: runs OnClick when the button can be reached;
     // returns whether it ran.
     bool click();
-    // A click from code: runs OnClick whatever the button's state.
+    // A click from code: runs OnClick whatever the button's state; a
+    // button with a modal result then gives it to its form.
     void doClick();
+    ModalResult modalResult() const { return modalResult_; }
+    void setModalResult(ModalResult result) { modalResult_ = result; }
 
   protected:
     explicit Button(Kind kind) : Component(kind) {}
+
+  private:
+    ModalResult modalResult_ = ModalResult::None;
 };
 
 // A push button drawn with the themed look.

@@ -74,11 +74,27 @@ void Form::setVisible(bool visible) {
 }
 
 void Form::close() {
-    if (OnCloseQuery && !OnCloseQuery()) return;
+    if (modal_ && modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
+    if (OnCloseQuery && !OnCloseQuery()) {
+        if (modal_) modalResult_ = ModalResult::None;
+        return;
+    }
     if (OnClose) OnClose();
     closed_ = true;
     hide();
     notify(Change::Closed);
+}
+
+void Form::beginModal() {
+    modal_ = true;
+    modalResult_ = ModalResult::None;
+}
+
+bool Form::modalDone() {
+    if (!modal_ || closed_ || !visible_) return true;
+    if (modalResult_ == ModalResult::None) return false;
+    close();
+    return closed_;
 }
 
 void Form::resized() {

@@ -21,6 +21,7 @@ class FormObserver {
 };
 
 enum class BorderStyle { Single, Sizeable, Dialog };
+
 enum class FormPosition { Designed, ScreenCenter, MainFormCenter };
 
 class Form : public Component {
@@ -70,6 +71,7 @@ class Form : public Component {
     void hide();
     // OnCloseQuery may refuse; otherwise OnClose runs, the form hides and the
     // backend learns it was closed (closing the main form ends the run).
+    // Closing a modal form without a result gives Cancel.
     void close();
     void setVisible(bool visible) override;
     // The form's windows count as closed once close() went through, until
@@ -79,6 +81,18 @@ class Form : public Component {
     // The focused component (nullptr: none). Moving the focus fires OnExit
     // on the components left and OnEnter on the ones entered, outermost first.
     Component* focusedComponent() const { return focused_; }
+
+    // Shown through Ui::showModal and not ended yet.
+    bool modal() const { return modal_; }
+    ModalResult modalResult() const { return modalResult_; }
+    // A result other than None ends the modal run once the current event is
+    // done (OnCloseQuery may refuse; the result then goes back to None).
+    void setModalResult(ModalResult result) { modalResult_ = result; }
+    // Backends only: around the modal run. modalDone() closes the form when
+    // it has a result and says whether the run is over.
+    void beginModal();
+    bool modalDone();
+    void endModal() { modal_ = false; }
     void focusChanged(Component* component);
 
     // Backends only: the observer that realises the form.
@@ -106,6 +120,8 @@ class Form : public Component {
     bool minimizeBox_ = true;
     bool maximizeBox_ = false;
     bool closed_ = false;
+    bool modal_ = false;
+    ModalResult modalResult_ = ModalResult::None;
     Component* focused_ = nullptr;
     FormObserver* observer_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // A report-style list view: columns, rows with caption, sub-items, check box,
-// data, icon index, and one selected row.
+// data, icon index and selection; one selected row, or several where the
+// window asks for multiple selection.
 
 #include "ui/component.h"
 
@@ -22,6 +23,7 @@ struct ListRow {
     bool checked = false;
     int imageIndex = -1;
     std::intptr_t data = 0;
+    bool selected = false;
 };
 
 struct ListViewStyle {
@@ -30,6 +32,7 @@ struct ListViewStyle {
     bool rowSelect = false;
     bool hotTrack = false;
     bool readOnly = true; // captions cannot be edited in place
+    bool multiSelect = false;
     friend bool operator==(const ListViewStyle&, const ListViewStyle&) = default;
 };
 
@@ -49,6 +52,10 @@ class ListView : public Component {
 
     // Rows. Index arguments out of range are ignored (getters return empty).
     int addRow(std::string caption, std::vector<std::string> subItems = {}, bool checked = false);
+    // Replaces every row in one change (a refreshed list of thousands of
+    // rows). The rows' selection flags are kept (only the first one in a
+    // single-selection list); no OnSelectItem runs.
+    void setRows(std::vector<ListRow> rows);
     std::size_t rowCount() const { return rows_.size(); }
     const std::vector<ListRow>& rows() const { return rows_; }
     const ListRow& row(std::size_t index) const;
@@ -64,10 +71,21 @@ class ListView : public Component {
     void removeRow(std::size_t index);
     void clear();
 
-    // -1: no row selected. Selecting from code runs OnSelectItem too (first
-    // for the row that loses the selection, then for the new one).
-    int selectedIndex() const { return selected_; }
+    // -1: no row selected; the first selected row when there are several.
+    int selectedIndex() const;
+    // Selects only this row (-1: none). Selecting from code runs
+    // OnSelectItem too, for each row whose state changes: first the rows
+    // that lose the selection, then the new one.
     void setSelectedIndex(int index);
+    bool multiSelect() const { return style_.multiSelect; }
+    // Turning it off keeps only the first selected row.
+    void setMultiSelect(bool on);
+    bool rowSelected(std::size_t index) const { return row(index).selected; }
+    // Selects or deselects one row, running OnSelectItem when it changes; in
+    // a single-selection list selecting a row deselects the other first.
+    void setRowSelected(std::size_t index, bool selected);
+    // The selected rows in ascending order.
+    std::vector<std::size_t> selectedRows() const;
 
     // Small icons. Returns the new icon's index, -1 when refused (no icon).
     int addIcon(IconHandle icon);
@@ -75,19 +93,34 @@ class ListView : public Component {
     void clearIcons();
 
     // The user's gestures (backends and tests): ignored when unreachable.
+    // A click on a row (-1: below the rows): selects only it, then OnClick.
     void userSelect(int index);
+    // Ctrl+click: toggles the row in a multiple-selection list (else as a
+    // click), then OnClick.
+    void userToggleSelect(std::size_t index);
+    // Shift+click: selects the rows from the last clicked one to this one
+    // (else as a click), then OnClick.
+    void userSelectRange(std::size_t index);
+    // A click on a column's header: runs OnColumnClick with its index.
+    void userClickColumn(int column);
     // Clicking a row's check box: the mark changes, then OnClick and
     // OnMouseUp run with the row under the mouse.
     void userCheck(std::size_t index, bool checked);
 
     std::function<void(int index, bool selected)> OnSelectItem;
+    std::function<void(int column)> OnColumnClick;
 
   private:
     ListViewStyle style_;
     std::vector<ListColumn> columns_;
     std::vector<ListRow> rows_;
     std::vector<IconHandle> icons_;
-    int selected_ = -1;
+    // Where a shift+click range starts.
+    int anchor_ = -1;
+    // Sets the row's flag, tells the backend and runs OnSelectItem.
+    void changeSelection(std::size_t index, bool selected);
+    // Deselects every row but `keep` (-1: all).
+    void deselectOthers(int keep);
 };
 
 } // namespace vq

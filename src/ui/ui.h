@@ -4,6 +4,7 @@
 // backend shows real windows; the headless backend runs forms in tests.
 
 #include "ui/dialogs.h"
+#include "ui/ui_types.h"
 
 #include <functional>
 #include <optional>
@@ -37,6 +38,11 @@ class Ui {
     virtual void run(Form& mainForm) = 0;
     virtual void terminate() = 0;
     virtual bool terminated() const = 0;
+
+    // Shows `form` (registered first if need be) and runs events until it
+    // has a result or is closed; the other windows take no input meanwhile.
+    // A form closed without a result gives Cancel.
+    virtual ModalResult showModal(Form& form) = 0;
 
     // The hourglass cursor while on.
     virtual void setBusyCursor(bool busy) = 0;

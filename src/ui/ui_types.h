@@ -94,6 +94,19 @@ enum class Change {
     Repaint,
 };
 
+// How a form shown modally ended. The named values are the message box's;
+// a window may give any other value, such as the id of the button pressed
+// (ModalResult{100}).
+enum class ModalResult : int {
+    None = 0,
+    Ok = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Yes = 6,
+    No = 7
+};
+
 // Captions use "&" to mark accelerator letters and "&&" for a literal "&".
 // Returns the text as a window displays it.
 std::string displayText(std::string_view caption);

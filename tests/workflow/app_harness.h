@@ -22,6 +22,7 @@ inline constexpr const char* DatabasePath = "C:\\Program Files\\Velqora Pro\\fil
 
 class RecordingUi : public HeadlessUi {
   public:
+    using HeadlessUi::HeadlessUi;
     void addForm(Form& form) override {
         registered.push_back(form.name() + "|" + form.caption());
         HeadlessUi::addForm(form);
@@ -53,7 +54,7 @@ class AppHarness {
     const ProgramWindows& windows() const { return program_->windows(); }
 
     FakeMachine machine;
-    RecordingUi ui;
+    RecordingUi ui{machine.clock()};
 
   private:
     std::unique_ptr<Velqora> program_;

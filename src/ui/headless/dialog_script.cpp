@@ -1,5 +1,7 @@
 #include "ui/headless/dialog_script.h"
 
+#include "ui/form.h"
+
 #include <utility>
 
 namespace vq {
@@ -18,6 +20,30 @@ void DialogScript::answerSaveFile(std::optional<std::string> path) {
 
 void DialogScript::answerFolder(std::optional<std::string> path) {
     folderAnswers_.push_back(std::move(path));
+}
+
+void DialogScript::answerModal(std::string formName, ModalResult result) {
+    modalAnswers_.push_back({std::move(formName), result, {}});
+}
+
+void DialogScript::answerModal(std::string formName, std::function<void(Form&)> steps) {
+    modalAnswers_.push_back({std::move(formName), ModalResult::None, std::move(steps)});
+}
+
+ModalAnswer DialogScript::modalAnswer(const Form& form) {
+    const std::string described =
+        "modal form " + form.name() + " (caption \"" + form.caption() + "\")";
+    if (modalAnswers_.empty()) fail("unanswered " + described);
+    if (modalAnswers_.front().formName != form.name()) {
+        fail(described + " came where the script expected " + modalAnswers_.front().formName);
+    }
+    ModalAnswer next = std::move(modalAnswers_.front());
+    modalAnswers_.pop_front();
+    return next;
+}
+
+void DialogScript::recordModal(const Form& form, ModalResult result) {
+    modals_.push_back({form.name(), form.caption(), result});
 }
 
 void DialogScript::fail(std::string description) {
@@ -68,6 +94,7 @@ std::optional<std::string> DialogScript::folderDialog(const FolderDialogOptions&
 void DialogScript::clearRecords() {
     boxes_.clear();
     fileDialogs_.clear();
+    modals_.clear();
 }
 
 std::vector<std::string> DialogScript::takeUnanswered() {

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kMaxRunPumps = 1'000'000;
 } // namespace
 
-HeadlessUi::HeadlessUi() {
+HeadlessUi::HeadlessUi(Clock& clock) : timers_(clock) {
     failureHandler_ = [](const std::string& report) {
         std::fprintf(stderr, "HeadlessUi: %s\n", report.c_str());
         std::abort();
@@ -94,7 +94,7 @@ void HeadlessUi::processMessages() {
     for (auto& event : events)
         event();
     if (action) action();
-    if (pumpStep_ > 0) timers_.advance(pumpStep_);
+    timers_.advance(pumpStep_);
 }
 
 void HeadlessUi::post(std::function<void()> event) {
@@ -140,6 +140,34 @@ void HeadlessUi::run(Form& mainForm) {
         if (n >= kMaxRunPumps) throw std::logic_error("HeadlessUi::run: actions never ran out");
         processMessages();
     }
+}
+
+ModalResult HeadlessUi::showModal(Form& form) {
+    if (form.visible()) throw std::logic_error("showModal: form " + form.name() + " is showing");
+    if (std::find(forms_.begin(), forms_.end(), &form) == forms_.end()) addForm(form);
+    // However the answer goes, the form ends its modal run hidden.
+    struct EndRun {
+        Form& form;
+        ~EndRun() {
+            form.endModal();
+            if (form.visible()) form.hide();
+        }
+    } end{form};
+    form.beginModal();
+    form.show();
+    ModalAnswer answer = script_.modalAnswer(form);
+    if (answer.steps) {
+        answer.steps(form);
+    } else {
+        form.setModalResult(answer.result);
+    }
+    if (!form.modalDone()) {
+        script_.fail("modal form " + form.name() + " left open by its scripted answer");
+    }
+    const ModalResult result =
+        form.modalResult() == ModalResult::None ? ModalResult::Cancel : form.modalResult();
+    script_.recordModal(form, result);
+    return result;
 }
 
 MsgResult HeadlessUi::messageBox(const MessageBoxOptions& options) {

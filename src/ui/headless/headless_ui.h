@@ -1,15 +1,18 @@
 #pragma once
 // Runs forms without windows, for workflow tests: user actions are queued,
-// dialogs are answered from a script, timers follow a test clock, and events
-// posted from other threads run when the test pumps messages.
+// dialogs and modal forms are answered from a script, timers follow the
+// machine's clock, and events posted from other threads run when the test
+// pumps messages.
 //
-//   HeadlessUi ui;
+//   FakeMachine machine;
+//   HeadlessUi ui(machine.clock());
 //   ui.addForm(form);
 //   form.show();
 //   ui.script().answerBox(MsgResult::Yes, "fix selected");
 //   ui.queue([&] { abortButton.click(); });  // runs inside the next pump
 //   scanButton.click();                       // its loop pumps; Abort runs there
-//   ui.advance(2000);                         // fires due timers
+//   ui.advance(2000);                         // moves the clock, fires due timers
+//   ui.script().answerModal("TForm12", [](Form& f) { f.findAs<Button>("OK")->click(); });
 
 #include "ui/form.h"
 #include "ui/headless/dialog_script.h"
@@ -29,7 +32,8 @@ namespace vq {
 
 class HeadlessUi : public Ui, private FormObserver {
   public:
-    HeadlessUi();
+    // Timers run by `clock` (the fake machine's: it moves when asked to sleep).
+    explicit HeadlessUi(Clock& clock);
     // Dialogs that came up without an answer and were never taken with
     // script().takeUnanswered() are reported through the failure handler.
     ~HeadlessUi() override;
@@ -51,6 +55,10 @@ class HeadlessUi : public Ui, private FormObserver {
     void run(Form& mainForm) override;
     void terminate() override { terminated_ = true; }
     bool terminated() const override { return terminated_; }
+    // Shows the form and runs the script's answer for it; the form ends
+    // hidden. No answer, or an answer that leaves it open, fails as an
+    // unanswered box does.
+    ModalResult showModal(Form& form) override;
     void setBusyCursor(bool busy) override { busyCursor_ = busy; }
     bool busyCursor() const { return busyCursor_; }
 
@@ -68,17 +76,19 @@ class HeadlessUi : public Ui, private FormObserver {
     // waiting. For tests that wait on a worker thread.
     bool waitForPosted(std::chrono::milliseconds timeout);
 
-    // The test clock, in ms. advance() fires the enabled timers that fall
-    // due, in order.
+    // The clock's tick count, in ms. advance() moves the clock and fires
+    // the enabled timers that fall due, in order.
     std::int64_t now() const { return timers_.now(); }
     std::size_t advance(std::int64_t ms) { return timers_.advance(ms); }
     bool timerRunning(const Timer& timer) const { return timers_.running(timer); }
     // Each processMessages() moves the clock by this much (default 0), so
-    // loops that wait on timer ticks end.
+    // loops that wait on timer ticks end; timers due by the clock fire there
+    // in any case.
     void setPumpClockStep(std::int64_t ms) { pumpStep_ = ms; }
 
     DialogScript& script() { return script_; }
     const std::vector<ShownBox>& boxes() const { return script_.boxes(); }
+    const std::vector<ShownModal>& modals() const { return script_.modals(); }
     const std::vector<std::string>& unansweredBoxes() const { return script_.unanswered(); }
 
     // The pop-up menu shown last (nullptr: none yet).

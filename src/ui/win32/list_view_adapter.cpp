@@ -1,5 +1,5 @@
 // Report-style list views: columns, rows with sub-items, check marks, small
-// icons and the selection.
+// icons, the selection of one row or several, and clicks on the headers.
 #include "ui/list_view.h"
 #include "ui/win32/adapters.h"
 
@@ -30,10 +30,11 @@ void applyStyle(ListView& list, HWND hwnd) {
     if (s.hotTrack) ex |= LVS_EX_TRACKSELECT;
     const DWORD old = static_cast<DWORD>(SendMessageA(hwnd, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
     SendMessageA(hwnd, LVM_SETEXTENDEDLISTVIEWSTYLE, ~0u, ex);
-    LONG_PTR style = GetWindowLongPtrA(hwnd, GWL_STYLE);
-    style =
-        s.readOnly ? (style & ~static_cast<LONG_PTR>(LVS_EDITLABELS)) : (style | LVS_EDITLABELS);
-    SetWindowLongPtrA(hwnd, GWL_STYLE, style);
+    const LONG_PTR before = GetWindowLongPtrA(hwnd, GWL_STYLE);
+    LONG_PTR style = before & ~static_cast<LONG_PTR>(LVS_EDITLABELS | LVS_SINGLESEL);
+    if (!s.readOnly) style |= LVS_EDITLABELS;
+    if (!s.multiSelect) style |= LVS_SINGLESEL;
+    if (style != before) SetWindowLongPtrA(hwnd, GWL_STYLE, style);
     // Check boxes switched back on start unticked: put the marks back.
     if ((old & LVS_EX_CHECKBOXES) == 0 && s.checkBoxes) {
         for (std::size_t i = 0; i < list.rowCount(); ++i) {
@@ -64,14 +65,16 @@ void applyColumns(ListView& list, HWND hwnd) {
     }
 }
 
-void applySelection(ListView& list, HWND hwnd) {
-    const int selected = list.selectedIndex();
-    if (selected < 0) {
-        setItemState(hwnd, -1, 0, LVIS_SELECTED);
+// One row's selection; a selected row also gets the focus and is scrolled
+// into view.
+void applySelection(const ListView& list, HWND hwnd, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.rowCount()) return;
+    if (!list.rowSelected(static_cast<std::size_t>(index))) {
+        setItemState(hwnd, index, 0, LVIS_SELECTED);
         return;
     }
-    setItemState(hwnd, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    SendMessageA(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(selected), FALSE);
+    setItemState(hwnd, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SendMessageA(hwnd, LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
 }
 
 void setRow(ListView& list, HWND hwnd, int index, bool insert) {
@@ -95,15 +98,17 @@ void setRow(ListView& list, HWND hwnd, int index, bool insert) {
     if (list.checkBoxes()) {
         setItemState(hwnd, index, INDEXTOSTATEIMAGEMASK(row.checked ? 2 : 1), LVIS_STATEIMAGEMASK);
     }
-    if (insert && list.selectedIndex() == index) applySelection(list, hwnd);
+    if (insert && row.selected) applySelection(list, hwnd, index);
 }
 
+// All rows at once, drawn once at the end; the list makes room for them
+// before the first is inserted.
 void fillRows(ListView& list, HWND hwnd) {
     SendMessageA(hwnd, WM_SETREDRAW, FALSE, 0);
     SendMessageA(hwnd, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageA(hwnd, LVM_SETITEMCOUNT, list.rowCount(), 0);
     for (std::size_t i = 0; i < list.rowCount(); ++i)
         setRow(list, hwnd, static_cast<int>(i), true);
-    applySelection(list, hwnd);
     SendMessageA(hwnd, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -130,7 +135,7 @@ class ListViewAdapter : public ControlAdapter {
         WindowSpec s;
         s.className = WC_LISTVIEWA;
         s.exStyle = WS_EX_CLIENTEDGE;
-        s.style = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP;
+        s.style = LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP;
         return s;
     }
 
@@ -169,7 +174,7 @@ class ListViewAdapter : public ControlAdapter {
             applyColumns(list, hwnd);
             break;
         case Change::Selection:
-            applySelection(list, hwnd);
+            applySelection(list, hwnd, index);
             break;
         case Change::Icons:
             applyIcons(list, *native);
@@ -201,6 +206,11 @@ class ListViewAdapter : public ControlAdapter {
         case NM_DBLCLK:
             host.guard([&] { list.doubleClick(); });
             return 0;
+        case LVN_COLUMNCLICK: {
+            const int column = reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
+            host.guard([&] { list.userClickColumn(column); });
+            return 0;
+        }
         default:
             return 0;
         }
@@ -208,7 +218,13 @@ class ListViewAdapter : public ControlAdapter {
 
   private:
     static void itemChanged(ListView& list, const NMLISTVIEW& nm, NativeHost& host) {
-        if (nm.iItem < 0 || (nm.uChanged & LVIF_STATE) == 0) return;
+        if ((nm.uChanged & LVIF_STATE) == 0) return;
+        if (nm.iItem < 0) {
+            // A change of every row at once: the model reads the selection back.
+            if ((nm.uNewState ^ nm.uOldState) & LVIS_SELECTED)
+                readSelection(list, nm.hdr.hwndFrom, host);
+            return;
+        }
         const UINT oldImage = (nm.uOldState & LVIS_STATEIMAGEMASK) >> 12;
         const UINT newImage = (nm.uNewState & LVIS_STATEIMAGEMASK) >> 12;
         const auto row = static_cast<std::size_t>(nm.iItem);
@@ -217,10 +233,13 @@ class ListViewAdapter : public ControlAdapter {
         }
         const bool was = (nm.uOldState & LVIS_SELECTED) != 0;
         const bool now = (nm.uNewState & LVIS_SELECTED) != 0;
-        if (now && !was) {
-            host.guard([&] { list.setSelectedIndex(nm.iItem); });
-        } else if (was && !now && list.selectedIndex() == nm.iItem) {
-            host.guard([&] { list.setSelectedIndex(-1); });
+        if (was != now) host.guard([&] { list.setRowSelected(row, now); });
+    }
+
+    static void readSelection(ListView& list, HWND hwnd, NativeHost& host) {
+        for (std::size_t i = 0; i < list.rowCount(); ++i) {
+            const bool on = SendMessageA(hwnd, LVM_GETITEMSTATE, i, LVIS_SELECTED) != 0;
+            if (on != list.rowSelected(i)) host.guard([&] { list.setRowSelected(i, on); });
         }
     }
 

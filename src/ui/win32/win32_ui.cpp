@@ -147,6 +147,49 @@ void Win32Ui::run(Form& mainForm) {
     terminated_ = true;
 }
 
+ModalResult Win32Ui::showModal(Form& form) {
+    if (form.visible()) throw std::logic_error("showModal: form " + form.name() + " is showing");
+    if (std::find(forms_.begin(), forms_.end(), &form) == forms_.end()) addForm(form);
+    // Our other windows take no input while the form runs.
+    HWND active = GetActiveWindow();
+    std::vector<HWND> disabled;
+    for (Form* other : forms_) {
+        HWND hwnd = other != &form ? handleOf(*other) : nullptr;
+        if (hwnd != nullptr && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+            EnableWindow(hwnd, FALSE);
+            disabled.push_back(hwnd);
+        }
+    }
+    form.beginModal();
+    guarded([&] { form.show(); });
+    bool done = true;
+    guarded([&] { done = form.modalDone(); });
+    MSG msg;
+    while (!done && !terminated_) {
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // The quit message belongs to the outer loop.
+            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        dispatch(msg);
+        // An error in a close handler ends the run rather than repeating.
+        done = true;
+        guarded([&] { done = form.modalDone(); });
+    }
+    // Enabled again before the form hides, so the activation comes back to us.
+    for (HWND hwnd : disabled)
+        EnableWindow(hwnd, TRUE);
+    const ModalResult result =
+        form.modalResult() == ModalResult::None ? ModalResult::Cancel : form.modalResult();
+    form.endModal();
+    guarded([&] {
+        if (form.visible()) form.hide();
+    });
+    if (active != nullptr && IsWindow(active)) SetActiveWindow(active);
+    return result;
+}
+
 void Win32Ui::terminate() {
     if (terminated_) return;
     terminated_ = true;

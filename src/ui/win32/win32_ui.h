@@ -49,6 +49,7 @@ class Win32Ui : public Ui, private FormObserver, private win32::NativeHost {
     void run(Form& mainForm) override;
     void terminate() override;
     bool terminated() const override { return terminated_; }
+    ModalResult showModal(Form& form) override;
     void setBusyCursor(bool busy) override;
 
     using Ui::messageBox;

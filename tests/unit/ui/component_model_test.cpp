@@ -251,6 +251,157 @@ TEST(ComponentModel, ListViewRowsChecksAndSelection) {
     EXPECT_EQ(list.columns()[1].width, 345);
 }
 
+namespace {
+
+// A task-manager-like list of five processes, columns and a selection log.
+struct ProcessList {
+    Form form{"TfrmMain", "Runtime & Process Manager", 600, 400};
+    ListView& list = form.add<ListView>("ListView1", "", {0, 0, 500, 300});
+    std::vector<std::pair<int, bool>> selections;
+    ProcessList() {
+        form.show();
+        list.addColumn("Process", 150);
+        list.addColumn("PID", 60);
+        for (const char* name : {"a.exe", "b.exe", "c.exe", "d.exe", "e.exe"})
+            list.addRow(name);
+        list.OnSelectItem = [this](int i, bool on) { selections.emplace_back(i, on); };
+    }
+};
+
+using Selections = std::vector<std::pair<int, bool>>;
+using Rows = std::vector<std::size_t>;
+
+} // namespace
+
+TEST(ComponentModel, ListViewMultipleSelectionKeepsEachRowsState) {
+    ProcessList p;
+    ListView& list = p.list;
+    // A single-selection list: selecting a row deselects the other.
+    list.setRowSelected(1, true);
+    list.setRowSelected(3, true);
+    EXPECT_EQ(list.selectedRows(), (Rows{3}));
+    EXPECT_EQ(p.selections, (Selections{{1, true}, {1, false}, {3, true}}));
+
+    p.selections.clear();
+    list.setMultiSelect(true);
+    list.setRowSelected(0, true);
+    list.setRowSelected(4, true);
+    list.setRowSelected(3, true); // already selected: no event
+    EXPECT_EQ(list.selectedRows(), (Rows{0, 3, 4}));
+    EXPECT_EQ(list.selectedIndex(), 0);
+    EXPECT_TRUE(list.rowSelected(4));
+    EXPECT_FALSE(list.rowSelected(1));
+    EXPECT_FALSE(list.rowSelected(99));
+    EXPECT_EQ(p.selections, (Selections{{0, true}, {4, true}}));
+
+    // Removing a row shifts the selection with the rows.
+    list.removeRow(3);
+    EXPECT_EQ(list.selectedRows(), (Rows{0, 3}));
+    EXPECT_EQ(list.row(3).caption, "e.exe");
+
+    // setSelectedIndex selects only that row; the others go first.
+    p.selections.clear();
+    list.setRowSelected(1, true);
+    list.setSelectedIndex(3);
+    EXPECT_EQ(list.selectedRows(), (Rows{3}));
+    EXPECT_EQ(p.selections, (Selections{{1, true}, {0, false}, {1, false}}));
+
+    // Back to single selection: only the first selected row stays.
+    list.setRowSelected(0, true);
+    list.setRowSelected(2, true);
+    p.selections.clear();
+    list.setMultiSelect(false);
+    EXPECT_EQ(list.selectedRows(), (Rows{0}));
+    EXPECT_EQ(p.selections, (Selections{{2, false}, {3, false}}));
+}
+
+TEST(ComponentModel, ListViewUserSelectionWithCtrlAndShift) {
+    ProcessList p;
+    ListView& list = p.list;
+    int clicks = 0;
+    list.OnClick = [&] { ++clicks; };
+
+    // Without multiple selection, ctrl and shift clicks are plain clicks.
+    list.userToggleSelect(1);
+    list.userSelectRange(3);
+    EXPECT_EQ(list.selectedRows(), (Rows{3}));
+
+    list.setMultiSelect(true);
+    list.userSelect(1);
+    list.userToggleSelect(3);
+    EXPECT_EQ(list.selectedRows(), (Rows{1, 3}));
+    list.userToggleSelect(1); // ctrl+click on a selected row deselects it
+    EXPECT_EQ(list.selectedRows(), (Rows{3}));
+    // Shift+click: from the row last clicked without shift (1) to this one,
+    // nothing else.
+    list.userSelectRange(0);
+    EXPECT_EQ(list.selectedRows(), (Rows{0, 1}));
+    list.userSelectRange(4);
+    EXPECT_EQ(list.selectedRows(), (Rows{1, 2, 3, 4}));
+    list.userSelect(-1); // a click below the rows
+    EXPECT_TRUE(list.selectedRows().empty());
+    EXPECT_EQ(clicks, 8);
+
+    list.userToggleSelect(9); // no such row
+    list.setEnabled(false);
+    list.userToggleSelect(2);
+    list.userSelectRange(2);
+    EXPECT_TRUE(list.selectedRows().empty());
+    EXPECT_EQ(clicks, 8);
+}
+
+TEST(ComponentModel, ListViewBulkRowsReplaceEverythingInOneChange) {
+    ProcessList p;
+    ListView& list = p.list;
+    list.setSelectedIndex(2);
+    RecordingObserver observer;
+    p.form.setObserver(&observer);
+    p.selections.clear();
+
+    std::vector<ListRow> rows(5000);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].caption = "proc" + std::to_string(i) + ".exe";
+        rows[i].subItems = {std::to_string(1000 + i)};
+        rows[i].data = static_cast<std::intptr_t>(i);
+    }
+    rows[10].selected = true;
+    rows[20].selected = true;
+    rows[4999].checked = true;
+    list.setRows(rows);
+
+    ASSERT_EQ(observer.changes.size(), 1u);
+    EXPECT_EQ(observer.changes[0], std::make_tuple(std::string("ListView1"), Change::Items, -1));
+    EXPECT_TRUE(p.selections.empty()); // a bulk set runs no selection events
+    EXPECT_EQ(list.rowCount(), 5000u);
+    EXPECT_EQ(list.row(4321).caption, "proc4321.exe");
+    EXPECT_EQ(list.subItem(4321, 0), "5321");
+    EXPECT_EQ(list.row(77).data, 77);
+    EXPECT_TRUE(list.checked(4999));
+    // A single-selection list keeps the first selected row only.
+    EXPECT_EQ(list.selectedRows(), (Rows{10}));
+
+    list.setMultiSelect(true);
+    list.setRows(rows);
+    EXPECT_EQ(list.selectedRows(), (Rows{10, 20}));
+    list.setRows({});
+    EXPECT_EQ(list.rowCount(), 0u);
+    EXPECT_EQ(list.selectedIndex(), -1);
+    p.form.setObserver(nullptr);
+}
+
+TEST(ComponentModel, ListViewColumnClickNamesTheColumn) {
+    ProcessList p;
+    std::vector<int> clicked;
+    p.list.OnColumnClick = [&](int column) { clicked.push_back(column); };
+    p.list.userClickColumn(1);
+    p.list.userClickColumn(0);
+    p.list.userClickColumn(2); // only two columns
+    p.list.userClickColumn(-1);
+    p.list.setVisible(false);
+    p.list.userClickColumn(0);
+    EXPECT_EQ(clicked, (std::vector<int>{1, 0}));
+}
+
 TEST(ComponentModel, ListViewUserCheckReportsTheRowUnderTheMouse) {
     Form form("F", "F", 100, 100);
     auto& list = form.add<ListView>("List3", "", {});

@@ -1,14 +1,26 @@
+#include "platform/fake/fake_clock.h"
 #include "ui/headless/headless_ui.h"
 #include "ui/ui_all.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 using namespace vq;
 
 namespace {
+
+// The machine's time of day as a timer handler sees it ("12:00:00.010"; the
+// fake clock starts at noon).
+std::string timeOfDay(FakeClock& clock) {
+    const DateTime t = clock.now();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second,
+                  t.millisecond);
+    return text;
+}
 
 // A main window with the scan loop's shape: "Quick scan" runs steps and
 // pumps messages between them until "Abort" sets the flag.
@@ -38,7 +50,8 @@ struct ScanWindow {
 } // namespace
 
 TEST(HeadlessUi, ScriptedAnswersAreUsedInOrderAndEveryBoxIsRecorded) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     ui.script().answerBox(MsgResult::Yes, "fix selected");
     ui.script().answerBox(MsgResult::Ok);
 
@@ -68,7 +81,8 @@ TEST(HeadlessUi, ScriptedAnswersAreUsedInOrderAndEveryBoxIsRecorded) {
 }
 
 TEST(HeadlessUi, AnUnansweredBoxThrowsAndIsListed) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     EXPECT_THROW(ui.messageBox("Surprise", "Alert", MsgButtons::Ok, MsgIcon::Information),
                  UnansweredDialog);
     // A box whose text does not match the scripted answer counts as unanswered.
@@ -87,7 +101,8 @@ TEST(HeadlessUi, AnUnansweredBoxThrowsAndIsListed) {
 TEST(HeadlessUi, UnansweredBoxesSwallowedByTheProgramStillFailAtTheEnd) {
     std::string report;
     {
-        HeadlessUi ui;
+        FakeClock clock;
+        HeadlessUi ui(clock);
         ui.setFailureHandler([&](const std::string& r) { report = r; });
         try {
             ui.messageBox("Cannot open file files.dat", "Velqora Pro v4 - SE", MsgButtons::Ok,
@@ -100,7 +115,8 @@ TEST(HeadlessUi, UnansweredBoxesSwallowedByTheProgramStillFailAtTheEnd) {
 }
 
 TEST(HeadlessUi, OkBoxesCanBeAnsweredAutomaticallyButQuestionsCannot) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     ui.script().setAutoAnswerOk(true);
     EXPECT_EQ(ui.messageBox("Info", "Information", MsgButtons::Ok, MsgIcon::Information),
               MsgResult::Ok);
@@ -110,7 +126,8 @@ TEST(HeadlessUi, OkBoxesCanBeAnsweredAutomaticallyButQuestionsCannot) {
 }
 
 TEST(HeadlessUi, FileAndFolderDialogsAnswerFromTheScript) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     ui.script().answerOpenFile("C:\\x\\a.exe");
     ui.script().answerOpenFile(std::nullopt);
     ui.script().answerSaveFile("C:\\report.txt");
@@ -131,37 +148,65 @@ TEST(HeadlessUi, FileAndFolderDialogsAnswerFromTheScript) {
     EXPECT_EQ(ui.script().fileDialogs()[2].filter, "Text files (*.txt)|*.txt");
 }
 
-TEST(HeadlessUi, TimersFireByTheTestClockInOrder) {
-    HeadlessUi ui;
+TEST(HeadlessUi, TimersFireByTheMachineClockInOrder) {
+    FakeClock clock;
+    HeadlessUi ui(clock);
     Form form("F", "F", 10, 10);
     auto& fast = form.add<Timer>("Timer1");
     auto& slow = form.add<Timer>("Timer3");
     std::vector<std::string> log;
     fast.setInterval(10);
     slow.setInterval(25);
-    fast.OnTimer = [&] { log.push_back("fast@" + std::to_string(ui.now())); };
-    slow.OnTimer = [&] { log.push_back("slow@" + std::to_string(ui.now())); };
+    fast.OnTimer = [&] { log.push_back("fast@" + timeOfDay(clock)); };
+    slow.OnTimer = [&] { log.push_back("slow@" + timeOfDay(clock)); };
     fast.setEnabled(true); // before the form is registered
     ui.addForm(form);
     slow.setEnabled(true);
 
     EXPECT_EQ(ui.advance(9), 0u);
-    EXPECT_EQ(ui.advance(21), 4u); // clock 30
-    EXPECT_EQ(log, (std::vector<std::string>{"fast@10", "fast@20", "slow@25", "fast@30"}));
-    EXPECT_EQ(ui.now(), 30);
+    EXPECT_EQ(ui.advance(21), 4u);
+    EXPECT_EQ(log, (std::vector<std::string>{"fast@12:00:00.010", "fast@12:00:00.020",
+                                             "slow@12:00:00.025", "fast@12:00:00.030"}));
+    EXPECT_EQ(clock.tickCount(), 1000030u);
+    EXPECT_EQ(ui.now(), 1000030);
 
     // A disabled timer does not fire; enabling restarts its interval.
     log.clear();
     fast.setEnabled(false);
     EXPECT_FALSE(ui.timerRunning(fast));
-    ui.advance(20); // clock 50: slow at 50
+    ui.advance(20);
     fast.setEnabled(true);
-    ui.advance(10); // clock 60: fast at 60
-    EXPECT_EQ(log, (std::vector<std::string>{"slow@50", "fast@60"}));
+    ui.advance(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"slow@12:00:00.050", "fast@12:00:00.060"}));
+}
+
+TEST(HeadlessUi, TimersFireOnTheNextPumpWhenTheProgramMovesTheClock) {
+    FakeClock clock;
+    HeadlessUi ui(clock);
+    Form form("TForm1", "T", 10, 10);
+    auto& timer = form.add<Timer>("Timer1");
+    timer.setInterval(1000);
+    std::vector<std::string> log;
+    timer.OnTimer = [&] { log.push_back(timeOfDay(clock)); };
+    ui.addForm(form);
+    timer.setEnabled(true);
+
+    clock.sleep(999); // the program waits on the machine's clock
+    ui.processMessages();
+    EXPECT_TRUE(log.empty());
+    clock.advance(2001);
+    EXPECT_TRUE(log.empty()); // only a pump delivers timer events
+    ui.processMessages();
+    // Three periods passed without a pump: one timer event, as a window gets.
+    EXPECT_EQ(log, (std::vector<std::string>{"12:00:03.000"}));
+    EXPECT_EQ(clock.tickCount(), 1003000u);
+    ui.advance(1000);
+    EXPECT_EQ(log, (std::vector<std::string>{"12:00:03.000", "12:00:04.000"}));
 }
 
 TEST(HeadlessUi, AOneShotTimerStopsItselfAndCanStartAnother) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     Form main("TForm1", "T", 10, 10);
     Form dialog("TForm2", "Select your action", 10, 10);
     auto& timer3 = main.add<Timer>("Timer3");
@@ -191,7 +236,8 @@ TEST(HeadlessUi, AOneShotTimerStopsItselfAndCanStartAnother) {
 }
 
 TEST(HeadlessUi, QueuedActionsRunOnePerPumpInsideLongLoops) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     ScanWindow w(ui);
     w.form.show();
     ui.queue([&] { w.scan.click(); }); // disabled while the scan runs: ignored
@@ -204,7 +250,8 @@ TEST(HeadlessUi, QueuedActionsRunOnePerPumpInsideLongLoops) {
 }
 
 TEST(HeadlessUi, PumpClockStepLetsTimerDrivenWaitsEnd) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     ScanWindow w(ui);
     w.form.show();
     double seconds = 0;
@@ -222,7 +269,8 @@ TEST(HeadlessUi, PumpClockStepLetsTimerDrivenWaitsEnd) {
 }
 
 TEST(HeadlessUi, PostFromAnotherThreadRunsOnTheNextPump) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     std::atomic<int> delivered{0};
     std::thread::id ranOn;
     std::thread worker([&] {
@@ -242,7 +290,8 @@ TEST(HeadlessUi, PostFromAnotherThreadRunsOnTheNextPump) {
 }
 
 TEST(HeadlessUi, RunEndsWhenTheMainFormClosesOrNothingIsLeft) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     ScanWindow w(ui);
     int resizes = 0;
     w.form.OnResize = [&] { ++resizes; };
@@ -255,7 +304,7 @@ TEST(HeadlessUi, RunEndsWhenTheMainFormClosesOrNothingIsLeft) {
     EXPECT_EQ(resizes, 1); // shown once
     EXPECT_EQ(ui.queuedActions(), 1u);
 
-    HeadlessUi idle;
+    HeadlessUi idle(clock);
     ScanWindow other(idle);
     idle.run(other.form); // nothing queued: returns at once with the form open
     EXPECT_TRUE(other.form.visible());
@@ -266,7 +315,8 @@ TEST(HeadlessUi, RunEndsWhenTheMainFormClosesOrNothingIsLeft) {
 }
 
 TEST(HeadlessUi, RemembersTheLastPopupAndTheBusyCursor) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     Form form("TFormR", "Report Manager", 10, 10);
     auto& pop = form.add<PopupMenu>("Pop2");
     ui.addForm(form);
@@ -280,7 +330,8 @@ TEST(HeadlessUi, RemembersTheLastPopupAndTheBusyCursor) {
 TEST(HeadlessUiDeathTest, ByDefaultALeftUnansweredBoxAbortsTheTestProgram) {
     EXPECT_DEATH(
         {
-            HeadlessUi ui;
+            FakeClock clock;
+            HeadlessUi ui(clock);
             try {
                 ui.messageBox("Lost box", "Alert", MsgButtons::Ok, MsgIcon::Information);
             } catch (const UnansweredDialog&) {
@@ -290,7 +341,8 @@ TEST(HeadlessUiDeathTest, ByDefaultALeftUnansweredBoxAbortsTheTestProgram) {
 }
 
 TEST(HeadlessUi, AFormDestroyedFirstLeavesNoTimersBehind) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     {
         Form form("F", "F", 10, 10);
         auto& timer = form.add<Timer>("Timer1");
@@ -304,13 +356,15 @@ TEST(HeadlessUi, AFormDestroyedFirstLeavesNoTimersBehind) {
 }
 
 TEST(HeadlessUi, RunDoesNotRegisterARegisteredFormAgain) {
+    FakeClock clock;
     struct CountingUi : HeadlessUi {
+        using HeadlessUi::HeadlessUi;
         int registrations = 0;
         void addForm(Form& form) override {
             ++registrations;
             HeadlessUi::addForm(form);
         }
-    } ui;
+    } ui(clock);
     Form main("TForm1", "T", 10, 10);
     ui.addForm(main);
     ui.run(main);
@@ -321,19 +375,113 @@ TEST(HeadlessUi, RunDoesNotRegisterARegisteredFormAgain) {
 }
 
 TEST(HeadlessUi, TimersDueAtTheSameTimeFireInTheOrderTheyWereScheduled) {
-    HeadlessUi ui;
+    FakeClock clock;
+    HeadlessUi ui(clock);
     Form form("F", "F", 10, 10);
     auto& slow = form.add<Timer>("A");
     auto& fast = form.add<Timer>("B");
     std::vector<std::string> log;
     slow.setInterval(20);
     fast.setInterval(10);
-    slow.OnTimer = [&] { log.push_back("A@" + std::to_string(ui.now())); };
-    fast.OnTimer = [&] { log.push_back("B@" + std::to_string(ui.now())); };
+    slow.OnTimer = [&] { log.push_back("A@" + timeOfDay(clock)); };
+    fast.OnTimer = [&] { log.push_back("B@" + timeOfDay(clock)); };
     ui.addForm(form);
     slow.setEnabled(true);
     fast.setEnabled(true);
     ui.advance(20);
-    // At 20 both are due: A has waited since 0, B was rescheduled at 10.
-    EXPECT_EQ(log, (std::vector<std::string>{"B@10", "A@20", "B@20"}));
+    // At 20 ms both are due: A has waited since 0, B was rescheduled at 10.
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"B@12:00:00.010", "A@12:00:00.020", "B@12:00:00.020"}));
+}
+
+namespace {
+
+// A question window: OK and Cancel give their results, "Details" a button id
+// of its own, and a check box the caller reads afterwards.
+struct ConfirmForm {
+    Form form{"TForm12", "Confirm cleaning", 300, 120};
+    CheckBox& backup =
+        form.add<CheckBox>("cbxBackup", "Keep a copy in quarantine", {8, 8, 200, 20});
+    Button& ok = form.add<Button>("btnOK", "OK", {8, 80, 75, 25});
+    Button& cancel = form.add<Button>("btnCancel", "Cancel", {90, 80, 75, 25});
+    Button& details = form.add<Button>("btnDetails", "Details", {172, 80, 75, 25});
+    int shows = 0;
+    bool mayClose = true;
+    ConfirmForm() {
+        ok.setModalResult(ModalResult::Ok);
+        cancel.setModalResult(ModalResult::Cancel);
+        details.setModalResult(ModalResult{100});
+        form.OnShow = [this] { ++shows; };
+        form.OnCloseQuery = [this] { return mayClose; };
+    }
+};
+
+} // namespace
+
+TEST(HeadlessUi, ModalFormsEndWithTheResultTheirScriptedAnswerGives) {
+    FakeClock clock;
+    HeadlessUi ui(clock);
+    ConfirmForm confirm;
+    ui.script().answerModal("TForm12", [](Form& f) {
+        f.findAs<CheckBox>("cbxBackup")->click();
+        f.findAs<Button>("btnOK")->click();
+    });
+    ui.script().answerModal("TForm12", [](Form& f) { f.findAs<Button>("btnDetails")->click(); });
+    ui.script().answerModal("TForm12", [](Form& f) { f.close(); }); // the window's close box
+    ui.script().answerModal("TForm12", ModalResult::No);
+
+    EXPECT_EQ(ui.showModal(confirm.form), ModalResult::Ok);
+    EXPECT_TRUE(confirm.backup.checked());
+    EXPECT_FALSE(confirm.form.visible());
+    EXPECT_FALSE(confirm.form.modal());
+    EXPECT_EQ(ui.showModal(confirm.form), ModalResult{100});
+    EXPECT_EQ(ui.showModal(confirm.form), ModalResult::Cancel);
+    EXPECT_EQ(ui.showModal(confirm.form), ModalResult::No);
+    EXPECT_EQ(confirm.shows, 4);
+    ASSERT_EQ(ui.modals().size(), 4u);
+    EXPECT_EQ(ui.modals()[0].form, "TForm12");
+    EXPECT_EQ(ui.modals()[0].caption, "Confirm cleaning");
+    EXPECT_EQ(ui.modals()[1].result, ModalResult{100});
+    EXPECT_EQ(ui.script().pendingModalAnswers(), 0u);
+}
+
+TEST(HeadlessUi, AnUnansweredOrUnfinishedModalFormFailsLikeAnUnansweredBox) {
+    FakeClock clock;
+    HeadlessUi ui(clock);
+    ConfirmForm confirm;
+    Form other("TForm3", "About", 100, 100);
+
+    EXPECT_THROW(ui.showModal(confirm.form), UnansweredDialog);
+    EXPECT_FALSE(confirm.form.visible());
+    // An answer meant for another form does not answer this one.
+    ui.script().answerModal("TForm3", ModalResult::Ok);
+    EXPECT_THROW(ui.showModal(confirm.form), UnansweredDialog);
+    EXPECT_EQ(ui.showModal(other), ModalResult::Ok);
+    // The window refuses to close: the scripted OK leaves it open.
+    confirm.mayClose = false;
+    ui.script().answerModal("TForm12", [](Form& f) { f.findAs<Button>("btnOK")->click(); });
+    EXPECT_THROW(ui.showModal(confirm.form), UnansweredDialog);
+    EXPECT_FALSE(confirm.form.visible());
+    EXPECT_EQ(confirm.form.modalResult(), ModalResult::None);
+
+    const auto unanswered = ui.script().takeUnanswered();
+    ASSERT_EQ(unanswered.size(), 3u);
+    EXPECT_NE(unanswered[0].find("unanswered modal form TForm12"), std::string::npos);
+    EXPECT_NE(unanswered[1].find("expected TForm3"), std::string::npos);
+    EXPECT_NE(unanswered[2].find("left open"), std::string::npos);
+    EXPECT_EQ(ui.modals().size(), 1u);
+}
+
+TEST(HeadlessUiDeathTest, AnUnansweredModalFormSwallowedByTheProgramAbortsTheTestProgram) {
+    EXPECT_DEATH(
+        {
+            FakeClock clock;
+            HeadlessUi ui(clock);
+            ConfirmForm confirm;
+            try {
+                ui.showModal(confirm.form);
+            } catch (const UnansweredDialog&) {
+            }
+        },
+        "modal form TForm12");
 }
