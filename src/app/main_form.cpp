@@ -268,7 +268,8 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormResize() {
-    showDatabaseDate();
+    // A language loaded since the last showing shows at the next resize.
+    showWelcomeTexts();
 }
 
 void TForm1::Timer1Timer() {

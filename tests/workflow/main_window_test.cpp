@@ -106,12 +106,23 @@ TEST_F(MainWindow, ShowingSetsTheStopFlagTheGroupCaptionAndStartsTheUpdateTimer)
     EXPECT_EQ(main().Label2.caption(), "Stand: " + Header);
 }
 
-TEST_F(MainWindow, ResizeRefreshesTheDatabaseDate) {
+TEST_F(MainWindow, ResizeRefreshesTheDatabaseDateAndTheGroupCaptionButNothingElseOfShowing) {
+    // Texts changed since the showing, as a language loaded later changes them.
+    h.app().messages[178] = "Willkommen";
+    h.app().messages[62] = "Stand: ";
     main().sb1.setPanelText(2, "stale");
     main().Label2.setCaption("stale");
+    h.ui.advance(2000);
+    ASSERT_FALSE(main().Timer3.enabled());
+    h.app().ScanAborted = false;
+
     main().resized();
-    EXPECT_EQ(main().sb1.panelText(2), "Last Update: " + Header);
-    EXPECT_EQ(main().Label2.caption(), "Last Update: " + Header);
+    EXPECT_EQ(main().GroupBox1.caption(), "Willkommen");
+    EXPECT_EQ(main().sb1.panelText(2), "Stand: Database of 12.03.2014           ");
+    EXPECT_EQ(main().Label2.caption(), "Stand: Database of 12.03.2014           ");
+    // Only a showing sets the stop flag and starts the update check.
+    EXPECT_FALSE(h.app().ScanAborted);
+    EXPECT_FALSE(main().Timer3.enabled());
 }
 
 TEST_F(MainWindow, Timer3TicksOnceAfterTwoSecondsAndStops) {
