@@ -40,6 +40,10 @@ expected="Last Update: $header"
 grep -qxF "status 2: $expected" "$texts" || fail "panel 2 does not read '$expected'"
 grep -qxF "Static: $expected" "$texts" || fail "no label reads '$expected'"
 echo "panel 2: $expected"
+# The task bar shows the application title, not the main window's caption.
+grep -qxF "task bar: Velqora Pro v4 - SE" "$texts" \
+  || fail "task bar reads '$(grep '^task bar: ' "$texts")', not the application title"
+echo "task bar: Velqora Pro v4 - SE"
 
 (cd "$win" && "$root/scripts/wine-exec.sh" close_window.exe "Velqora Pro - SE") || fail "could not ask the window to close"
 code=124

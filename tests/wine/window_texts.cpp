@@ -1,8 +1,11 @@
 // Writes the texts of a top-level window's controls to a file, one line per
-// control ("class: text"), and each status-bar panel as "status N: text".
+// control ("class: text"), each status-bar panel as "status N: text", and
+// the title of the window whose task-bar button stands for it as
+// "task bar: text".
 // Status-bar texts live in the other process, so they are fetched through a
 // buffer allocated there. Usage: window_texts.exe "Caption" out.txt
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <cstdio>
@@ -44,6 +47,23 @@ BOOL CALLBACK dumpChild(HWND child, LPARAM param) {
     return TRUE;
 }
 
+// An owned window has no task-bar button of its own (unless it asks for one):
+// the top of its owner chain has it, when visible and not a tool window.
+void dumpTaskBar(HWND window, FILE* out) {
+    HWND w = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        if ((GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0) break;
+        HWND owner = GetWindow(w, GW_OWNER);
+        if (owner == nullptr) break;
+        w = owner;
+    }
+    const bool button =
+        IsWindowVisible(w) && (GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0;
+    char text[1024] = {};
+    GetWindowTextA(w, text, sizeof text);
+    std::fprintf(out, "task bar: %s\n", button ? text : "(no button)");
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -55,6 +75,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Dump dump{std::fopen(__argv[2], "w"), OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid)};
     if (dump.out == nullptr || dump.process == nullptr) return 3;
     EnumChildWindows(window, dumpChild, reinterpret_cast<LPARAM>(&dump));
+    dumpTaskBar(window, dump.out);
     std::fclose(dump.out);
     CloseHandle(dump.process);
     return 0;

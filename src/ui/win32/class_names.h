@@ -8,6 +8,7 @@ namespace vq::win32 {
 inline constexpr const char* kFormClass = "VqForm";
 inline constexpr const char* kContainerClass = "VqContainer";
 inline constexpr const char* kMessageClass = "VqMessages";
+inline constexpr const char* kApplicationClass = "VqApplication";
 // Window property holding a subclassed control's own window procedure.
 inline constexpr const char* kOldProcProperty = "VqOldProc";
 // Posted to the message window when post() queued an event.

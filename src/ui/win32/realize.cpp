@@ -44,12 +44,23 @@ void Win32Ui::registerClasses() {
     mc.lpfnWndProc = &Win32Ui::messageProc;
     mc.lpszClassName = win32::kMessageClass;
     RegisterClassExA(&mc);
+
+    // The application window shows the program's icon on the task bar.
+    WNDCLASSEXA ac = mc;
+    ac.lpfnWndProc = &Win32Ui::applicationProc;
+    ac.lpszClassName = win32::kApplicationClass;
+    ac.hIcon = LoadIconA(instance_, MAKEINTRESOURCEA(1));
+    if (ac.hIcon == nullptr) ac.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    RegisterClassExA(&ac);
 }
 
 void Win32Ui::realizeForm(Form& form) {
     if (realised(form)) return;
-    HWND owner = nullptr;
-    if (mainForm_ != nullptr && mainForm_ != &form) owner = handleOf(*mainForm_);
+    // The main form belongs to the application window (its task-bar button);
+    // the other forms stay in front of the main form.
+    HWND owner = appWindow_;
+    if (mainForm_ != nullptr && mainForm_ != &form && realised(*mainForm_))
+        owner = handleOf(*mainForm_);
     HWND hwnd = CreateWindowExA(formExStyle(form), win32::kFormClass, form.caption().c_str(),
                                 formStyle(form), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner,
                                 nullptr, instance_, this);

@@ -25,12 +25,14 @@ void Win32Ui::applyForm(Form& form, Change change) {
             realizeForm(form);
             // Centred forms are centred again each time they are shown.
             if (form.position() != FormPosition::Designed) placeForm(form);
+            if (&form == mainForm_) mainFormShown(true);
             if (HWND hwnd = handleOf(form)) {
                 ShowWindow(hwnd, SW_SHOW);
                 UpdateWindow(hwnd);
             }
         } else if (HWND hwnd = handleOf(form)) {
             ShowWindow(hwnd, SW_HIDE);
+            if (&form == mainForm_) mainFormShown(false);
         }
         break;
     case Change::Caption:

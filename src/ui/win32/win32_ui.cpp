@@ -26,6 +26,7 @@ Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
     registerClasses();
     messageWindow_ = CreateWindowExA(0, win32::kMessageClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                      nullptr, instance_, this);
+    createApplicationWindow();
 }
 
 Win32Ui::~Win32Ui() {
@@ -45,12 +46,13 @@ Win32Ui::~Win32Ui() {
     for (auto& [key, font] : fonts_)
         DeleteObject(font);
     if (messageWindow_ != nullptr) DestroyWindow(messageWindow_);
+    if (appWindow_ != nullptr) DestroyWindow(appWindow_);
     if (comInitialised_) CoUninitialize();
 }
 
 void Win32Ui::setTitle(std::string title) {
     title_ = std::move(title);
-    if (messageWindow_ != nullptr) SetWindowTextA(messageWindow_, title_.c_str());
+    if (appWindow_ != nullptr) SetWindowTextA(appWindow_, title_.c_str());
 }
 
 void Win32Ui::addForm(Form& form) {

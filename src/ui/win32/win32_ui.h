@@ -65,6 +65,9 @@ class Win32Ui : public Ui, private FormObserver, private win32::NativeHost {
     HWND decorationOf(const Component& component) const;
     // The menu bar of a form (nullptr when it has none).
     HMENU menuOf(const Form& form) const;
+    // The window that carries the application title on the task bar and
+    // owns the main form.
+    HWND applicationWindow() const { return appWindow_; }
 
   private:
     using Native = win32::NativeControl;
@@ -101,6 +104,12 @@ class Win32Ui : public Ui, private FormObserver, private win32::NativeHost {
     // Forms follow the model (sync.cpp)
     void applyForm(Form& form, Change change);
 
+    // The task bar's window (application_window.cpp)
+    void createApplicationWindow();
+    void mainFormShown(bool shown);
+    static LRESULT CALLBACK applicationProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    LRESULT onApplicationMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+
     // Menus (menus_native.cpp)
     void rebuildMainMenu(Form& form);
     HMENU buildMenu(const Component& parent, bool popup);
@@ -126,6 +135,7 @@ class Win32Ui : public Ui, private FormObserver, private win32::NativeHost {
 
     HINSTANCE instance_;
     HWND messageWindow_ = nullptr;
+    HWND appWindow_ = nullptr;
     std::string title_;
     std::vector<Form*> forms_;
     Form* mainForm_ = nullptr;

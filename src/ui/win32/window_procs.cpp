@@ -87,6 +87,14 @@ LRESULT Win32Ui::onWindowMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     case WM_SIZE:
         if (Form* form = formOf(hwnd)) guarded([&] { form->resized(); });
         break;
+    case WM_SYSCOMMAND:
+        // The main form minimises with the application, whose button stays.
+        if ((w & 0xFFF0) == SC_MINIMIZE && mainForm_ != nullptr && formOf(hwnd) == mainForm_ &&
+            appWindow_ != nullptr) {
+            ShowWindow(appWindow_, SW_MINIMIZE);
+            return 0;
+        }
+        break;
     case WM_SETCURSOR:
         if (busy_) {
             SetCursor(LoadCursorA(nullptr, IDC_WAIT));
