@@ -1,0 +1,24 @@
+#include "engine/process_listing.h"
+
+#include "platform/processes.h"
+
+#include <optional>
+
+namespace vq {
+
+std::vector<ProcessLine> ListProcesses(Processes& processes, bool fullPaths) {
+    std::vector<ProcessLine> lines;
+    for (const ProcessEntry& entry : processes.list()) {
+        ProcessLine line{entry.pid, entry.exeName};
+        if (entry.pid == 0) {
+            line.text = "System Idle Process";
+        } else if (fullPaths) {
+            if (std::optional<std::string> path = processes.imagePath(entry.pid))
+                line.text = std::move(*path);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+} // namespace vq

@@ -1,0 +1,70 @@
+#include "tools/service_list.h"
+
+#include "base/ansi_text.h"
+#include "platform/machine.h"
+
+#include <utility>
+
+namespace vq {
+
+ServiceListing ServiceList::refresh() {
+    services_.clear();
+    const std::optional<VersionRecord> version = machine_.systemInfo().version();
+    // GetVersion's high bit: Win32s and the 9x family.
+    if (version && version->platformId != 2) return listing_ = ServiceListing::NotNt;
+    std::optional<std::vector<ServiceStatusEntry>> entries = machine_.services().list();
+    if (!entries) return listing_ = ServiceListing::ListFailed;
+    services_.reserve(entries->size());
+    for (const ServiceStatusEntry& entry : *entries)
+        services_.push_back(read(entry));
+    return listing_ = ServiceListing::Listed;
+}
+
+ServiceRecord ServiceList::read(const ServiceStatusEntry& entry) {
+    Services& services = machine_.services();
+    ServiceRecord record;
+    record.displayName = entry.displayName;
+    record.keyName = services.keyName(entry.displayName).value_or("");
+    const ServiceDetails details = services.details(record.keyName);
+    record.error = details.error;
+    if (record.error != ServiceReadError::None) return record;
+    record.binaryPath = details.config.binaryPath;
+    record.startType = details.config.startType;
+    record.state = details.state;
+    record.microsoft = namesMicrosoft(record.binaryPath);
+    return record;
+}
+
+bool ServiceList::namesMicrosoft(const std::string& binaryPath) {
+    const std::string program = ServiceImagePath(binaryPath);
+    if (program.empty()) return true;
+    // Exact case, as the copyright line of Windows' own programs reads.
+    return legalCopyrightOf(machine_.services(), program).find("Microsoft Corp") !=
+           std::string::npos;
+}
+
+std::string ServiceImagePath(const std::string& binaryPath) {
+    std::string path = trim(binaryPath);
+    if (!path.empty() && path.front() == '"') path = trim(path.substr(1));
+    if (const std::size_t quote = path.find('"'); quote != std::string::npos)
+        return path.substr(0, quote);
+    if (const std::size_t exe = path.find(".exe"); exe != std::string::npos)
+        return path.substr(0, exe + 4);
+    if (const std::size_t blank = path.find(' '); blank != std::string::npos)
+        return path.substr(0, blank) + ".exe";
+    return path;
+}
+
+std::string legalCopyrightOf(Services& services, const std::string& path) {
+    static constexpr const char* Order[] = {"CompanyName", "FileDescription", "FileVersion",
+                                            "InternalName", "LegalCopyright"};
+    std::string value;
+    for (const char* name : Order) {
+        std::optional<std::string> read = services.fileVersionValue(path, name);
+        if (!read) return {};
+        value = std::move(*read);
+    }
+    return value;
+}
+
+} // namespace vq

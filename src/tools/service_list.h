@@ -1,0 +1,65 @@
+#pragma once
+// The service manager's list: every Win32 service with its program, state
+// and start type, and whether its program names Microsoft as its maker.
+
+#include "platform/services.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+class Machine;
+
+// One service as the service manager lists it.
+struct ServiceRecord {
+    std::string displayName;
+    std::string keyName; // "" when the lookup by display name failed
+    // How far reading the service got; the fields below hold only when None.
+    ServiceReadError error = ServiceReadError::None;
+    std::string binaryPath;            // as configured: quotes and arguments included
+    std::optional<ServiceState> state; // nullopt when the status query failed
+    StartType startType = StartType::Manual;
+    // False when the program's copyright text does not name Microsoft (or
+    // the file or its version strings are missing). A service without a
+    // program path counts as Microsoft's.
+    bool microsoft = true;
+};
+
+enum class ServiceListing {
+    Listed,
+    ListFailed, // the service manager could not be opened or enumerated
+    NotNt,      // the Windows 9x family has no services
+};
+
+class ServiceList {
+  public:
+    explicit ServiceList(Machine& machine) : machine_(machine) {}
+
+    // Reads every service afresh, in the order the service manager lists
+    // them; a service that cannot be read completely stays in the list with
+    // the step that failed.
+    ServiceListing refresh();
+    ServiceListing listing() const { return listing_; }
+    const std::vector<ServiceRecord>& services() const { return services_; }
+
+  private:
+    ServiceRecord read(const ServiceStatusEntry& entry);
+    bool namesMicrosoft(const std::string& binaryPath);
+
+    Machine& machine_;
+    ServiceListing listing_ = ServiceListing::ListFailed;
+    std::vector<ServiceRecord> services_;
+};
+
+// The program file of a configured binary path: trimmed, an opening quote
+// dropped; then cut at the closing quote, else after ".exe", else at the
+// first blank with ".exe" appended.
+std::string ServiceImagePath(const std::string& binaryPath);
+
+// The version strings read in their order up to "LegalCopyright": a string
+// counts only when every one before it exists.
+std::string legalCopyrightOf(Services& services, const std::string& path);
+
+} // namespace vq
