@@ -1,11 +1,12 @@
 // Builds one form holding every component kind through the portable model,
 // realises it with the Win32 backend and checks that each native control
-// carries the model's state, also after changes, native input and the
-// standard dialogs (answered by a timer). The checks start after the first
-// paint; with "/quick" the program then ends, otherwise it stays 2.5 s more
-// (the check list's tab in front after 1.3 s) for a screenshot. Under a
-// virtual display without a window manager each dialog takes about 2 s to go
-// away. Exit code 0 when every check passed; each failed check is printed.
+// carries the model's state, also after changes, native input, the standard
+// dialogs and a modal form (answered by a timer), thousands of rows set at
+// once, multiple selection and header clicks. The checks start after the
+// first paint; with "/quick" the program then ends, otherwise it stays 2.5 s
+// more (the process list's tab in front after 1.3 s) for a screenshot. Under
+// a virtual display without a window manager each dialog takes about 2 s to
+// go away. Exit code 0 when every check passed; each failed check is printed.
 #include "ui/ui_all.h"
 #include "ui/win32/win32_ui.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace vq;
 
@@ -47,6 +49,72 @@ void CALLBACK answerBox(HWND owner, UINT, UINT_PTR, DWORD) {
         SetDlgItemTextA(box, 0x480, answer->fileName);
     }
     PostMessageA(box, WM_COMMAND, answer->button, 0);
+}
+
+// A modal form's answer: the button to click on it (nullptr: its close box),
+// and what was seen while it was up.
+constexpr const char* kModalProperty = "GalleryModal";
+constexpr UINT_PTR kModalTimer = 78;
+struct ModalAnswer {
+    const char* button = nullptr;
+    bool seen = false;
+    bool ownerDisabled = false;
+    HWND owner = nullptr;
+};
+
+void CALLBACK answerModal(HWND main, UINT, UINT_PTR, DWORD) {
+    auto* answer = static_cast<ModalAnswer*>(GetPropA(main, kModalProperty));
+    if (answer == nullptr) return;
+    HWND modal = FindWindowA("VqForm", "Gallery confirmation");
+    if (modal == nullptr || !IsWindowVisible(modal)) return;
+    KillTimer(main, kModalTimer);
+    answer->seen = true;
+    answer->ownerDisabled = !IsWindowEnabled(main);
+    answer->owner = GetWindow(modal, GW_OWNER);
+    HWND button = answer->button != nullptr
+                      ? FindWindowExA(modal, nullptr, "BUTTON", answer->button)
+                      : nullptr;
+    if (button != nullptr) {
+        PostMessageA(button, BM_CLICK, 0, 0);
+    } else {
+        PostMessageA(modal, WM_CLOSE, 0, 0);
+    }
+}
+
+// Counts the painting messages a list and its header get until drawing is
+// switched back on; the count hangs on the list as a property.
+constexpr const char* kPaintCounter = "GalleryPaints";
+struct PaintCount {
+    int paints = 0;
+    bool redrawOn = false;
+};
+
+LRESULT CALLBACK countPaints(int code, WPARAM w, LPARAM l) {
+    const auto* msg = reinterpret_cast<const CWPSTRUCT*>(l);
+    HWND target = code == HC_ACTION ? msg->hwnd : nullptr;
+    for (int up = 0; up < 2 && target != nullptr; ++up, target = GetParent(target)) {
+        auto* count = static_cast<PaintCount*>(GetPropA(target, kPaintCounter));
+        if (count == nullptr) continue;
+        if (msg->message == WM_SETREDRAW && msg->hwnd == target && msg->wParam != 0)
+            count->redrawOn = true;
+        if (!count->redrawOn && (msg->message == WM_PAINT || msg->message == WM_NCPAINT ||
+                                 msg->message == WM_ERASEBKGND))
+            ++count->paints;
+        break;
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+}
+
+std::vector<int> selectedItems(HWND list) {
+    std::vector<int> out;
+    int item = -1;
+    for (int n = 0; n < 10000; ++n) {
+        item = static_cast<int>(
+            SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED));
+        if (item < 0) break;
+        out.push_back(item);
+    }
+    return out;
 }
 
 std::string windowText(HWND hwnd) {
@@ -92,6 +160,8 @@ struct Gallery {
     Page& tabCheck = form.add<Page>("TabSheet2", "Check && list", {}, tabs);
     ListView& list = form.add<ListView>("ListView1", "", {4, 4, 384, 186}, tabList);
     CheckListBox& checks = form.add<CheckListBox>("List1", "", {4, 4, 384, 186}, tabCheck);
+    Page& tabProcs = form.add<Page>("TabSheet3", "Processes", {}, tabs);
+    ListView& procs = form.add<ListView>("ListView2", "", {4, 4, 384, 186}, tabProcs);
 
     Notebook& book = form.add<Notebook>("Note1", "", {410, 4, 226, 226});
     Page& home = form.add<Page>("Default", "Default", {}, book);
@@ -120,6 +190,13 @@ struct Gallery {
     Timer& closeTimer = form.add<Timer>("Timer3");
     Timer& tabTimer = form.add<Timer>("Timer2");
 
+    // A confirmation asked modally: each button ends it with its own result.
+    Form dialog{"TGalleryDialog", "Gallery confirmation", 260, 90};
+    Label& question = dialog.add<Label>("Label1", "Remove the selected entries?", {8, 8, 240, 16});
+    Button& okButton = dialog.add<Button>("btnOK", "OK", {8, 56, 75, 25});
+    Button& cancelButton = dialog.add<Button>("btnCancel", "Cancel", {92, 56, 75, 25});
+    Button& detailsButton = dialog.add<Button>("btnDetails", "Details", {176, 56, 75, 25});
+
     Gallery(Win32Ui& u, bool q) : ui(u), quick(q) {
         hiddenItem.setVisible(false);
         hiddenTop.setVisible(false);
@@ -134,6 +211,16 @@ struct Gallery {
         list.addRow("updater", {"\"C:\\updater.exe\" /run", "CU"}, true);
         list.setSelectedIndex(0);
         list.setPopupMenu(&pop);
+
+        procs.setStyle(
+            {.checkBoxes = false, .gridLines = true, .rowSelect = true, .multiSelect = true});
+        procs.addColumn("Process", 110);
+        procs.addColumn("PID", 50);
+        procs.addColumn("Path", 200);
+        okButton.setModalResult(ModalResult::Ok);
+        cancelButton.setModalResult(ModalResult::Cancel);
+        detailsButton.setModalResult(ModalResult{100});
+        dialog.setPosition(FormPosition::MainFormCenter);
 
         checks.addLine("Scanning...", false);
         checks.addLine("Infected with Trojan.Sample", true);
@@ -168,11 +255,12 @@ struct Gallery {
                 tabTimer.setEnabled(true);
             }
         };
-        // Half-way through, the check list's tab comes to the front.
+        // Half-way through, the process list's tab comes to the front.
         tabTimer.setInterval(1300);
         tabTimer.OnTimer = [this] {
             tabTimer.setEnabled(false);
-            tabs.setActivePage(1);
+            tabs.setActivePage(2);
+            procs.setFocus(); // the selected rows show in the highlight colour
         };
         closeTimer.setInterval(2500);
         closeTimer.OnTimer = [this] { form.close(); };
@@ -195,6 +283,110 @@ struct Gallery {
         KillTimer(main, kAnswerTimer);
         RemovePropA(main, kAnswerProperty);
         return result;
+    }
+
+    // Thousands of rows in one call: all arrive, the selected ones selected,
+    // and the list neither paints nor erases anything before it is drawn
+    // again at the end.
+    void checkBulkRows() {
+        std::vector<ListRow> rows(3000);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rows[i].caption = "process" + std::to_string(i) + ".exe";
+            rows[i].subItems = {std::to_string(4 * i + 8),
+                                "C:\\Program Files\\Sample\\process" + std::to_string(i) + ".exe"};
+        }
+        rows[1].selected = rows[2].selected = rows[5].selected = true;
+        HWND lv = ui.handleOf(procs);
+        PaintCount drawn;
+        SetPropA(lv, kPaintCounter, &drawn);
+        HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, &countPaints, nullptr, GetCurrentThreadId());
+        procs.setRows(rows);
+        UnhookWindowsHookEx(hook);
+        RemovePropA(lv, kPaintCounter);
+        // Timed again without the hook, which slows every message down.
+        const DWORD start = GetTickCount();
+        procs.setRows(std::move(rows));
+        const DWORD took = GetTickCount() - start;
+        std::printf("ui_gallery: 3000 rows set in %lu ms, %d paint messages meanwhile\n",
+                    static_cast<unsigned long>(took), drawn.paints);
+        expect(SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0) == 3000, "bulk rows all in the list");
+        expect(listViewText(lv, 2999, 0) == "process2999.exe" &&
+                   listViewText(lv, 1234, 1) == "4944" &&
+                   listViewText(lv, 7, 2) == "C:\\Program Files\\Sample\\process7.exe",
+               "bulk row texts");
+        expect(selectedItems(lv) == std::vector<int>{1, 2, 5}, "bulk rows keep their selection");
+        expect(drawn.paints == 0, "no painting while the rows go in");
+        expect(took < 10000, "3000 rows within 10 s");
+    }
+
+    // Plain, ctrl and shift clicks on rows; the model reads the selection back.
+    void checkMultiSelect() {
+        HWND lv = ui.handleOf(procs);
+        auto click = [&](int item, WPARAM keys) {
+            RECT r{};
+            r.left = LVIR_BOUNDS;
+            SendMessageA(lv, LVM_GETITEMRECT, static_cast<WPARAM>(item),
+                         reinterpret_cast<LPARAM>(&r));
+            const LPARAM at = MAKELPARAM(r.left + 60, (r.top + r.bottom) / 2);
+            SendMessageA(lv, WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+            SendMessageA(lv, WM_LBUTTONUP, keys, at);
+            ui.processMessages();
+        };
+        std::vector<std::pair<int, bool>> events;
+        procs.OnSelectItem = [&](int index, bool on) { events.emplace_back(index, on); };
+        click(3, 0);
+        expect(procs.selectedRows() == std::vector<std::size_t>{3}, "a click selects one row");
+        click(5, MK_CONTROL);
+        expect(procs.selectedRows() == std::vector<std::size_t>{3, 5}, "ctrl+click adds a row");
+        click(7, MK_SHIFT);
+        expect(procs.selectedRows() == std::vector<std::size_t>{5, 6, 7} &&
+                   selectedItems(lv) == std::vector<int>{5, 6, 7},
+               "shift+click selects the range from the last click");
+        expect(!events.empty() && events.back() == std::make_pair(7, true),
+               "OnSelectItem follows the native selection");
+        procs.OnSelectItem = nullptr;
+        // The model's selection reaches the native list too.
+        procs.setRowSelected(0, true);
+        expect(selectedItems(lv) == std::vector<int>{0, 5, 6, 7}, "selection from the model");
+    }
+
+    // A click on a column header runs OnColumnClick with its index.
+    void checkColumnClick() {
+        HWND header = reinterpret_cast<HWND>(SendMessageA(ui.handleOf(procs), LVM_GETHEADER, 0, 0));
+        std::vector<int> clicked;
+        procs.OnColumnClick = [&](int column) { clicked.push_back(column); };
+        for (int column : {1, 2}) {
+            RECT r{};
+            SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(column),
+                         reinterpret_cast<LPARAM>(&r));
+            const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageA(header, WM_LBUTTONUP, 0, at);
+        }
+        expect(clicked == std::vector<int>{1, 2}, "header clicks name their columns");
+        procs.OnColumnClick = nullptr;
+    }
+
+    // The modal form holds the gallery disabled until a button or the close
+    // box ends it; each gives its result.
+    void checkModalForm() {
+        HWND main = ui.handleOf(form);
+        const std::pair<const char*, ModalResult> cases[] = {
+            {"OK", ModalResult::Ok}, {"Details", ModalResult{100}}, {nullptr, ModalResult::Cancel}};
+        for (const auto& [button, expected] : cases) {
+            ModalAnswer answer{button};
+            SetPropA(main, kModalProperty, &answer);
+            SetTimer(main, kModalTimer, 50, &answerModal);
+            const ModalResult result = ui.showModal(dialog);
+            KillTimer(main, kModalTimer);
+            RemovePropA(main, kModalProperty);
+            expect(answer.seen && answer.ownerDisabled,
+                   "the gallery is disabled under a modal form");
+            expect(answer.owner == main, "the modal form belongs to the gallery");
+            expect(result == expected, "a modal form gives the result of its button");
+            expect(IsWindowEnabled(main) && !IsWindowVisible(ui.handleOf(dialog)),
+                   "the gallery is enabled again and the modal form hidden");
+        }
     }
 
     // Native input as the user would give it, sent straight to the controls.
@@ -462,6 +654,19 @@ struct Gallery {
         checkGestures();
         checkMessageBoxes();
         checkFileDialogs();
+        tabs.setActivePage(2);
+        checkBulkRows();
+        checkMultiSelect();
+        checkColumnClick();
+        tabs.setActivePage(0);
+        checkModalForm();
+
+        // The task bar shows the application title through the window that
+        // owns the gallery, not the gallery's caption.
+        HWND owner = GetWindow(main, GW_OWNER);
+        expect(owner != nullptr && owner == ui.applicationWindow() && IsWindowVisible(owner) &&
+                   windowText(owner) == "Velqora gallery application",
+               "application window owns the main form and carries the title");
 
         // Posting from another thread.
         std::thread worker([this] { ui.post([this] { posted = true; }); });
@@ -481,7 +686,7 @@ struct Gallery {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR cmdLine, int) {
     const bool quick = cmdLine != nullptr && std::strstr(cmdLine, "/quick") != nullptr;
     Win32Ui ui(instance);
-    ui.setTitle("Velqora UI gallery");
+    ui.setTitle("Velqora gallery application");
     Gallery gallery(ui, quick);
     ui.addForm(gallery.form);
     ui.run(gallery.form);
