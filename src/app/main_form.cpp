@@ -3,6 +3,8 @@
 #include "app/windows_version.h"
 #include "shared/app_context.h"
 #include "shared/navigator.h"
+#include "tools/process_rows.h"
+#include "tools/service_rows.h"
 
 #include "base/ansi_text.h"
 #include "engine/threat_database.h"
@@ -130,7 +132,8 @@ TForm1::TForm1(AppContext& app, Navigator& navigator)
       Reportfalsepositive1(
           add<MenuItem>("Reportfalsepositive1", "Report false positive", {}, MainMenu1)),
       Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
-      Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app), navigator_(navigator) {
+      Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app), navigator_(navigator),
+      processList_(app.machine), serviceList_(app.machine) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
     setMinimizeBox(true);
@@ -195,8 +198,10 @@ void TForm1::wireHandlers() {
         hintOnHover(*hint.button, hint.message);
 
     Button4.OnClick = [this] { scanForViruses(); };
-    Button8.OnClick = [this] { goToPage(TasksPage); };
-    xpButton7.OnClick = [this] { goToPage(ServicesPage); };
+    Button8.OnClick = [this] { Button8Click(); };
+    Button12.OnClick = [this] { Button12Click(); };
+    xpButton7.OnClick = [this] { xpButton7Click(); };
+    xpButton12.OnClick = [this] { xpButton12Click(); };
     Button7.OnClick = [this] { goToPage(StartupPage); };
     Button9.OnClick = [this] { fullReportLog(); };
     Button10.OnClick = [this] { goToPage(AboutPage); };
@@ -232,7 +237,7 @@ void TForm1::goToPage(int page) {
 }
 
 bool TForm1::FormCreate() {
-    if (IsRefusedWindowsVersion(WindowsVersionName(app_.machine.systemInfo()))) {
+    if (isRefusedWindowsVersion(WindowsVersionName(app_.machine.systemInfo()))) {
         app_.ui.messageBox(app_.messages[61], "Velqora Pro", MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
@@ -279,6 +284,28 @@ void TForm1::Timer1Timer() {
 void TForm1::Timer3Timer() {
     // One check per showing; the update check itself plugs in here.
     Timer3.setEnabled(false);
+}
+
+void TForm1::Button8Click() {
+    Button12Click();
+    goToPage(TasksPage);
+}
+
+void TForm1::Button12Click() {
+    List2.setRows(processRows(processList_.refresh()));
+    Label3.setCaption(app_.messages[72] + intToStr(static_cast<long long>(List2.rowCount())) +
+                      ").");
+}
+
+void TForm1::xpButton7Click() {
+    xpButton12Click();
+    goToPage(ServicesPage);
+}
+
+void TForm1::xpButton12Click() {
+    const ServiceListing listing = serviceList_.refresh();
+    List4.setRows(
+        serviceRows(listing, serviceList_.services(), ServiceIcons::None, app_.messages[111]));
 }
 
 void TForm1::offerActionDialog() {

@@ -10,6 +10,9 @@
 #include "ui/pages.h"
 #include "ui/status_bar.h"
 
+#include "tools/process_list.h"
+#include "tools/service_list.h"
+
 #include <cstddef>
 
 namespace vq {
@@ -125,9 +128,15 @@ class TForm1 : public Form {
     void FormResize();
     void Timer1Timer();
     void Timer3Timer();
+    void Button8Click();
+    void Button12Click();
+    void xpButton7Click();
+    void xpButton12Click();
 
     AppContext& app_;
     Navigator& navigator_;
+    ProcessList processList_;
+    ServiceList serviceList_;
 };
 
 } // namespace vq
