@@ -71,7 +71,7 @@ std::string WindowsVersionName(SystemInfo& system) {
     return WindowsVersionName(facts);
 }
 
-bool IsRefusedWindowsVersion(const std::string& versionName) {
+bool isRefusedWindowsVersion(const std::string& versionName) {
     const std::string name = ansiLowerCase(versionName);
     for (const char* refused : {"95", "98", "Millennium", "2000"})
         if (containsText(name, refused)) return true;

@@ -33,6 +33,6 @@ std::string WindowsVersionName(const WindowsVersionFacts& facts);
 std::string WindowsVersionName(SystemInfo& system);
 
 // True for the versions the program refuses to run on (95, 98, Millennium, 2000).
-bool IsRefusedWindowsVersion(const std::string& versionName);
+bool isRefusedWindowsVersion(const std::string& versionName);
 
 } // namespace vq

@@ -250,7 +250,7 @@ constexpr std::array<std::size_t, MessageReadingOrderSize> buildReadingOrder() {
 constexpr std::array<std::size_t, MessageReadingOrderSize> MessageReadingOrder =
     buildReadingOrder();
 
-std::string_view DefaultMessage(std::size_t index) {
+std::string_view defaultMessage(std::size_t index) {
     return index < Defaults.size() ? Defaults[index] : std::string_view{};
 }
 

@@ -26,7 +26,7 @@ class MessageTable {
 void InitMessageTable(MessageTable& table);
 
 // The English default of entry `index` ("" for unassigned or out-of-range).
-std::string_view DefaultMessage(std::size_t index);
+std::string_view defaultMessage(std::size_t index);
 
 // The order in which a language file's lines fill the table (179 entries).
 // Entries 180..198 are not in it and keep their defaults in every language.

@@ -104,7 +104,7 @@ TEST(WindowsVersionName, RefusedVersions) {
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IsRefusedWindowsVersion(c.name), c.refused) << c.name;
+        EXPECT_EQ(isRefusedWindowsVersion(c.name), c.refused) << c.name;
 }
 
 namespace {

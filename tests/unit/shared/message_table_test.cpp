@@ -99,7 +99,7 @@ TEST(MessageTable, UnusedSlotsAreEmptyAndEverythingElseIsNot) {
         } else {
             EXPECT_FALSE(table[i].empty()) << "entry " << i;
         }
-        EXPECT_EQ(table[i], DefaultMessage(i)) << "entry " << i;
+        EXPECT_EQ(table[i], defaultMessage(i)) << "entry " << i;
     }
 }
 
@@ -121,7 +121,7 @@ TEST(MessageTable, RepeatedTextsStaySeparateEntries) {
 TEST(MessageTable, OutOfRangeIndexThrows) {
     MessageTable table = filledTable();
     EXPECT_THROW((void)table[MessageTable::Size], std::out_of_range);
-    EXPECT_EQ(DefaultMessage(MessageTable::Size), "");
+    EXPECT_EQ(defaultMessage(MessageTable::Size), "");
 }
 
 TEST(MessageTable, InitRestoresDefaultsAfterChanges) {
