@@ -19,8 +19,10 @@ bool Button::click() {
 }
 
 void Button::doClick() {
-    if (OnClick) OnClick();
+    // The result first, so a handler that finds the input wrong can take it
+    // back and keep the form open.
     if (modalResult_ != ModalResult::None) form().setModalResult(modalResult_);
+    if (OnClick) OnClick();
 }
 
 void CheckBox::setChecked(bool checked) {

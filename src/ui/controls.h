@@ -25,8 +25,9 @@ class Button : public Component {
     // The user's click: runs OnClick when the button can be reached;
     // returns whether it ran.
     bool click();
-    // A click from code: runs OnClick whatever the button's state; a
-    // button with a modal result then gives it to its form.
+    // A click from code: runs OnClick whatever the button's state. A
+    // button with a modal result gives it to its form before OnClick, which
+    // may set the form's result back to None.
     void doClick();
     ModalResult modalResult() const { return modalResult_; }
     void setModalResult(ModalResult result) { modalResult_ = result; }

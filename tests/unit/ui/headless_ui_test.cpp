@@ -457,18 +457,25 @@ TEST(HeadlessUi, AnUnansweredOrUnfinishedModalFormFailsLikeAnUnansweredBox) {
     ui.script().answerModal("TForm3", ModalResult::Ok);
     EXPECT_THROW(ui.showModal(confirm.form), UnansweredDialog);
     EXPECT_EQ(ui.showModal(other), ModalResult::Ok);
-    // The window refuses to close: the scripted OK leaves it open.
+    // The window refuses to close, or OK's handler takes the result back:
+    // the scripted OK leaves it open.
+    auto clickOk = [](Form& f) { f.findAs<Button>("btnOK")->click(); };
     confirm.mayClose = false;
-    ui.script().answerModal("TForm12", [](Form& f) { f.findAs<Button>("btnOK")->click(); });
+    ui.script().answerModal("TForm12", clickOk);
     EXPECT_THROW(ui.showModal(confirm.form), UnansweredDialog);
     EXPECT_FALSE(confirm.form.visible());
     EXPECT_EQ(confirm.form.modalResult(), ModalResult::None);
+    confirm.mayClose = true;
+    confirm.ok.OnClick = [&] { confirm.form.setModalResult(ModalResult::None); };
+    ui.script().answerModal("TForm12", clickOk);
+    EXPECT_THROW(ui.showModal(confirm.form), UnansweredDialog);
 
     const auto unanswered = ui.script().takeUnanswered();
-    ASSERT_EQ(unanswered.size(), 3u);
+    ASSERT_EQ(unanswered.size(), 4u);
     EXPECT_NE(unanswered[0].find("unanswered modal form TForm12"), std::string::npos);
     EXPECT_NE(unanswered[1].find("expected TForm3"), std::string::npos);
     EXPECT_NE(unanswered[2].find("left open"), std::string::npos);
+    EXPECT_NE(unanswered[3].find("left open"), std::string::npos);
     EXPECT_EQ(ui.modals().size(), 1u);
 }
 
