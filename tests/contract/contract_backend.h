@@ -57,6 +57,13 @@ class ContractBackend {
     // Processes::list() and has a readable image path. nullopt when the
     // backend cannot start one; the suites then skip the test.
     virtual std::optional<std::uint32_t> startProcess() { return std::nullopt; }
+
+    // Places a program at `path` (a file that does not exist yet, in the
+    // scratch folder) and starts it from there, so the file is the running
+    // process's image until it is ended. The name must not be one of the
+    // system's own programs (Wine runs its built-in copy for such a name and
+    // leaves the file alone). nullopt when it cannot be started.
+    virtual std::optional<std::uint32_t> startProgramAt(const std::string& path) = 0;
 };
 
 // Defined once per backend file.

@@ -51,6 +51,13 @@ void AppHarness::deleteSettingValue() {
 }
 
 std::optional<int> AppHarness::startUp(const std::string& exePath) {
+    // The program runs from `exePath`: the current process's image.
+    FakeProcesses& processes = machine.processes();
+    if (std::optional<FakeProcess> self = processes.find(processes.currentProcessId())) {
+        self->path = exePath;
+        self->exeName.clear();
+        processes.add(*self);
+    }
     program_ = std::make_unique<Velqora>(machine, ui, exePath);
     return program_->startUp();
 }

@@ -82,16 +82,38 @@ TEST(StartUp, UnderTheUpgraderNameEndsAtOnceWithoutAWindow) {
     EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.exe"));
 }
 
-TEST(StartUp, OtherLetterCaseOfTheUpgraderNameStartsNormallyAndDeletesTheLeftover) {
+TEST(StartUp, OtherLetterCaseOfTheUpgraderNameStartsNormallyAndCannotDeleteItsOwnImage) {
+    // "vlqxt.exe" in the program's folder is then the running program itself:
+    // its image cannot be deleted while it runs, and start-up goes on.
     for (const char* name : {"VLQXT.EXE", "Vlqxt.exe", "vlqxt.EXE"}) {
         AppHarness h;
         h.putDatabase(Header);
-        h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ left over");
+        h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ upgrader");
         ASSERT_EQ(h.startUp(std::string("C:\\Program Files\\Velqora Pro\\") + name), std::nullopt)
             << name;
         EXPECT_EQ(h.ui.registered.size(), 11u) << name;
-        EXPECT_FALSE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.exe")) << name;
+        EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.exe")) << name;
+        EXPECT_TRUE(h.ui.boxes().empty()) << name;
     }
+}
+
+TEST(StartUp, DeletesTheLeftoverUpgraderBesideIt) {
+    AppHarness h;
+    h.putDatabase(Header);
+    h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ left over");
+    ASSERT_EQ(h.startUp(), std::nullopt);
+    EXPECT_FALSE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.exe"));
+    EXPECT_TRUE(h.fileExists(ProgramPath));
+}
+
+TEST(StartUp, ALeftoverUpgraderStillRunningStays) {
+    AppHarness h;
+    h.putDatabase(Header);
+    h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ upgrader");
+    h.machine.processes().add("C:\\Program Files\\Velqora Pro\\vlqxt.exe", 1492);
+    ASSERT_EQ(h.startUp(), std::nullopt);
+    EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.exe"));
+    EXPECT_EQ(h.ui.registered.size(), 11u);
 }
 
 TEST(StartUp, WithoutALeftoverUpgraderNothingIsDeleted) {

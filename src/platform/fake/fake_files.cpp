@@ -436,7 +436,7 @@ std::unique_ptr<FileStream> FakeFiles::openStream(const std::string& path, OpenM
     if (n) {
         if (n->dir) return refuse(WinError::AccessDenied);
         // Open readers share writing; a holder does not.
-        if (n->held()) return refuse(WinError::SharingViolation);
+        if (n->held() || runningImage(n)) return refuse(WinError::SharingViolation);
         if (n->attrs & FileAttr::ReadOnly) return refuse(WinError::AccessDenied);
         if (mode == OpenMode::CreateWrite && (n->attrs & (FileAttr::Hidden | FileAttr::System)))
             return refuse(WinError::AccessDenied);
@@ -676,10 +676,27 @@ bool FakeFiles::isLocked(const std::string& path) {
     return n && n->lock.has_value();
 }
 
-bool FakeFiles::subtreeLocked(const Node& node) const {
-    if (node.pinned()) return true;
+bool FakeFiles::subtreeLocked(const Node& node) {
+    if (node.pinned() || runningImage(&node)) return true;
     for (const auto& [k, child] : node.children)
         if (subtreeLocked(*child)) return true;
+    return false;
+}
+
+void FakeFiles::mapImage(std::uint32_t pid, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    images_[pid] = absolute(path);
+}
+
+void FakeFiles::unmapImage(std::uint32_t pid) {
+    std::lock_guard lock(mutex_);
+    images_.erase(pid);
+}
+
+bool FakeFiles::runningImage(const Node* node) {
+    if (!node || node->dir) return false;
+    for (const auto& [pid, path] : images_)
+        if (resolve(path).node == node) return true;
     return false;
 }
 
@@ -831,7 +848,7 @@ bool FakeFiles::writeLocked(const std::string& path, std::string_view data, bool
     Node* n = r.node;
     if (n) {
         if (n->dir) return fail(WinError::AccessDenied);
-        if (n->held()) return fail(WinError::SharingViolation);
+        if (n->held() || runningImage(n)) return fail(WinError::SharingViolation);
         if (n->attrs & FileAttr::ReadOnly) return fail(WinError::AccessDenied);
         // CREATE_ALWAYS with normal attributes refuses hidden and system files.
         if (!append && (n->attrs & (FileAttr::Hidden | FileAttr::System)))
@@ -920,7 +937,7 @@ bool FakeFiles::writeFileAtomic(const std::string& path, std::string_view data) 
     if (Node* target = r.node) {
         if (target->dir) return dropTemp(WinError::AccessDenied);
         // Renaming onto a file someone holds open is refused as access denied.
-        if (target->pinned()) return dropTemp(WinError::AccessDenied);
+        if (target->pinned() || runningImage(target)) return dropTemp(WinError::AccessDenied);
         if (target->attrs & FileAttr::ReadOnly) return dropTemp(WinError::AccessDenied);
         dir.children.erase(keyOf(target->name));
     }
@@ -942,6 +959,8 @@ bool FakeFiles::deleteFile(const std::string& path) {
     if (r.node->dir || !r.parent) return fail(WinError::AccessDenied);
     if (r.node->attrs & FileAttr::ReadOnly) return fail(WinError::AccessDenied);
     if (r.node->pinned()) return fail(WinError::SharingViolation);
+    // A mapped image cannot be deleted, whatever its sharing allows.
+    if (runningImage(r.node)) return fail(WinError::AccessDenied);
     r.parent->children.erase(keyOf(r.node->name));
     r.parent->lastWrite = clock_.fileTimeNow();
     return true;
@@ -976,10 +995,16 @@ bool FakeFiles::moveFile(const std::string& from, const std::string& to, bool re
     if (d.node) {
         if (!replaceExisting) return fail(WinError::AlreadyExists);
         if (src->dir || d.node->dir) return fail(WinError::AccessDenied);
-        if (d.node->pinned()) return fail(WinError::AccessDenied);
+        if (d.node->pinned() || runningImage(d.node)) return fail(WinError::AccessDenied);
         if (d.node->attrs & FileAttr::ReadOnly) return fail(WinError::AccessDenied);
     }
     if (s.drive != d.drive && src->dir) return fail(WinError::NotSameDevice);
+    // The image shares deleting, so it may be renamed in place; moving it to
+    // another drive would have to delete it.
+    std::vector<std::uint32_t> imageOf;
+    for (const auto& [pid, path] : images_)
+        if (!src->dir && resolve(path).node == src) imageOf.push_back(pid);
+    if (!imageOf.empty() && s.drive != d.drive) return fail(WinError::AccessDenied);
 
     auto node = std::move(s.parent->children[keyOf(src->name)]);
     s.parent->children.erase(keyOf(src->name));
@@ -989,6 +1014,8 @@ bool FakeFiles::moveFile(const std::string& from, const std::string& to, bool re
     node->parent = d.parent;
     d.parent->children[keyOf(d.name)] = std::move(node);
     d.parent->lastWrite = clock_.fileTimeNow();
+    for (std::uint32_t pid : imageOf)
+        images_[pid] = absolute(to);
     return true;
 }
 
@@ -1009,7 +1036,7 @@ bool FakeFiles::copyFile(const std::string& from, const std::string& to, bool fa
     if (d.node) {
         if (failIfExists) return fail(WinError::FileExists);
         if (d.node->dir) return fail(WinError::AccessDenied);
-        if (d.node->held()) return fail(WinError::SharingViolation);
+        if (d.node->held() || runningImage(d.node)) return fail(WinError::SharingViolation);
         if (d.node->attrs & (FileAttr::ReadOnly | FileAttr::Hidden | FileAttr::System))
             return fail(WinError::AccessDenied);
     }

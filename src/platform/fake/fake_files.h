@@ -5,9 +5,11 @@
 // spaces of a name dropped; a file can only be created in an existing
 // folder (PathNotFound); read-only files cannot be overwritten or deleted
 // (AccessDenied); locked files refuse writing, deleting and renaming
-// (SharingViolation); last-write times come from the FakeClock; findFiles
-// matches "*" and "?" the way FindFirstFile does, against the long name and
-// the 8.3 name ("*.htm" finds "page.html"); paths may use 8.3 names
+// (SharingViolation); a running program's image (see mapImage) refuses
+// writing (SharingViolation), deleting and being replaced (AccessDenied) but
+// may be renamed, as Windows treats a mapped image; last-write times come from the FakeClock;
+// findFiles matches "*" and "?" the way FindFirstFile does, against the long name and the 8.3 name
+// ("*.htm" finds "page.html"); paths may use 8.3 names
 // ("C:\PROGRA~1\…").
 //
 // Tests prepare situations with the setters below (addFile, addDirectory,
@@ -119,6 +121,12 @@ class FakeFiles : public Files {
     void unlock(const std::string& path);
     bool isLocked(const std::string& path);
 
+    // The image of running process `pid` (FakeProcesses calls these). The lock
+    // follows the file when it is renamed and ends with unmapImage; a path
+    // with no file yet locks the file once it is there.
+    void mapImage(std::uint32_t pid, const std::string& path);
+    void unmapImage(std::uint32_t pid);
+
     // Makes `op` on `path` fail ("*" as the path: on every path).
     void failOn(FileOp op, const std::string& path, FileFault fault = {});
     void clearFaults();
@@ -156,7 +164,8 @@ class FakeFiles : public Files {
     const FileFault* peekFault(FileOp op, const std::string& key) const;
     Node* nodeAt(const std::string& path);
     Node* makeDirs(const std::string& path);
-    bool subtreeLocked(const Node& node) const;
+    bool subtreeLocked(const Node& node);
+    bool runningImage(const Node* node);
     bool writeLocked(const std::string& path, std::string_view data, bool append);
     std::optional<std::size_t> readerRead(const std::string& key, std::uint64_t offset,
                                           std::uint64_t wanted, bool& failed);
@@ -170,6 +179,7 @@ class FakeFiles : public Files {
     std::map<std::pair<FileOp, std::string>, FileFault> faults_;
     mutable std::map<std::thread::id, std::uint32_t> errors_;
     std::map<FileOp, int> counts_;
+    std::map<std::uint32_t, std::string> images_; // by process id
     std::string currentDirectory_ = "C:\\";
     unsigned tempCounter_ = 0x1A2B;
 };

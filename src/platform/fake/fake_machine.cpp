@@ -2,7 +2,7 @@
 
 namespace vq {
 
-FakeMachine::FakeMachine(Layout layout) : files_(clock_), shell_(files_) {
+FakeMachine::FakeMachine(Layout layout) : files_(clock_), processes_(files_), shell_(files_) {
     if (layout == Layout::WindowsXp) buildWindowsXp();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/fake/fake_processes.h"
 
 #include "base/ansi_text.h"
+#include "platform/fake/fake_files.h"
 
 #include <algorithm>
 
@@ -32,6 +33,7 @@ bool FakeProcesses::terminate(std::uint32_t pid, std::uint32_t exitCode) {
             if (!it->canTerminate || !it->canOpen) return false;
             terminated_.push_back({pid, it->exeName, exitCode});
             table_.erase(it);
+            unmapImage(pid);
             return true;
         }
     return false;
@@ -62,6 +64,7 @@ std::uint32_t FakeProcesses::add(FakeProcess process) {
         nextPid_ += 4;
     }
     if (process.exeName.empty()) process.exeName = extractFileName(process.path);
+    mapImage(process);
     for (FakeProcess& p : table_)
         if (p.pid == process.pid) {
             p = process;
@@ -80,6 +83,7 @@ std::uint32_t FakeProcesses::add(const std::string& path, std::uint32_t parentPi
 
 void FakeProcesses::remove(std::uint32_t pid) {
     std::lock_guard lock(mutex_);
+    unmapImage(pid);
     table_.erase(std::remove_if(table_.begin(), table_.end(),
                                 [&](const FakeProcess& p) { return p.pid == pid; }),
                  table_.end());
@@ -87,6 +91,8 @@ void FakeProcesses::remove(std::uint32_t pid) {
 
 void FakeProcesses::clear() {
     std::lock_guard lock(mutex_);
+    for (const FakeProcess& p : table_)
+        unmapImage(p.pid);
     table_.clear();
 }
 
@@ -113,6 +119,18 @@ std::vector<std::uint32_t> FakeProcesses::findByName(const std::string& exeName)
     for (const FakeProcess& p : table_)
         if (sameText(p.exeName, exeName)) out.push_back(p.pid);
     return out;
+}
+
+void FakeProcesses::mapImage(const FakeProcess& p) {
+    if (!files_) return;
+    if (p.path.empty())
+        files_->unmapImage(p.pid);
+    else
+        files_->mapImage(p.pid, p.path);
+}
+
+void FakeProcesses::unmapImage(std::uint32_t pid) {
+    if (files_) files_->unmapImage(pid);
 }
 
 std::vector<TerminatedProcess> FakeProcesses::terminated() {

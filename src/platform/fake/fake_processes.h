@@ -2,6 +2,8 @@
 // An in-memory process table: processes with their parent, executable name
 // and full path; processes that cannot be opened (no image path) and
 // processes that refuse to end; terminate() removes a process and records it.
+// Linked to a FakeFiles, each process holds its image file as Windows does
+// while it runs (see FakeFiles::mapImage).
 
 #include "platform/processes.h"
 
@@ -11,6 +13,8 @@
 #include <vector>
 
 namespace vq {
+
+class FakeFiles;
 
 struct FakeProcess {
     std::uint32_t pid = 0; // 0 when added: the next free id is given
@@ -33,6 +37,8 @@ class FakeProcesses : public Processes {
     // gives nullopt for a process that cannot be opened, "" for one that can
     // but has no path.
     FakeProcesses() = default;
+    // Processes whose images `files` locks while they run.
+    explicit FakeProcesses(FakeFiles& files) : files_(&files) {}
 
     std::vector<ProcessEntry> list() override;
     std::optional<std::string> imagePath(std::uint32_t pid) override;
@@ -56,6 +62,10 @@ class FakeProcesses : public Processes {
     std::vector<TerminatedProcess> terminated();
 
   private:
+    void mapImage(const FakeProcess& p);
+    void unmapImage(std::uint32_t pid);
+
+    FakeFiles* files_ = nullptr;
     std::mutex mutex_;
     std::vector<FakeProcess> table_;
     std::vector<TerminatedProcess> terminated_;

@@ -32,6 +32,12 @@ class FakeBackend : public ContractBackend {
                                         machine_.processes().currentProcessId());
     }
 
+    std::optional<std::uint32_t> startProgramAt(const std::string& path) override {
+        if (machine_.files().fileExists(path)) return std::nullopt;
+        machine_.files().addFile(path, std::string("MZ\x90\0", 4) + "program");
+        return machine_.processes().add(path, machine_.processes().currentProcessId());
+    }
+
   private:
     FakeMachine machine_;
     std::string scratch_;

@@ -126,8 +126,19 @@ class Win32Backend : public ContractBackend {
     }
 
     std::optional<std::uint32_t> startProcess() override {
-        // A command interpreter reading commands from a pipe nobody writes
-        // to waits until it is ended.
+        return launch(machine_.systemInfo().systemFolder() + "\\cmd.exe");
+    }
+
+    std::optional<std::uint32_t> startProgramAt(const std::string& path) override {
+        const std::string interpreter = machine_.systemInfo().systemFolder() + "\\cmd.exe";
+        if (!CopyFileA(interpreter.c_str(), path.c_str(), TRUE)) return std::nullopt;
+        return launch(path);
+    }
+
+  private:
+    // Starts `image` as a command interpreter reading commands from a pipe
+    // nobody writes to: it waits until it is ended.
+    std::optional<std::uint32_t> launch(const std::string& image) {
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         HANDLE readEnd = nullptr;
         HANDLE writeEnd = nullptr;
@@ -143,8 +154,8 @@ class Win32Backend : public ContractBackend {
         startup.hStdOutput = nul;
         startup.hStdError = nul;
         PROCESS_INFORMATION info{};
-        std::string command = machine_.systemInfo().systemFolder() + "\\cmd.exe /q /k";
-        const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE,
+        std::string command = "\"" + image + "\" /q /k";
+        const BOOL started = CreateProcessA(image.c_str(), command.data(), nullptr, nullptr, TRUE,
                                             CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
         CloseHandle(readEnd);
         if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
@@ -162,7 +173,6 @@ class Win32Backend : public ContractBackend {
         return info.dwProcessId;
     }
 
-  private:
     struct Started {
         HANDLE process;
         HANDLE input;
