@@ -39,6 +39,16 @@ class ContractBackend {
     // backend deletes it with everything below it.
     virtual std::string scratchKey() = 0;
 
+    // A name for a class key ("VelqoraContract.1234-7") that exists neither
+    // below HKLM\SOFTWARE\Classes nor below HKCU\Software\Classes when the
+    // test starts. The backend deletes it, with everything below, from both.
+    virtual std::string scratchClass() = 0;
+
+    // True when the machine is Wine's. Suites use it only to state a measured
+    // difference between Wine and Windows (docs/fake-machine-links.md), never
+    // to skip a check.
+    virtual bool underWine() const = 0;
+
     // --- capabilities: situations the suites prepare through the backend ---
 
     // Makes the existing file `path` locked, the way another program holding it
@@ -64,6 +74,12 @@ class ContractBackend {
     // system's own programs (Wine runs its built-in copy for such a name and
     // leaves the file alone). nullopt when it cannot be started.
     virtual std::optional<std::uint32_t> startProgramAt(const std::string& path) = 0;
+
+    // Installs a stopped Win32 service of its own process, started on demand,
+    // with this display name and program path; its key name is returned
+    // (nullopt when it cannot be installed). The backend uninstalls it.
+    virtual std::optional<std::string> installService(const std::string& displayName,
+                                                      const std::string& binaryPath) = 0;
 };
 
 // Defined once per backend file.

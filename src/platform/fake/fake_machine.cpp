@@ -2,7 +2,8 @@
 
 namespace vq {
 
-FakeMachine::FakeMachine(Layout layout) : files_(clock_), processes_(files_), shell_(files_) {
+FakeMachine::FakeMachine(Layout layout)
+    : files_(clock_), processes_(files_), services_(registry_), shell_(files_) {
     if (layout == Layout::WindowsXp) buildWindowsXp();
 }
 
@@ -162,7 +163,6 @@ void FakeMachine::buildWindowsXp() {
     registry_.writeString(RootKey::LocalMachine, nt, "CurrentBuildNumber", "2600");
     registry_.writeString(RootKey::LocalMachine, nt, "CSDVersion", "Service Pack 3");
     registry_.writeString(RootKey::LocalMachine, nt, "SystemRoot", win);
-    registry_.createKey(RootKey::LocalMachine, "SYSTEM\\CurrentControlSet\\Services");
     registry_.createKey(RootKey::ClassesRoot, "exefile\\shell\\open\\command");
 }
 

@@ -24,6 +24,11 @@ std::string upper(const std::string& s) {
     return ansiUpperCase(s);
 }
 
+// `key` below a classes key ("" is the classes key itself).
+std::string below(const char* classes, const std::string& key) {
+    return key.empty() ? std::string(classes) : std::string(classes) + "\\" + key;
+}
+
 } // namespace
 
 struct FakeRegistry::Key {
@@ -43,9 +48,31 @@ struct FakeRegistry::Key {
 FakeRegistry::FakeRegistry() {
     for (int i = 0; i < 5; ++i)
         roots_.push_back(std::make_unique<Key>());
+    // Every Windows has both sets of classes.
+    create(RootKey::LocalMachine, MachineClasses, true);
+    create(RootKey::CurrentUser, UserClasses, true);
 }
 
 FakeRegistry::~FakeRegistry() = default;
+
+FakeRegistry::Place FakeRegistry::locate(RootKey root, const std::string& key, bool write) {
+    if (root != RootKey::ClassesRoot) return {root, key};
+    const Place user{RootKey::CurrentUser, below(UserClasses, key)};
+    const Place machine{RootKey::LocalMachine, below(MachineClasses, key)};
+    if (!key.empty() && find(user.root, user.key)) return user;
+    if (!write || find(machine.root, machine.key)) return machine;
+    // A new key: below the user's classes when its nearest existing parent
+    // is the user's.
+    std::string parent = key;
+    for (std::size_t guard = 0; guard < key.size(); ++guard) {
+        const std::size_t cut = parent.rfind('\\');
+        if (cut == std::string::npos) break;
+        parent.resize(cut);
+        if (find(RootKey::CurrentUser, below(UserClasses, parent))) return user;
+        if (find(RootKey::LocalMachine, below(MachineClasses, parent))) return machine;
+    }
+    return machine;
+}
 
 FakeRegistry::Key* FakeRegistry::find(RootKey root, const std::string& key) {
     if (!key.empty() && key[0] == '\\') return nullptr; // a path starts below its root
@@ -78,18 +105,21 @@ FakeRegistry::Key* FakeRegistry::create(RootKey root, const std::string& key, bo
 
 bool FakeRegistry::keyExists(RootKey root, const std::string& key) {
     std::lock_guard lock(mutex_);
-    return find(root, key) != nullptr;
+    const Place at = locate(root, key, false);
+    return find(at.root, at.key) != nullptr;
 }
 
 bool FakeRegistry::canOpenForWrite(RootKey root, const std::string& key) {
     std::lock_guard lock(mutex_);
-    Key* k = find(root, key);
+    const Place at = locate(root, key, false);
+    Key* k = find(at.root, at.key);
     return k && !k->denyWrite;
 }
 
 bool FakeRegistry::createKey(RootKey root, const std::string& key) {
     std::lock_guard lock(mutex_);
-    Key* k = create(root, key, false);
+    const Place at = locate(root, key, true);
+    Key* k = create(at.root, at.key, false);
     if (!k || k->denyWrite) {
         ++failedWrites_;
         return false;
@@ -99,7 +129,8 @@ bool FakeRegistry::createKey(RootKey root, const std::string& key) {
 
 bool FakeRegistry::deleteKey(RootKey root, const std::string& key) {
     std::lock_guard lock(mutex_);
-    Key* k = find(root, key);
+    const Place at = locate(root, key, false);
+    Key* k = find(at.root, at.key);
     if (!k || !k->parent || k->denyWrite || !k->subkeys.empty()) {
         ++failedWrites_;
         return false;
@@ -111,6 +142,23 @@ bool FakeRegistry::deleteKey(RootKey root, const std::string& key) {
 std::optional<std::vector<std::string>> FakeRegistry::subKeys(RootKey root,
                                                               const std::string& key) {
     std::lock_guard lock(mutex_);
+    if (root == RootKey::ClassesRoot) {
+        // Both sets of classes in name order, each name once (the user's case).
+        Key* u = find(RootKey::CurrentUser, below(UserClasses, key));
+        Key* m = find(RootKey::LocalMachine, below(MachineClasses, key));
+        if (!u && !m) return std::nullopt;
+        std::map<std::string, std::string> names;
+        if (m)
+            for (const auto& [upperName, sub] : m->subkeys)
+                names[upperName] = sub->name;
+        if (u)
+            for (const auto& [upperName, sub] : u->subkeys)
+                names[upperName] = sub->name;
+        std::vector<std::string> out;
+        for (const auto& [upperName, name] : names)
+            out.push_back(name);
+        return out;
+    }
     Key* k = find(root, key);
     if (!k) return std::nullopt;
     std::vector<std::string> out;
@@ -122,7 +170,8 @@ std::optional<std::vector<std::string>> FakeRegistry::subKeys(RootKey root,
 std::optional<std::vector<std::string>> FakeRegistry::valueNames(RootKey root,
                                                                  const std::string& key) {
     std::lock_guard lock(mutex_);
-    Key* k = find(root, key);
+    const Place at = locate(root, key, false);
+    Key* k = find(at.root, at.key);
     if (!k) return std::nullopt;
     std::vector<std::string> out;
     for (const auto& v : k->values)
@@ -133,7 +182,8 @@ std::optional<std::vector<std::string>> FakeRegistry::valueNames(RootKey root,
 std::optional<RegValue> FakeRegistry::readValue(RootKey root, const std::string& key,
                                                 const std::string& name) {
     std::lock_guard lock(mutex_);
-    Key* k = find(root, key);
+    const Place at = locate(root, key, false);
+    Key* k = find(at.root, at.key);
     if (!k) return std::nullopt;
     auto* v = k->value(name);
     if (!v) return std::nullopt;
@@ -143,7 +193,8 @@ std::optional<RegValue> FakeRegistry::readValue(RootKey root, const std::string&
 bool FakeRegistry::writeValue(RootKey root, const std::string& key, const std::string& name,
                               const RegValue& value) {
     std::lock_guard lock(mutex_);
-    Key* k = create(root, key, false);
+    const Place at = locate(root, key, true);
+    Key* k = create(at.root, at.key, false);
     if (!k || k->denyWrite) {
         ++failedWrites_;
         return false;
@@ -162,7 +213,8 @@ bool FakeRegistry::writeValue(RootKey root, const std::string& key, const std::s
 
 bool FakeRegistry::deleteValue(RootKey root, const std::string& key, const std::string& name) {
     std::lock_guard lock(mutex_);
-    Key* k = find(root, key);
+    const Place at = locate(root, key, false);
+    Key* k = find(at.root, at.key);
     if (!k || k->denyWrite) {
         ++failedWrites_;
         return false;
@@ -179,13 +231,18 @@ bool FakeRegistry::deleteValue(RootKey root, const std::string& key, const std::
 
 void FakeRegistry::denyWrite(RootKey root, const std::string& key, bool deny) {
     std::lock_guard lock(mutex_);
-    if (Key* k = create(root, key, true)) k->denyWrite = deny;
+    const Place at = locate(root, key, true);
+    if (Key* k = create(at.root, at.key, true)) k->denyWrite = deny;
 }
 
 void FakeRegistry::removeTree(RootKey root, const std::string& key) {
     std::lock_guard lock(mutex_);
-    Key* k = find(root, key);
-    if (k && k->parent) k->parent->subkeys.erase(upper(k->name));
+    // Through HKEY_CLASSES_ROOT: the user's key and the machine's.
+    for (int n = 0; n < 2; ++n) {
+        const Place at = locate(root, key, false);
+        Key* k = find(at.root, at.key);
+        if (k && k->parent) k->parent->subkeys.erase(upper(k->name));
+    }
 }
 
 int FakeRegistry::failedWrites() const {

@@ -3,6 +3,13 @@
 // (the stored case is kept), subkeys listed in name order as Windows lists
 // them, values in the order they were first written, and keys that refuse
 // to be opened for writing.
+//
+// HKEY_CLASSES_ROOT holds nothing of its own: it is the merged view of
+// HKLM\SOFTWARE\Classes and HKCU\Software\Classes, as Windows builds it.
+// Reading a key takes the user's key when it exists, else the machine's; a
+// listing of subkeys shows both. A value written through it goes to the
+// user's key when that exists, else to the machine's; a new key goes below
+// the user's classes when its parent is the user's, else below the machine's.
 
 #include "platform/registry.h"
 
@@ -42,8 +49,19 @@ class FakeRegistry : public Registry {
     // Counts of calls that changed nothing because they failed.
     int failedWrites() const;
 
+    // Where the classes of HKEY_CLASSES_ROOT are kept.
+    static constexpr const char* MachineClasses = "SOFTWARE\\Classes";
+    static constexpr const char* UserClasses = "Software\\Classes";
+
   private:
     struct Key;
+    struct Place {
+        RootKey root;
+        std::string key;
+    };
+    // The stored key behind `key` of `root`: for HKEY_CLASSES_ROOT the user's
+    // or the machine's classes (see above), for writing when `write` is set.
+    Place locate(RootKey root, const std::string& key, bool write);
     Key* find(RootKey root, const std::string& key);
     Key* create(RootKey root, const std::string& key, bool ignoreDenial);
 

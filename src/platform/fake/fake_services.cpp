@@ -1,6 +1,7 @@
 #include "platform/fake/fake_services.h"
 
 #include "base/ansi_text.h"
+#include "platform/fake/fake_registry.h"
 
 namespace vq {
 
@@ -104,6 +105,9 @@ bool FakeServices::setStartType(const std::string& keyName, StartType type) {
     FakeService* s = findLocked(keyName);
     if (!s || !s->canReconfigure) return false;
     s->startType = type;
+    if (registry_)
+        registry_->writeDWord(RootKey::LocalMachine, std::string(ServicesKey) + "\\" + s->keyName,
+                              "Start", static_cast<std::uint32_t>(type));
     return true;
 }
 
@@ -117,19 +121,73 @@ std::optional<std::string> FakeServices::fileVersionValue(const std::string& pat
     return v->second;
 }
 
+void FakeServices::writeKey(const FakeService& s) {
+    if (!registry_) return;
+    const std::string key = std::string(ServicesKey) + "\\" + s.keyName;
+    registry_->removeTree(RootKey::LocalMachine, key);
+    registry_->writeDWord(RootKey::LocalMachine, key, "Type", s.serviceType);
+    registry_->writeDWord(RootKey::LocalMachine, key, "Start",
+                          static_cast<std::uint32_t>(s.startType));
+    registry_->writeDWord(RootKey::LocalMachine, key, "ErrorControl", 1);
+    if (!s.binaryPath.empty())
+        registry_->writeString(RootKey::LocalMachine, key, "ImagePath", s.binaryPath,
+                               ValueType::ExpandString);
+    registry_->writeString(RootKey::LocalMachine, key, "DisplayName", s.displayName);
+    if (s.serviceType & ServiceType::Win32)
+        registry_->writeString(RootKey::LocalMachine, key, "ObjectName", "LocalSystem");
+}
+
+void FakeServices::deleteKey(const std::string& keyName) {
+    if (registry_)
+        registry_->removeTree(RootKey::LocalMachine, std::string(ServicesKey) + "\\" + keyName);
+}
+
 void FakeServices::add(const FakeService& service) {
     std::lock_guard lock(mutex_);
+    auto it = services_.find(ansiUpperCase(service.keyName));
+    if (it != services_.end()) deleteKey(it->second.keyName);
     services_[ansiUpperCase(service.keyName)] = service;
+    writeKey(service);
 }
 
 void FakeServices::remove(const std::string& keyName) {
     std::lock_guard lock(mutex_);
-    services_.erase(ansiUpperCase(keyName));
+    auto it = services_.find(ansiUpperCase(keyName));
+    if (it == services_.end()) return;
+    deleteKey(it->second.keyName);
+    services_.erase(it);
 }
 
 void FakeServices::clear() {
     std::lock_guard lock(mutex_);
+    for (const auto& [k, s] : services_)
+        deleteKey(s.keyName);
     services_.clear();
+}
+
+void FakeServices::restartManager() {
+    std::lock_guard lock(mutex_);
+    if (!registry_) return;
+    std::map<std::string, FakeService> loaded;
+    const auto keys = registry_->subKeys(RootKey::LocalMachine, ServicesKey);
+    for (const std::string& name : keys.value_or(std::vector<std::string>{})) {
+        const std::string key = std::string(ServicesKey) + "\\" + name;
+        const auto type = registry_->readDWord(RootKey::LocalMachine, key, "Type");
+        if (!type) continue; // not a service (a parameters-only key)
+        FakeService s;
+        auto known = services_.find(ansiUpperCase(name));
+        if (known != services_.end()) s = known->second;
+        s.keyName = name;
+        s.serviceType = *type;
+        s.startType = static_cast<StartType>(
+            registry_->readDWord(RootKey::LocalMachine, key, "Start").value_or(3));
+        s.binaryPath = registry_->readString(RootKey::LocalMachine, key, "ImagePath").value_or("");
+        // Without a display name a service shows its key name.
+        s.displayName =
+            registry_->readString(RootKey::LocalMachine, key, "DisplayName").value_or(name);
+        loaded[ansiUpperCase(name)] = s;
+    }
+    services_ = std::move(loaded);
 }
 
 std::optional<FakeService> FakeServices::find(const std::string& keyName) {

@@ -2,6 +2,13 @@
 // An in-memory service control manager: services with key and display
 // names, program path, state, start type and type; start and stop that
 // succeed, fail or stay pending; and a table of file version strings.
+//
+// Linked to a FakeRegistry, it keeps its services where Windows does, under
+// HKLM\SYSTEM\CurrentControlSet\Services\<key name>: adding a service
+// writes its key as CreateService does, a new start type its "Start" value,
+// removing it deletes the key. Like the real service manager it reads the
+// keys only when it starts (restartManager): values written straight into
+// the registry show in the service calls after that, not before.
 
 #include "platform/services.h"
 
@@ -12,6 +19,11 @@
 #include <vector>
 
 namespace vq {
+
+class FakeRegistry;
+
+// Where services keep their configuration (below HKEY_LOCAL_MACHINE).
+inline constexpr const char* ServicesKey = "SYSTEM\\CurrentControlSet\\Services";
 
 namespace ServiceType {
 inline constexpr std::uint32_t Interactive = 0x100; // SERVICE_INTERACTIVE_PROCESS
@@ -43,6 +55,8 @@ struct FakeService {
 class FakeServices : public Services {
   public:
     FakeServices() = default;
+    // Services kept in `registry` (see above).
+    explicit FakeServices(FakeRegistry& registry) : registry_(&registry) {}
 
     // Win32 services only (drivers are left out), in key-name order.
     std::optional<std::vector<ServiceStatusEntry>> list() override;
@@ -60,9 +74,16 @@ class FakeServices : public Services {
                                                 const std::string& name) override;
 
     // --- test set-up ---
-    void add(const FakeService& service); // replaces one with the same key name
+    // Installs a service (replacing one with the same key name) and writes its key.
+    void add(const FakeService& service);
+    // Uninstalls a service and deletes its key.
     void remove(const std::string& keyName);
     void clear();
+    // The service manager starts again (as at boot) and reads every key below
+    // the services key: services without a key are gone, new keys with a
+    // "Type" value become stopped services, and the configuration of the
+    // others is what their keys hold.
+    void restartManager();
     std::optional<FakeService> find(const std::string& keyName);
     void setReactions(const std::string& keyName, ServiceReaction onStart, ServiceReaction onStop);
     // Ends a pending start or stop (StartPending → Running, StopPending → Stopped).
@@ -77,7 +98,10 @@ class FakeServices : public Services {
 
   private:
     FakeService* findLocked(const std::string& keyName);
+    void writeKey(const FakeService& service);
+    void deleteKey(const std::string& keyName);
 
+    FakeRegistry* registry_ = nullptr;
     std::mutex mutex_;
     std::map<std::string, FakeService> services_; // by upper-case key name
     std::map<std::string, std::map<std::string, std::string>> versions_;

@@ -21,6 +21,8 @@ class FakeBackend : public ContractBackend {
     Machine& machine() override { return machine_; }
     std::string scratchFolder() override { return scratch_; }
     std::string scratchKey() override { return key_; }
+    std::string scratchClass() override { return "VelqoraContract.1"; }
+    bool underWine() const override { return false; }
 
     bool lockFile(const std::string& path, bool allowRead) override {
         return machine_.files().lock(path, allowRead ? LockMode::ShareRead : LockMode::NoSharing);
@@ -36,6 +38,18 @@ class FakeBackend : public ContractBackend {
         if (machine_.files().fileExists(path)) return std::nullopt;
         machine_.files().addFile(path, std::string("MZ\x90\0", 4) + "program");
         return machine_.processes().add(path, machine_.processes().currentProcessId());
+    }
+
+    std::optional<std::string> installService(const std::string& displayName,
+                                              const std::string& binaryPath) override {
+        FakeService s;
+        s.keyName = "VqContract1";
+        s.displayName = displayName;
+        s.binaryPath = binaryPath;
+        s.serviceType = ServiceType::Win32OwnProcess;
+        s.startType = StartType::Manual;
+        machine_.services().add(s);
+        return s.keyName;
     }
 
   private:

@@ -74,6 +74,12 @@ class Win32Backend : public ContractBackend {
             const std::string candidate = temp + "vq-contract-" + tag + intToStr(n);
             if (CreateDirectoryA(candidate.c_str(), nullptr)) scratch_ = candidate;
         }
+        for (int n = 1; n <= kMaxAttempts && class_.empty(); ++n) {
+            const std::string candidate = "VelqoraContract." + tag + intToStr(n);
+            if (!classExists(HKEY_LOCAL_MACHINE, candidate) &&
+                !classExists(HKEY_CURRENT_USER, candidate))
+                class_ = candidate;
+        }
         for (int n = 1; n <= kMaxAttempts && key_.empty(); ++n) {
             const std::string candidate = std::string(kKeyBase) + "\\" + tag + intToStr(n);
             HKEY key = nullptr;
@@ -96,6 +102,20 @@ class Win32Backend : public ContractBackend {
         }
         for (auto& [path, handle] : locks_)
             CloseHandle(handle);
+        if (!services_.empty()) {
+            SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+            for (const std::string& name : services_) {
+                SC_HANDLE service = manager ? OpenServiceA(manager, name.c_str(), DELETE) : nullptr;
+                if (!service) continue;
+                DeleteService(service);
+                CloseServiceHandle(service);
+            }
+            if (manager) CloseServiceHandle(manager);
+        }
+        if (!class_.empty()) {
+            deleteKeyTree(HKEY_LOCAL_MACHINE, "Software\\Classes\\" + class_, 0);
+            deleteKeyTree(HKEY_CURRENT_USER, "Software\\Classes\\" + class_, 0);
+        }
         if (!scratch_.empty()) removeTree(scratch_, 0);
         if (!key_.empty()) {
             deleteKeyTree(HKEY_CURRENT_USER, key_, 0);
@@ -108,6 +128,11 @@ class Win32Backend : public ContractBackend {
     Machine& machine() override { return machine_; }
     std::string scratchFolder() override { return scratch_; }
     std::string scratchKey() override { return key_; }
+    std::string scratchClass() override { return class_; }
+    bool underWine() const override {
+        HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+        return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }
 
     bool lockFile(const std::string& path, bool allowRead) override {
         HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, allowRead ? FILE_SHARE_READ : 0,
@@ -135,7 +160,40 @@ class Win32Backend : public ContractBackend {
         return launch(path);
     }
 
+    std::optional<std::string> installService(const std::string& displayName,
+                                              const std::string& binaryPath) override {
+        SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        if (!manager) return std::nullopt;
+        std::optional<std::string> installed;
+        const std::string tag = "VqContract" + intToStr(GetCurrentProcessId()) + "x";
+        for (int n = 1; n <= kMaxAttempts && !installed; ++n) {
+            const std::string name = tag + intToStr(n);
+            SC_HANDLE service = CreateServiceA(
+                manager, name.c_str(), displayName.c_str(), SERVICE_ALL_ACCESS,
+                SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+            if (service) {
+                CloseServiceHandle(service);
+                services_.push_back(name);
+                installed = name;
+            } else if (GetLastError() != ERROR_SERVICE_EXISTS) {
+                break;
+            }
+        }
+        CloseServiceHandle(manager);
+        return installed;
+    }
+
   private:
+    static bool classExists(HKEY root, const std::string& name) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(root, ("Software\\Classes\\" + name).c_str(), 0, KEY_READ, &key) !=
+            ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    }
+
     // Starts `image` as a command interpreter reading commands from a pipe
     // nobody writes to: it waits until it is ended.
     std::optional<std::uint32_t> launch(const std::string& image) {
@@ -181,6 +239,8 @@ class Win32Backend : public ContractBackend {
     Win32Machine machine_;
     std::string scratch_;
     std::string key_;
+    std::string class_;
+    std::vector<std::string> services_;
     std::map<std::string, HANDLE> locks_;
     std::map<std::uint32_t, Started> processes_;
 };

@@ -1,0 +1,86 @@
+// Services live in the registry: installing one writes its key below
+// HKLM\SYSTEM\CurrentControlSet\Services, a new start type its "Start"
+// value; a value written straight into the key waits for the service
+// manager's next start.
+
+#include "contract/contract_test.h"
+
+namespace vq::contract {
+namespace {
+
+class ServiceKeyContract : public ContractTest {
+  protected:
+    void SetUp() override {
+        ContractTest::SetUp();
+        binary_ = at("vqservice.exe") + " -service";
+        name_ = backend().installService("Velqora Contract Service", binary_);
+        ASSERT_TRUE(name_.has_value()) << backend().name();
+        key_ = "SYSTEM\\CurrentControlSet\\Services\\" + *name_;
+    }
+    Services& services() { return machine().services(); }
+    std::optional<std::uint32_t> dword(const std::string& value) {
+        return registry().readDWord(RootKey::LocalMachine, key_, value);
+    }
+    std::optional<std::string> text(const std::string& value) {
+        return registry().readString(RootKey::LocalMachine, key_, value);
+    }
+
+    std::string binary_;
+    std::optional<std::string> name_;
+    std::string key_;
+};
+
+TEST_F(ServiceKeyContract, AnInstalledServiceHasItsKey) {
+    ASSERT_TRUE(registry().keyExists(RootKey::LocalMachine, key_));
+    EXPECT_EQ(dword("Type"), 0x10u);
+    EXPECT_EQ(dword("Start"), 3u);
+    EXPECT_EQ(dword("ErrorControl"), 1u);
+    EXPECT_EQ(text("DisplayName"), "Velqora Contract Service");
+    EXPECT_EQ(text("ObjectName"), "LocalSystem");
+    EXPECT_EQ(text("ImagePath"), binary_);
+    auto image = registry().readValue(RootKey::LocalMachine, key_, "ImagePath");
+    ASSERT_TRUE(image.has_value());
+    // Windows keeps the program path as an expandable text; Wine 8 as a plain one.
+    EXPECT_EQ(image->type, backend().underWine() ? ValueType::String : ValueType::ExpandString);
+
+    auto config = services().config(*name_);
+    ASSERT_TRUE(config.has_value());
+    EXPECT_EQ(config->binaryPath, binary_);
+    EXPECT_EQ(config->startType, StartType::Manual);
+    EXPECT_EQ(config->serviceType, ServiceType::Win32OwnProcess);
+    EXPECT_EQ(config->displayName, "Velqora Contract Service");
+}
+
+TEST_F(ServiceKeyContract, ANewStartTypeIsWrittenToStart) {
+    const struct {
+        StartType type;
+        std::uint32_t start;
+    } cases[] = {{StartType::Disabled, 4}, {StartType::Automatic, 2}, {StartType::Manual, 3}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(services().setStartType(*name_, c.type)) << c.start;
+        EXPECT_EQ(dword("Start"), c.start);
+        auto config = services().config(*name_);
+        ASSERT_TRUE(config.has_value());
+        EXPECT_EQ(config->startType, c.type);
+    }
+}
+
+TEST_F(ServiceKeyContract, ValuesWrittenStraightIntoTheKeyWaitForTheManagersNextStart) {
+    ASSERT_TRUE(registry().writeDWord(RootKey::LocalMachine, key_, "Start", 4));
+    ASSERT_TRUE(registry().writeString(RootKey::LocalMachine, key_, "DisplayName", "Renamed"));
+    EXPECT_EQ(dword("Start"), 4u);
+    auto config = services().config(*name_);
+    ASSERT_TRUE(config.has_value());
+    EXPECT_EQ(config->startType, StartType::Manual);
+    EXPECT_EQ(config->displayName, "Velqora Contract Service");
+    EXPECT_FALSE(services().keyName("Renamed").has_value());
+
+    // A key written by hand is no service yet.
+    const std::string handMade = "SYSTEM\\CurrentControlSet\\Services\\" + *name_ + "Hand";
+    ASSERT_TRUE(registry().writeDWord(RootKey::LocalMachine, handMade, "Type", 0x10));
+    EXPECT_FALSE(services().config(*name_ + "Hand").has_value());
+    EXPECT_TRUE(registry().deleteKey(RootKey::LocalMachine, handMade));
+}
+
+} // namespace
+} // namespace vq::contract
