@@ -37,9 +37,22 @@ struct RegValue {
     std::string data;
 };
 
+// The registries of 64-bit Windows. Below HKLM\Software a 32-bit program
+// sees the 32-bit registry (Wow6432Node) unless it asks for the other; keys
+// such as HKLM\SYSTEM are shared. On 32-bit Windows every view is the one
+// registry.
+enum class RegView {
+    Own,    // what this program sees by default
+    Bits64, // the 64-bit registry (KEY_WOW64_64KEY)
+    Bits32, // the 32-bit registry (KEY_WOW64_32KEY)
+};
+
 class Registry {
   public:
     virtual ~Registry() = default;
+
+    // The same registry seen through `view`; the object lives as long as this one.
+    virtual Registry& view(RegView view) = 0;
 
     // True when the key can be opened for reading.
     virtual bool keyExists(RootKey root, const std::string& key) = 0;

@@ -42,6 +42,10 @@ class SystemInfo {
     // folders, a trailing backslash for the temporary folder.
     virtual std::string windowsFolder() = 0;
     virtual std::string systemFolder() = 0;
+    // The real system folder as this program reaches it: the system folder,
+    // or "<Windows folder>\Sysnative" for a 32-bit program on 64-bit Windows,
+    // whose "system32" leads to SysWOW64.
+    virtual std::string nativeSystemFolder() = 0;
     virtual std::string tempFolder() = 0;
     // `when` in the user's long time format / short date format.
     virtual std::string formatTime(const DateTime& when) = 0;

@@ -246,13 +246,29 @@ FakeFiles::Node* FakeFiles::child(Node& dir, const std::string& name) {
     return nullptr;
 }
 
-FakeFiles::Resolved FakeFiles::resolve(const std::string& path) {
+FakeFiles::Resolved FakeFiles::resolve(const std::string& path, bool redirect) {
     Resolved r;
     ParsedPath p = parsePath(absolute(path));
     if (!p.ok) {
         r.error =
             path.size() >= 2 && path[1] == ':' ? WinError::InvalidName : WinError::PathNotFound;
         return r;
+    }
+    const std::size_t n = wow64Windows_.size();
+    if (redirect && wow64Drive_ == p.drive && p.parts.size() > n) {
+        bool below = true;
+        for (std::size_t i = 0; i < n && below; ++i)
+            below = sameText(p.parts[i], wow64Windows_[i]);
+        const std::string next = p.parts.size() > n + 1 ? p.parts[n + 1] : "";
+        const std::string after = p.parts.size() > n + 2 ? p.parts[n + 2] : "";
+        if (below && sameText(p.parts[n], "Sysnative")) {
+            p.parts[n] = "System32";
+        } else if (below && sameText(p.parts[n], "System32")) {
+            const bool exempt = sameText(next, "catroot") || sameText(next, "catroot2") ||
+                                sameText(next, "logfiles") || sameText(next, "spool") ||
+                                (sameText(next, "drivers") && sameText(after, "etc"));
+            if (!exempt) p.parts[n] = "SysWOW64";
+        }
     }
     auto d = drives_.find(p.drive);
     if (d == drives_.end()) {
@@ -564,7 +580,7 @@ int FakeFiles::opCount(FileOp op) const {
 }
 
 FakeFiles::Node* FakeFiles::nodeAt(const std::string& path) {
-    Resolved r = resolve(path);
+    Resolved r = resolve(path, false);
     return r.error ? nullptr : r.node;
 }
 
@@ -683,6 +699,16 @@ bool FakeFiles::subtreeLocked(const Node& node) {
     return false;
 }
 
+void FakeFiles::setWow64Redirection(const std::string& windowsFolder) {
+    std::lock_guard lock(mutex_);
+    wow64Windows_.clear();
+    wow64Drive_ = 0;
+    ParsedPath p = parsePath(windowsFolder);
+    if (windowsFolder.empty() || !p.ok) return;
+    wow64Drive_ = p.drive;
+    wow64Windows_ = p.parts;
+}
+
 void FakeFiles::mapImage(std::uint32_t pid, const std::string& path) {
     std::lock_guard lock(mutex_);
     images_[pid] = absolute(path);
@@ -696,7 +722,7 @@ void FakeFiles::unmapImage(std::uint32_t pid) {
 bool FakeFiles::runningImage(const Node* node) {
     if (!node || node->dir) return false;
     for (const auto& [pid, path] : images_)
-        if (resolve(path).node == node) return true;
+        if (resolve(path, false).node == node) return true;
     return false;
 }
 
@@ -1003,7 +1029,7 @@ bool FakeFiles::moveFile(const std::string& from, const std::string& to, bool re
     // another drive would have to delete it.
     std::vector<std::uint32_t> imageOf;
     for (const auto& [pid, path] : images_)
-        if (!src->dir && resolve(path).node == src) imageOf.push_back(pid);
+        if (!src->dir && resolve(path, false).node == src) imageOf.push_back(pid);
     if (!imageOf.empty() && s.drive != d.drive) return fail(WinError::AccessDenied);
 
     auto node = std::move(s.parent->children[keyOf(src->name)]);

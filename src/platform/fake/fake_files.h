@@ -127,6 +127,13 @@ class FakeFiles : public Files {
     void mapImage(std::uint32_t pid, const std::string& path);
     void unmapImage(std::uint32_t pid);
 
+    // The file-system redirection of a 32-bit program on 64-bit Windows
+    // ("" ends it): below `windowsFolder`, "System32" means "SysWOW64" (but
+    // for its catroot, catroot2, drivers\etc, logfiles and spool folders),
+    // and "Sysnative" means the real "System32". The test set-up calls
+    // (addFile, lock, contents …) address files as stored.
+    void setWow64Redirection(const std::string& windowsFolder);
+
     // Makes `op` on `path` fail ("*" as the path: on every path).
     void failOn(FileOp op, const std::string& path, FileFault fault = {});
     void clearFaults();
@@ -156,7 +163,9 @@ class FakeFiles : public Files {
     friend class Reader;
     friend class Stream;
 
-    Resolved resolve(const std::string& path);
+    // `redirect`: apply the 32-bit program's redirection (operations do,
+    // set-up does not).
+    Resolved resolve(const std::string& path, bool redirect = true);
     // The entry named `name` (its long name or its 8.3 name) in `dir`.
     Node* child(Node& dir, const std::string& name);
     bool fail(std::uint32_t error) const;
@@ -180,6 +189,8 @@ class FakeFiles : public Files {
     mutable std::map<std::thread::id, std::uint32_t> errors_;
     std::map<FileOp, int> counts_;
     std::map<std::uint32_t, std::string> images_; // by process id
+    char wow64Drive_ = 0;                   // the Windows folder's drive while redirecting, else 0
+    std::vector<std::string> wow64Windows_; // and its names below the root
     std::string currentDirectory_ = "C:\\";
     unsigned tempCounter_ = 0x1A2B;
 };

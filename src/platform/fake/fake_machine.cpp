@@ -9,6 +9,18 @@ FakeMachine::FakeMachine(Layout layout)
 
 FakeMachine::~FakeMachine() = default;
 
+void FakeMachine::run32BitOn64Bit() {
+    const std::string win = systemInfo_.windowsFolder();
+    systemInfo_.setNativeArchitecture(ProcessorArch::Amd64);
+    systemInfo_.setWow64Program(true);
+    registry_.setWow64(true, true);
+    files_.setWow64Redirection(win);
+    files_.addFile(win + "\\SysWOW64\\kernel32.dll",
+                   std::string("MZ\x90\0", 4) + "32-bit kernel32");
+    registry_.view(RegView::Bits32)
+        .createKey(RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+}
+
 void FakeMachine::buildWindowsXp() {
     const std::string win = "C:\\WINDOWS";
     const std::string sys = win + "\\system32";

@@ -40,6 +40,13 @@ class FakeMachine : public Machine {
     FakeInternet& internet() override { return internet_; }
     FakeClock& clock() override { return clock_; }
 
+    // Makes the machine a 64-bit Windows running this program as a 32-bit one
+    // (WOW64): an Amd64 processor; two registries, the program's own view
+    // being the 32-bit one; System32 redirected to SysWOW64, with Sysnative
+    // as the way through. Adds the SysWOW64 folder with a 32-bit kernel32.dll
+    // and the 32-bit registry's Run key.
+    void run32BitOn64Bit();
+
     // Where the standard machine keeps the running program.
     static constexpr const char* ProgramFolder = "C:\\Program Files\\Velqora Pro";
     static constexpr const char* ProgramPath = "C:\\Program Files\\Velqora Pro\\velqora.exe";

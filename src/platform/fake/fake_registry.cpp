@@ -45,20 +45,76 @@ struct FakeRegistry::Key {
     }
 };
 
-FakeRegistry::FakeRegistry() {
+struct FakeRegistry::State {
+    std::recursive_mutex mutex;
+    std::vector<std::unique_ptr<Key>> roots;
+    int failedWrites = 0;
+    bool machine64 = false;
+    bool program32 = false;
+};
+
+FakeRegistry::FakeRegistry() : state_(std::make_shared<State>()) {
     for (int i = 0; i < 5; ++i)
-        roots_.push_back(std::make_unique<Key>());
+        state_->roots.push_back(std::make_unique<Key>());
     // Every Windows has both sets of classes.
     create(RootKey::LocalMachine, MachineClasses, true);
     create(RootKey::CurrentUser, UserClasses, true);
 }
 
+FakeRegistry::FakeRegistry(std::shared_ptr<State> state, RegView view)
+    : state_(std::move(state)), view_(view) {}
+
 FakeRegistry::~FakeRegistry() = default;
 
+FakeRegistry& FakeRegistry::view(RegView view) {
+    FakeRegistry& owner = *owner_;
+    if (view == RegView::Own) return owner;
+    std::lock_guard lock(state_->mutex);
+    auto& slot = owner.views_[static_cast<int>(view)];
+    if (!slot) {
+        slot.reset(new FakeRegistry(state_, view));
+        slot->owner_ = &owner;
+    }
+    return *slot;
+}
+
+void FakeRegistry::setWow64(bool machine64, bool program32) {
+    std::lock_guard lock(state_->mutex);
+    state_->machine64 = machine64;
+    state_->program32 = machine64 && program32;
+}
+
+std::string FakeRegistry::redirect(RootKey root, const std::string& key) const {
+    const bool bits32 = view_ == RegView::Bits32 || (view_ == RegView::Own && state_->program32);
+    if (!state_->machine64 || !bits32) return key;
+    std::vector<std::string> parts = splitKey(key);
+    if (parts.empty() || !sameText(parts[0], "Software")) return key;
+    // The COM registrations of the classes have 32-bit twins; other classes are shared.
+    static const char* const comKeys[] = {"CLSID", "DirectShow", "Interface", "Media Type",
+                                          "MediaFoundation"};
+    std::size_t insertAt = 1;
+    if (parts.size() > 1 && sameText(parts[1], "Classes")) {
+        bool com = false;
+        for (const char* k : comKeys)
+            com = com || (parts.size() > 2 && sameText(parts[2], k));
+        if (!com) return key;
+        insertAt = 2;
+    } else if (root != RootKey::LocalMachine) {
+        return key; // the user's Software is shared
+    }
+    if (parts.size() > insertAt && sameText(parts[insertAt], "Wow6432Node")) return key;
+    parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(insertAt), "Wow6432Node");
+    std::string out;
+    for (const std::string& part : parts)
+        out += (out.empty() ? "" : "\\") + part;
+    return out;
+}
+
 FakeRegistry::Place FakeRegistry::locate(RootKey root, const std::string& key, bool write) {
-    if (root != RootKey::ClassesRoot) return {root, key};
-    const Place user{RootKey::CurrentUser, below(UserClasses, key)};
-    const Place machine{RootKey::LocalMachine, below(MachineClasses, key)};
+    if (root != RootKey::ClassesRoot) return {root, redirect(root, key)};
+    const Place user{RootKey::CurrentUser, redirect(RootKey::CurrentUser, below(UserClasses, key))};
+    const Place machine{RootKey::LocalMachine,
+                        redirect(RootKey::LocalMachine, below(MachineClasses, key))};
     if (!key.empty() && find(user.root, user.key)) return user;
     if (!write || find(machine.root, machine.key)) return machine;
     // A new key: below the user's classes when its nearest existing parent
@@ -68,15 +124,18 @@ FakeRegistry::Place FakeRegistry::locate(RootKey root, const std::string& key, b
         const std::size_t cut = parent.rfind('\\');
         if (cut == std::string::npos) break;
         parent.resize(cut);
-        if (find(RootKey::CurrentUser, below(UserClasses, parent))) return user;
-        if (find(RootKey::LocalMachine, below(MachineClasses, parent))) return machine;
+        if (find(RootKey::CurrentUser, redirect(RootKey::CurrentUser, below(UserClasses, parent))))
+            return user;
+        if (find(RootKey::LocalMachine,
+                 redirect(RootKey::LocalMachine, below(MachineClasses, parent))))
+            return machine;
     }
     return machine;
 }
 
 FakeRegistry::Key* FakeRegistry::find(RootKey root, const std::string& key) {
     if (!key.empty() && key[0] == '\\') return nullptr; // a path starts below its root
-    Key* cur = roots_[static_cast<int>(root)].get();
+    Key* cur = state_->roots[static_cast<int>(root)].get();
     for (const std::string& part : splitKey(key)) {
         auto it = cur->subkeys.find(upper(part));
         if (it == cur->subkeys.end()) return nullptr;
@@ -86,7 +145,7 @@ FakeRegistry::Key* FakeRegistry::find(RootKey root, const std::string& key) {
 }
 
 FakeRegistry::Key* FakeRegistry::create(RootKey root, const std::string& key, bool ignoreDenial) {
-    Key* cur = roots_[static_cast<int>(root)].get();
+    Key* cur = state_->roots[static_cast<int>(root)].get();
     for (const std::string& part : splitKey(key)) {
         auto& slot = cur->subkeys[upper(part)];
         if (!slot) {
@@ -104,35 +163,35 @@ FakeRegistry::Key* FakeRegistry::create(RootKey root, const std::string& key, bo
 }
 
 bool FakeRegistry::keyExists(RootKey root, const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     return find(at.root, at.key) != nullptr;
 }
 
 bool FakeRegistry::canOpenForWrite(RootKey root, const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
     return k && !k->denyWrite;
 }
 
 bool FakeRegistry::createKey(RootKey root, const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, true);
     Key* k = create(at.root, at.key, false);
     if (!k || k->denyWrite) {
-        ++failedWrites_;
+        ++state_->failedWrites;
         return false;
     }
     return true;
 }
 
 bool FakeRegistry::deleteKey(RootKey root, const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
     if (!k || !k->parent || k->denyWrite || !k->subkeys.empty()) {
-        ++failedWrites_;
+        ++state_->failedWrites;
         return false;
     }
     k->parent->subkeys.erase(upper(k->name));
@@ -141,11 +200,13 @@ bool FakeRegistry::deleteKey(RootKey root, const std::string& key) {
 
 std::optional<std::vector<std::string>> FakeRegistry::subKeys(RootKey root,
                                                               const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     if (root == RootKey::ClassesRoot) {
         // Both sets of classes in name order, each name once (the user's case).
-        Key* u = find(RootKey::CurrentUser, below(UserClasses, key));
-        Key* m = find(RootKey::LocalMachine, below(MachineClasses, key));
+        Key* u =
+            find(RootKey::CurrentUser, redirect(RootKey::CurrentUser, below(UserClasses, key)));
+        Key* m = find(RootKey::LocalMachine,
+                      redirect(RootKey::LocalMachine, below(MachineClasses, key)));
         if (!u && !m) return std::nullopt;
         std::map<std::string, std::string> names;
         if (m)
@@ -159,7 +220,8 @@ std::optional<std::vector<std::string>> FakeRegistry::subKeys(RootKey root,
             out.push_back(name);
         return out;
     }
-    Key* k = find(root, key);
+    const Place at = locate(root, key, false);
+    Key* k = find(at.root, at.key);
     if (!k) return std::nullopt;
     std::vector<std::string> out;
     for (const auto& [u, sub] : k->subkeys)
@@ -169,7 +231,7 @@ std::optional<std::vector<std::string>> FakeRegistry::subKeys(RootKey root,
 
 std::optional<std::vector<std::string>> FakeRegistry::valueNames(RootKey root,
                                                                  const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
     if (!k) return std::nullopt;
@@ -181,7 +243,7 @@ std::optional<std::vector<std::string>> FakeRegistry::valueNames(RootKey root,
 
 std::optional<RegValue> FakeRegistry::readValue(RootKey root, const std::string& key,
                                                 const std::string& name) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
     if (!k) return std::nullopt;
@@ -192,11 +254,11 @@ std::optional<RegValue> FakeRegistry::readValue(RootKey root, const std::string&
 
 bool FakeRegistry::writeValue(RootKey root, const std::string& key, const std::string& name,
                               const RegValue& value) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, true);
     Key* k = create(at.root, at.key, false);
     if (!k || k->denyWrite) {
-        ++failedWrites_;
+        ++state_->failedWrites;
         return false;
     }
     RegValue stored = value;
@@ -212,11 +274,11 @@ bool FakeRegistry::writeValue(RootKey root, const std::string& key, const std::s
 }
 
 bool FakeRegistry::deleteValue(RootKey root, const std::string& key, const std::string& name) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
     if (!k || k->denyWrite) {
-        ++failedWrites_;
+        ++state_->failedWrites;
         return false;
     }
     for (auto it = k->values.begin(); it != k->values.end(); ++it) {
@@ -225,18 +287,18 @@ bool FakeRegistry::deleteValue(RootKey root, const std::string& key, const std::
             return true;
         }
     }
-    ++failedWrites_;
+    ++state_->failedWrites;
     return false;
 }
 
 void FakeRegistry::denyWrite(RootKey root, const std::string& key, bool deny) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, true);
     if (Key* k = create(at.root, at.key, true)) k->denyWrite = deny;
 }
 
 void FakeRegistry::removeTree(RootKey root, const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     // Through HKEY_CLASSES_ROOT: the user's key and the machine's.
     for (int n = 0; n < 2; ++n) {
         const Place at = locate(root, key, false);
@@ -246,8 +308,8 @@ void FakeRegistry::removeTree(RootKey root, const std::string& key) {
 }
 
 int FakeRegistry::failedWrites() const {
-    std::lock_guard lock(mutex_);
-    return failedWrites_;
+    std::lock_guard lock(state_->mutex);
+    return state_->failedWrites;
 }
 
 } // namespace vq

@@ -26,6 +26,12 @@ class FakeRegistry : public Registry {
     FakeRegistry();
     ~FakeRegistry() override;
 
+    // Views share this registry's keys. On a 64-bit machine the 32-bit view
+    // finds HKLM\SOFTWARE\<key> at HKLM\SOFTWARE\Wow6432Node\<key>, and
+    // the COM keys of the classes (CLSID, Interface, …) at
+    // Software\Classes\Wow6432Node\<key>; everything else is shared.
+    FakeRegistry& view(RegView view) override;
+
     bool keyExists(RootKey root, const std::string& key) override;
     bool canOpenForWrite(RootKey root, const std::string& key) override;
     bool createKey(RootKey root, const std::string& key) override;
@@ -40,6 +46,10 @@ class FakeRegistry : public Registry {
     bool deleteValue(RootKey root, const std::string& key, const std::string& name) override;
 
     // --- test set-up ---
+    // A 64-bit Windows (two registries); `program32`: this program is a
+    // 32-bit one, so its own view (this object's) is the 32-bit registry.
+    // Set-up that means the 64-bit keys goes through view(RegView::Bits64).
+    void setWow64(bool machine64, bool program32);
     // A key that exists (created with its parents) but cannot be opened for
     // writing: its values cannot be written or deleted, no subkey can be
     // created below it, and it cannot be deleted. Reading still works.
@@ -55,6 +65,8 @@ class FakeRegistry : public Registry {
 
   private:
     struct Key;
+    struct State;
+    FakeRegistry(std::shared_ptr<State> state, RegView view);
     struct Place {
         RootKey root;
         std::string key;
@@ -64,10 +76,13 @@ class FakeRegistry : public Registry {
     Place locate(RootKey root, const std::string& key, bool write);
     Key* find(RootKey root, const std::string& key);
     Key* create(RootKey root, const std::string& key, bool ignoreDenial);
+    // The key of the 32-bit registry that `key` names, when this view sees it.
+    std::string redirect(RootKey root, const std::string& key) const;
 
-    mutable std::recursive_mutex mutex_;
-    std::vector<std::unique_ptr<Key>> roots_;
-    int failedWrites_ = 0;
+    std::shared_ptr<State> state_;
+    RegView view_ = RegView::Own;
+    std::unique_ptr<FakeRegistry> views_[3]; // Own, Bits64, Bits32 (the owner only)
+    FakeRegistry* owner_ = this;
 };
 
 } // namespace vq

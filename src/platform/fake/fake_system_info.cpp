@@ -156,6 +156,16 @@ std::string FakeSystemInfo::systemFolder() {
     return system_;
 }
 
+std::string FakeSystemInfo::nativeSystemFolder() {
+    std::lock_guard lock(mutex_);
+    return wow64_ ? windows_ + "\\Sysnative" : system_;
+}
+
+void FakeSystemInfo::setWow64Program(bool wow64) {
+    std::lock_guard lock(mutex_);
+    wow64_ = wow64;
+}
+
 std::string FakeSystemInfo::tempFolder() {
     std::lock_guard lock(mutex_);
     return temp_;

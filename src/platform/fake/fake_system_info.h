@@ -31,6 +31,8 @@ class FakeSystemInfo : public SystemInfo {
     std::string userName() override;
     std::string windowsFolder() override;
     std::string systemFolder() override;
+    // "<Windows folder>\Sysnative" once setWow64Program(true), else the system folder.
+    std::string nativeSystemFolder() override;
     std::string tempFolder() override;
     std::string formatTime(const DateTime& when) override;
     std::string formatDate(const DateTime& when) override;
@@ -40,6 +42,8 @@ class FakeSystemInfo : public SystemInfo {
     void failVersionReads(int count); // the next `count` reads fail, later ones work
     int versionReads();
     void setNativeArchitecture(std::uint16_t arch);
+    // This program is a 32-bit one on 64-bit Windows.
+    void setWow64Program(bool wow64);
     void setUserName(const std::string& name);
     void setWindowsFolder(const std::string& path);
     void setSystemFolder(const std::string& path);
@@ -53,6 +57,7 @@ class FakeSystemInfo : public SystemInfo {
     int failReads_ = 0;
     int reads_ = 0;
     std::uint16_t arch_;
+    bool wow64_ = false;
     std::string user_ = "User";
     std::string windows_ = "C:\\WINDOWS";
     std::string system_ = "C:\\WINDOWS\\system32";

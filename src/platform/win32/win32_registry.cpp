@@ -1,5 +1,7 @@
 #include "platform/win32/win32_registry.h"
 
+#include "platform/win32/proc_address.h"
+
 #include <windows.h>
 
 namespace vq {
@@ -84,33 +86,70 @@ std::string storedForm(const RegValue& value) {
     return data;
 }
 
+// True for a 64-bit program, and for a 32-bit one running on 64-bit Windows.
+bool twoRegistries() {
+#ifdef _WIN64
+    return true;
+#else
+    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    auto isWow64 =
+        procAddress<IsWow64ProcessFn>(GetModuleHandleA("kernel32.dll"), "IsWow64Process");
+    BOOL wow64 = FALSE;
+    return isWow64 && isWow64(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
 } // namespace
+
+Win32Registry::Win32Registry() {
+    if (twoRegistries()) {
+        bits64_.reset(new Win32Registry(*this, KEY_WOW64_64KEY));
+        bits32_.reset(new Win32Registry(*this, KEY_WOW64_32KEY));
+    }
+}
+
+Win32Registry::Win32Registry(Win32Registry& owner, std::uint32_t viewFlag)
+    : viewFlag_(viewFlag), owner_(&owner) {}
+
+Win32Registry::~Win32Registry() = default;
+
+Registry& Win32Registry::view(RegView view) {
+    Win32Registry& owner = *owner_;
+    if (view == RegView::Bits64 && owner.bits64_) return *owner.bits64_;
+    if (view == RegView::Bits32 && owner.bits32_) return *owner.bits32_;
+    return owner;
+}
 
 bool Win32Registry::keyExists(RootKey root, const std::string& key) {
     OpenKey k;
-    return k.open(root, key, KEY_READ);
+    return k.open(root, key, KEY_READ | viewFlag_);
 }
 
 bool Win32Registry::canOpenForWrite(RootKey root, const std::string& key) {
     OpenKey k;
-    return k.open(root, key, KEY_ALL_ACCESS);
+    return k.open(root, key, KEY_ALL_ACCESS | viewFlag_);
 }
 
 bool Win32Registry::createKey(RootKey root, const std::string& key) {
     OpenKey k;
-    return k.create(root, key, KEY_WRITE);
+    return k.create(root, key, KEY_WRITE | viewFlag_);
 }
 
 bool Win32Registry::deleteKey(RootKey root, const std::string& key) {
     HKEY base = rootHandle(root);
     if (!base || key.empty()) return false;
-    return RegDeleteKeyA(base, key.c_str()) == ERROR_SUCCESS;
+    if (viewFlag_ == 0) return RegDeleteKeyA(base, key.c_str()) == ERROR_SUCCESS;
+    // Deleting in a chosen view needs RegDeleteKeyExA (64-bit Windows has it).
+    using RegDeleteKeyExFn = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
+    auto deleteEx =
+        procAddress<RegDeleteKeyExFn>(GetModuleHandleA("advapi32.dll"), "RegDeleteKeyExA");
+    return deleteEx && deleteEx(base, key.c_str(), viewFlag_, 0) == ERROR_SUCCESS;
 }
 
 std::optional<std::vector<std::string>> Win32Registry::subKeys(RootKey root,
                                                                const std::string& key) {
     OpenKey k;
-    if (!k.open(root, key, KEY_READ)) return std::nullopt;
+    if (!k.open(root, key, KEY_READ | viewFlag_)) return std::nullopt;
     std::vector<std::string> names;
     char name[kKeyNameSize + 1];
     for (DWORD index = 0; index < kMaxEntries; ++index) {
@@ -127,7 +166,7 @@ std::optional<std::vector<std::string>> Win32Registry::subKeys(RootKey root,
 std::optional<std::vector<std::string>> Win32Registry::valueNames(RootKey root,
                                                                   const std::string& key) {
     OpenKey k;
-    if (!k.open(root, key, KEY_READ)) return std::nullopt;
+    if (!k.open(root, key, KEY_READ | viewFlag_)) return std::nullopt;
     std::vector<std::string> names;
     std::string name(kValueNameSize + 1, '\0');
     for (DWORD index = 0; index < kMaxEntries; ++index) {
@@ -144,7 +183,7 @@ std::optional<std::vector<std::string>> Win32Registry::valueNames(RootKey root,
 std::optional<RegValue> Win32Registry::readValue(RootKey root, const std::string& key,
                                                  const std::string& name) {
     OpenKey k;
-    if (!k.open(root, key, KEY_QUERY_VALUE)) return std::nullopt;
+    if (!k.open(root, key, KEY_QUERY_VALUE | viewFlag_)) return std::nullopt;
     DWORD type = REG_NONE;
     DWORD size = 0;
     if (RegQueryValueExA(k.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
@@ -170,7 +209,7 @@ std::optional<RegValue> Win32Registry::readValue(RootKey root, const std::string
 bool Win32Registry::writeValue(RootKey root, const std::string& key, const std::string& name,
                                const RegValue& value) {
     OpenKey k;
-    if (!k.create(root, key, KEY_SET_VALUE)) return false;
+    if (!k.create(root, key, KEY_SET_VALUE | viewFlag_)) return false;
     const std::string data = storedForm(value);
     return RegSetValueExA(k.get(), name.c_str(), 0, static_cast<DWORD>(value.type),
                           reinterpret_cast<const BYTE*>(data.data()),
@@ -179,7 +218,7 @@ bool Win32Registry::writeValue(RootKey root, const std::string& key, const std::
 
 bool Win32Registry::deleteValue(RootKey root, const std::string& key, const std::string& name) {
     OpenKey k;
-    if (!k.open(root, key, KEY_SET_VALUE)) return false;
+    if (!k.open(root, key, KEY_SET_VALUE | viewFlag_)) return false;
     return RegDeleteValueA(k.get(), name.c_str()) == ERROR_SUCCESS;
 }
 

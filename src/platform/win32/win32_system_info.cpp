@@ -97,6 +97,19 @@ std::string Win32SystemInfo::systemFolder() {
     return growingText([](char* buffer, DWORD size) { return GetSystemDirectoryA(buffer, size); });
 }
 
+std::string Win32SystemInfo::nativeSystemFolder() {
+    using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
+    auto isWow64 =
+        procAddress<IsWow64ProcessFn>(GetModuleHandleA("kernel32.dll"), "IsWow64Process");
+    BOOL wow64 = FALSE;
+    if (!isWow64 || !isWow64(GetCurrentProcess(), &wow64) || !wow64) return systemFolder();
+    const std::string sysnative = windowsFolder() + "\\Sysnative";
+    const DWORD attributes = GetFileAttributesA(sysnative.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return systemFolder();
+    return sysnative;
+}
+
 std::string Win32SystemInfo::tempFolder() {
     return growingText([](char* buffer, DWORD size) { return GetTempPathA(size, buffer); });
 }

@@ -124,6 +124,7 @@ class ScriptedSystemInfo : public SystemInfo {
     std::string userName() override { return "user"; }
     std::string windowsFolder() override { return "C:\\Windows"; }
     std::string systemFolder() override { return "C:\\Windows\\system32"; }
+    std::string nativeSystemFolder() override { return "C:\\Windows\\system32"; }
     std::string tempFolder() override { return "C:\\Temp\\"; }
     std::string formatTime(const DateTime&) override { return {}; }
     std::string formatDate(const DateTime&) override { return {}; }

@@ -1,0 +1,55 @@
+#include "engine/system_view.h"
+
+#include "base/ansi_text.h"
+
+namespace vq {
+
+namespace {
+
+// Values below one key beyond this mean something is wrong.
+constexpr std::size_t MaxValuesPerKey = 100000;
+
+bool sixtyFourBit(SystemInfo& info) {
+    const std::uint16_t arch = info.nativeArchitecture();
+    return arch == ProcessorArch::Amd64 || arch == ProcessorArch::Ia64;
+}
+
+} // namespace
+
+std::vector<RegView> ScanRegistryViews(SystemInfo& info) {
+    if (sixtyFourBit(info)) return {RegView::Bits64, RegView::Bits32};
+    return {RegView::Own};
+}
+
+std::string NativeSystemPath(SystemInfo& info, const std::string& path) {
+    const std::string system = info.systemFolder();
+    const std::string native = info.nativeSystemFolder();
+    if (system.empty() || sameText(system, native)) return path;
+    if (path.size() < system.size() || !startsWithText(path, system)) return path;
+    if (path.size() > system.size() && path[system.size()] != '\\') return path;
+    return native + path.substr(system.size());
+}
+
+std::vector<ViewedValue> ReadValuesInEveryView(Machine& machine, RootKey root,
+                                               const std::string& key) {
+    std::vector<ViewedValue> out;
+    for (RegView view : ScanRegistryViews(machine.systemInfo())) {
+        Registry& registry = machine.registry().view(view);
+        const auto names = registry.valueNames(root, key);
+        if (!names) continue;
+        std::size_t taken = 0;
+        for (const std::string& name : *names) {
+            if (++taken > MaxValuesPerKey) break;
+            const auto value = registry.readValue(root, key, name);
+            if (!value) continue;
+            bool seen = false;
+            for (const ViewedValue& v : out)
+                seen = seen || (sameText(v.name, name) && v.value.type == value->type &&
+                                v.value.data == value->data);
+            if (!seen) out.push_back({view, name, *value});
+        }
+    }
+    return out;
+}
+
+} // namespace vq

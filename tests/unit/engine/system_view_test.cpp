@@ -1,0 +1,83 @@
+// A scan's view of 64-bit Windows from the 32-bit program: the real system
+// folder and both registries' autostart and service keys.
+
+#include "engine/system_view.h"
+
+#include "platform/fake/fake_machine.h"
+
+#include <gtest/gtest.h>
+
+namespace vq {
+namespace {
+
+constexpr RootKey HKLM = RootKey::LocalMachine;
+const std::string RunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+const std::string Services = "SYSTEM\\CurrentControlSet\\Services\\Vq";
+
+std::vector<std::string> namesAndData(const std::vector<ViewedValue>& values) {
+    std::vector<std::string> out;
+    for (const ViewedValue& v : values)
+        out.push_back(v.name + "=" + v.value.data);
+    return out;
+}
+
+TEST(ScanView, On64BitWindowsBothRegistriesAreReadAndSharedKeysOnce) {
+    FakeMachine m;
+    m.run32BitOn64Bit();
+    m.registry().view(RegView::Bits64).writeString(HKLM, RunKey, "Native", "C:\\n.exe");
+    m.registry().view(RegView::Bits32).writeString(HKLM, RunKey, "Wow", "C:\\w.exe");
+    // The program's own view shows only the 32-bit entry.
+    EXPECT_EQ(m.registry().valueNames(HKLM, RunKey), std::vector<std::string>{"Wow"});
+
+    EXPECT_EQ(ScanRegistryViews(m.systemInfo()),
+              (std::vector<RegView>{RegView::Bits64, RegView::Bits32}));
+    const auto run = ReadValuesInEveryView(m, HKLM, RunKey);
+    EXPECT_EQ(namesAndData(run), (std::vector<std::string>{"Native=C:\\n.exe", "Wow=C:\\w.exe"}));
+    ASSERT_EQ(run.size(), 2u);
+    EXPECT_EQ(run[0].view, RegView::Bits64);
+    EXPECT_EQ(run[1].view, RegView::Bits32);
+
+    // The services key is one key in both views: each value once.
+    m.registry().writeString(HKLM, Services, "ImagePath", "C:\\vq.exe");
+    EXPECT_EQ(namesAndData(ReadValuesInEveryView(m, HKLM, Services)),
+              std::vector<std::string>{"ImagePath=C:\\vq.exe"});
+}
+
+TEST(ScanView, On32BitWindowsTheOneRegistryIsReadOnce) {
+    FakeMachine m;
+    m.registry().writeString(HKLM, RunKey, "Only", "C:\\o.exe");
+    EXPECT_EQ(ScanRegistryViews(m.systemInfo()), std::vector<RegView>{RegView::Own});
+    EXPECT_EQ(namesAndData(ReadValuesInEveryView(m, HKLM, RunKey)),
+              std::vector<std::string>{"Only=C:\\o.exe"});
+}
+
+TEST(ScanView, PathsInTheSystemFolderReachTheRealOne) {
+    FakeMachine m;
+    m.run32BitOn64Bit();
+    m.files().addFile("C:\\WINDOWS\\system32\\evil.exe", "MZ evil");
+    const struct {
+        const char* path;
+        const char* native;
+    } cases[] = {
+        {"C:\\WINDOWS\\system32\\evil.exe", "C:\\WINDOWS\\Sysnative\\evil.exe"},
+        {"c:\\windows\\SYSTEM32\\evil.exe", "C:\\WINDOWS\\Sysnative\\evil.exe"},
+        {"C:\\WINDOWS\\system32", "C:\\WINDOWS\\Sysnative"},
+        {"C:\\WINDOWS\\system32x\\a.exe", "C:\\WINDOWS\\system32x\\a.exe"},
+        {"C:\\WINDOWS\\notepad.exe", "C:\\WINDOWS\\notepad.exe"},
+        {"D:\\WINDOWS\\system32\\a.exe", "D:\\WINDOWS\\system32\\a.exe"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NativeSystemPath(m.systemInfo(), c.path), c.native) << c.path;
+    // The file the registry names is found only through the native path.
+    EXPECT_FALSE(m.files().fileExists("C:\\WINDOWS\\system32\\evil.exe"));
+    EXPECT_TRUE(
+        m.files().fileExists(NativeSystemPath(m.systemInfo(), "C:\\WINDOWS\\system32\\evil.exe")));
+
+    // A 32-bit Windows has nothing to map.
+    FakeMachine xp;
+    EXPECT_EQ(NativeSystemPath(xp.systemInfo(), "C:\\WINDOWS\\system32\\evil.exe"),
+              "C:\\WINDOWS\\system32\\evil.exe");
+}
+
+} // namespace
+} // namespace vq
