@@ -126,7 +126,7 @@ OurLoad timeOurLoad(const std::filesystem::path& path, std::string_view expected
     const auto bytes = readBytes(path);
     if (!bytes) return result;
     vq::ThreatDatabase database;
-    vq::LoadDatabaseBytes(database, *bytes);
+    if (!vq::LoadDatabaseBytes(database, *bytes)) return result;
     // Bounded by the text size: every line moves the position by 2 or more.
     for (std::size_t guard = 0; guard <= database.size(); ++guard) {
         if (vq::ReadDatabaseLine(database) == vq::DatabaseEndMark) break;

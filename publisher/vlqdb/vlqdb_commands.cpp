@@ -1,5 +1,6 @@
 #include "vlqdb_commands.h"
 
+#include "engine/database_bzip2.h"
 #include "engine/database_cipher.h"
 #include "engine/threat_database.h"
 #include "vlqdb_files.h"
@@ -48,26 +49,44 @@ std::string encoded(std::string_view text, bool compress) {
     return std::move(*bytes);
 }
 
+std::string decoded(const std::string& path, const std::string& raw) {
+    std::string problem;
+    auto text = DecodeDatabaseFile(raw, &problem);
+    if (!text) throw Failure{path + ": " + problem};
+    return std::move(*text);
+}
+
 // A text file (line ends normalised) when it has the database layout, else
-// a file in any of the ciphered forms.
+// a file in any of the ciphered forms. A failure names what is wrong with
+// the form the file is in: a source text, or ciphered data.
 std::string databaseTextOf(const std::string& path) {
     const std::string raw = readFile(path);
-    std::string ignored;
-    if (auto text = NormaliseLineEnds(raw, ignored); text && !CheckDatabaseLayout(*text))
-        return std::move(*text);
-    std::string text = DecodeDatabaseFile(raw);
-    if (auto problem = CheckDatabaseLayout(text))
+    std::string textError;
+    const auto text = NormaliseLineEnds(raw, textError);
+    if (text && !CheckDatabaseLayout(*text)) return *text;
+    if (LooksLikeText(raw)) {
+        if (!text) throw Failure{path + ": " + textError};
+        throw Failure{path + ": not a database: " + *CheckDatabaseLayout(*text)};
+    }
+    std::string inner = decoded(path, raw);
+    if (auto problem = CheckDatabaseLayout(inner))
         throw Failure{path + ": not a database: " + *problem};
-    return text;
+    return inner;
 }
 
 void packDb(const std::vector<std::string>& a) {
     const bool plain = a.size() == 4;
-    writeFile(a[2], encoded(databaseSource(a[1]), !plain));
+    const std::string text = databaseSource(a[1]);
+    if (!plain)
+        if (auto problem = CheckCompressedSize(text.size())) throw Failure{a[1] + ": " + *problem};
+    writeFile(a[2], encoded(text, !plain));
 }
 
-void packUpdate(const std::vector<std::string>& a) {
-    writeFile(a[2], encoded(databaseSource(a[1]), false));
+void packUpdate(const std::vector<std::string>& a, std::ostream& err) {
+    const std::string text = databaseSource(a[1]);
+    if (auto warning = UpdateStartWarning(text))
+        err << "vlqdb: warning: " << a[1] << ": " << *warning << "\n";
+    writeFile(a[2], encoded(text, false));
 }
 
 void packLanguage(const std::vector<std::string>& a) {
@@ -77,12 +96,20 @@ void packLanguage(const std::vector<std::string>& a) {
 }
 
 void unpack(const std::vector<std::string>& a) {
-    writeFile(a[2], DecodeDatabaseFile(readFile(a[1])));
+    const std::string raw = readFile(a[1]);
+    const bool compressed = StartsAsBzip2Stream(DecipherText(raw.substr(0, 4)));
+    const std::string text = decoded(a[1], raw);
+    // Deciphered bytes that were not compressed are only known to be ours
+    // when they read as a database, an update or a language text.
+    if (!compressed && CheckDatabaseLayout(text) && CheckLanguageSource(text))
+        throw Failure{a[1] + ": neither compressed nor ciphered database, update or language data"};
+    writeFile(a[2], text);
 }
 
 void merge(const std::vector<std::string>& a) {
     ThreatDatabase database;
-    LoadDatabaseBytes(database, readFile(a[1]));
+    if (const DatabaseResult loaded = LoadDatabaseBytes(database, readFile(a[1])); !loaded)
+        throw Failure{a[1] + ": " + loaded.error};
     if (auto problem = CheckDatabaseLayout(database.text()))
         throw Failure{a[1] + ": not a database: " + *problem};
     for (std::size_t i = 2; i + 1 < a.size(); ++i) {
@@ -149,7 +176,7 @@ int RunVlqdb(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (name == "pack-db")
             packDb(args);
         else if (name == "pack-update")
-            packUpdate(args);
+            packUpdate(args, err);
         else if (name == "pack-lang")
             packLanguage(args);
         else if (name == "unpack")

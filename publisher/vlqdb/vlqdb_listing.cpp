@@ -32,9 +32,9 @@ std::string ParseListing(std::string_view databaseText) {
 
     std::string out = "kind\tTarget\tThreatName\tMd5\tFolder\tHashOnly\tFolderEntry\t"
                       "NoProcessLookup\n";
-    const auto header = ReadDatabaseHeader(database);
-    if (!header) return out;
-    out += "header\t" + *header + "\n";
+    const std::string header = ReadDatabaseLine(database);
+    if (header == DatabaseEndMark) return out;
+    out += "header\t" + header + "\n";
 
     std::string base;
     const auto onMarker = [&](const SectionMarker& marker) {

@@ -256,7 +256,7 @@ void TForm1::loadDatabase() {
 }
 
 void TForm1::showDatabaseDate() {
-    std::string text = app_.messages[62] + DatabaseVersionLine(app_.database, app_.messages);
+    std::string text = app_.messages[62] + DatabaseVersionLine(app_.database);
     sb1.setPanelText(2, text);
     Label2.setCaption(std::move(text));
 }

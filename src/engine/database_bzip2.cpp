@@ -17,24 +17,26 @@ unsigned int feedSize(std::size_t left) {
     return static_cast<unsigned int>(std::min(left, MaxFeed));
 }
 
-} // namespace
+void fail(std::string* problem, const char* text) {
+    if (problem) *problem = text;
+}
 
-std::optional<std::string> Bzip2Decompress(std::string_view data) {
-    if (data.empty()) return std::nullopt;
+// Decompresses the stream at the start of `data` onto `result`. The bytes
+// it took, or nothing (with `problem` set) when it is damaged, cut short or
+// `result` would pass `maxSize`.
+std::optional<std::size_t> decompressOneStream(std::string_view data, std::string& result,
+                                               std::size_t maxSize, std::string* problem) {
     bz_stream stream{};
-    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) return std::nullopt;
-
-    // Text compresses about eight to one; starting near the final size saves
-    // most of the copies while the buffer grows.
-    std::string result;
-    result.reserve(std::min(MaxDecompressedDatabaseSize, data.size() * 8 + ChunkSize));
-    std::size_t used = 0;
+    if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) {
+        fail(problem, "the decompressor could not start");
+        return std::nullopt;
+    }
+    std::size_t used = result.size();
     std::size_t consumed = 0;
-    bool ended = false;
-    bool failed = false;
+    std::optional<std::size_t> taken;
     // Each round either consumes input or fills a chunk, and the output is
     // capped, so the loop ends.
-    while (!ended && !failed) {
+    for (;;) {
         result.resize(used + ChunkSize);
         const std::size_t left = data.size() - consumed;
         stream.next_in = const_cast<char*>(data.data() + consumed);
@@ -46,17 +48,54 @@ std::optional<std::string> Bzip2Decompress(std::string_view data) {
         consumed += inBefore - stream.avail_in;
         const std::size_t produced = ChunkSize - stream.avail_out;
         used += produced;
+        if (used > maxSize) {
+            fail(problem, "the decompressed data is larger than the database size limit");
+            break;
+        }
         if (rc == BZ_STREAM_END) {
-            ended = true;
-        } else if (rc != BZ_OK || used > MaxDecompressedDatabaseSize) {
-            failed = true;
-        } else if (produced == 0 && inBefore == stream.avail_in) {
-            failed = true; // input exhausted before the end of the stream
+            taken = consumed;
+            break;
+        }
+        if (rc != BZ_OK) {
+            fail(problem, "the compressed data is damaged");
+            break;
+        }
+        if (produced == 0 && inBefore == stream.avail_in) {
+            fail(problem, "the compressed data is cut short");
+            break;
         }
     }
     BZ2_bzDecompressEnd(&stream);
-    if (failed) return std::nullopt;
-    result.resize(used);
+    result.resize(std::min(used, result.size()));
+    return taken;
+}
+
+} // namespace
+
+bool StartsAsBzip2Stream(std::string_view data) {
+    return data.size() >= 4 && data.starts_with("BZh") && data[3] >= '1' && data[3] <= '9';
+}
+
+std::optional<std::string> Bzip2Decompress(std::string_view data, std::string* problem,
+                                           std::size_t maxSize) {
+    if (!StartsAsBzip2Stream(data)) {
+        fail(problem, "the data is not compressed");
+        return std::nullopt;
+    }
+    // Text compresses about eight to one; starting near the final size saves
+    // most of the copies while the buffer grows.
+    std::string result;
+    result.reserve(std::min(maxSize, data.size() * 8) + ChunkSize);
+    // Every stream takes at least its 4-byte header, so the loop ends.
+    while (!data.empty()) {
+        if (!StartsAsBzip2Stream(data)) {
+            fail(problem, "bytes that are not compressed data follow the last stream");
+            return std::nullopt;
+        }
+        const auto taken = decompressOneStream(data, result, maxSize, problem);
+        if (!taken) return std::nullopt;
+        data.remove_prefix(*taken);
+    }
     return result;
 }
 

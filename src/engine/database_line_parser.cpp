@@ -27,13 +27,12 @@ DbEntry ParseDatabaseLine(std::string_view line, std::string_view baseFolder) {
         }
     }
 
-    // "[" name "]"; a "[" without "]" gives no name.
+    // The name runs from the first "[" to the first "]" of the line; a "]"
+    // before the "[" (or either missing) leaves it empty.
     const std::size_t open = line.find('[');
-    if (open != std::string_view::npos) {
-        const std::size_t close = line.find(']', open + 1);
-        if (close != std::string_view::npos)
-            entry.ThreatName = std::string(line.substr(open + 1, close - open - 1));
-    }
+    const std::size_t close = line.find(']');
+    if (open != std::string_view::npos && close != std::string_view::npos && close > open)
+        entry.ThreatName = std::string(line.substr(open + 1, close - open - 1));
 
     if (line.find("::") != std::string_view::npos) {
         entry.Folder.clear();

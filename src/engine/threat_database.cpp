@@ -13,19 +13,34 @@ namespace {
 // The reader looks this far ahead for the CR that ends a line.
 constexpr std::size_t ReadWindow = MaxDatabaseLineLength + 1;
 
-std::string decodeInPlace(std::string bytes) {
+std::optional<std::string> decodeInPlace(std::string bytes, std::string* problem) {
     auto* data = reinterpret_cast<unsigned char*>(bytes.data());
     DecipherBytes(data, bytes.size(), data, DatabaseCipherKey(), bytes.size());
     // Not a compressed stream: the deciphered bytes are the text itself, as
-    // saved after updates.
-    if (auto text = Bzip2Decompress(bytes)) return std::move(*text);
-    return bytes;
+    // saved after updates. One that starts as a stream must decompress whole:
+    // damaged binary data read as text would name files and processes.
+    if (!StartsAsBzip2Stream(bytes)) return bytes;
+    return Bzip2Decompress(bytes, problem);
+}
+
+// Calls `onLine(number, line, last)` for each CR LF line until it returns a
+// message. Every round moves past at least the line's CR LF.
+template <class OnLine> std::optional<std::string> eachLine(std::string_view text, OnLine onLine) {
+    std::size_t number = 1;
+    for (std::size_t start = 0; start < text.size(); ++number) {
+        const std::size_t end = text.find("\r\n", start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        const bool last = stop + 2 >= text.size();
+        if (auto problem = onLine(number, text.substr(start, stop - start), last)) return problem;
+        start = stop + 2;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-std::string DecodeDatabaseFile(std::string_view fileBytes) {
-    return decodeInPlace(std::string(fileBytes));
+std::optional<std::string> DecodeDatabaseFile(std::string_view fileBytes, std::string* problem) {
+    return decodeInPlace(std::string(fileBytes), problem);
 }
 
 std::optional<std::string> EncodeDatabaseFile(std::string_view text, bool compress) {
@@ -46,21 +61,56 @@ std::optional<std::string> CheckDatabaseLayout(std::string_view text) {
     return std::nullopt;
 }
 
-void LoadDatabaseBytes(ThreatDatabase& database, std::string_view fileBytes) {
-    database.assign(DecodeDatabaseFile(fileBytes));
+std::optional<std::string> CheckDatabaseLines(std::string_view text) {
+    if (auto problem = CheckDatabaseLayout(text)) return problem;
+    const auto at = [](std::size_t number) { return "line " + std::to_string(number) + ": "; };
+    return eachLine(
+        text,
+        [&](std::size_t number, std::string_view line, bool last) -> std::optional<std::string> {
+            if (line.size() > MaxDatabaseLineLength)
+                return at(number) + "longer than " + std::to_string(MaxDatabaseLineLength) +
+                       " characters";
+            if (line.find('\0') != std::string_view::npos) return at(number) + "holds a NUL byte";
+            if (line == DatabaseEndMark && !last)
+                return at(number) + "\"_end\" before the end would hide the lines after it";
+            return std::nullopt;
+        });
+}
+
+namespace {
+
+// Nothing when the bytes decoded into the database; else why not, and the
+// database is left empty.
+std::optional<std::string> loadDecoded(ThreatDatabase& database, std::string bytes) {
+    std::string problem;
+    auto text = decodeInPlace(std::move(bytes), &problem);
+    if (!text) {
+        database.clear();
+        return problem;
+    }
+    database.assign(std::move(*text));
+    return std::nullopt;
+}
+
+} // namespace
+
+DatabaseResult LoadDatabaseBytes(ThreatDatabase& database, std::string_view fileBytes) {
+    if (auto problem = loadDecoded(database, std::string(fileBytes)))
+        return DatabaseResult::failure("The database cannot be read: " + *problem);
+    return DatabaseResult::success();
 }
 
 DatabaseResult LoadThreatDatabase(ThreatDatabase& database, Files& files, const std::string& path) {
     std::string bytes;
     if (!files.readFile(path, bytes)) return DatabaseResult::failure("Cannot open file " + path);
-    database.assign(decodeInPlace(std::move(bytes)));
+    if (auto problem = loadDecoded(database, std::move(bytes)))
+        return DatabaseResult::failure("Cannot read file " + path + ": " + *problem);
     return DatabaseResult::success();
 }
 
-std::string ReadDatabaseLine(ThreatDatabase& database) {
+DatabaseLine PeekDatabaseLine(const ThreatDatabase& database, std::size_t start) {
     const std::string& text = database.text();
-    const std::size_t start = database.position();
-    if (start >= text.size()) return std::string(DatabaseEndMark);
+    if (start >= text.size()) return {std::string(DatabaseEndMark), text.size()};
 
     const std::size_t window = std::min(ReadWindow, text.size() - start);
     const std::size_t cr = text.find('\r', start);
@@ -74,19 +124,18 @@ std::string ReadDatabaseLine(ThreatDatabase& database) {
         if (cr != std::string::npos) next = cr + 2;
     }
     // The data ends without CR (line stays unread) or the line is the last.
-    if (next >= text.size()) {
-        database.setPosition(text.size());
-        return std::string(DatabaseEndMark);
-    }
-    database.setPosition(next);
-    return line;
+    if (next >= text.size()) return {std::string(DatabaseEndMark), text.size()};
+    return {std::move(line), next};
 }
 
-std::optional<std::string> ReadDatabaseHeader(ThreatDatabase& database) {
-    database.setPosition(0);
-    std::string line = ReadDatabaseLine(database);
-    if (line == DatabaseEndMark) return std::nullopt;
-    return line;
+std::string ReadDatabaseLine(ThreatDatabase& database) {
+    DatabaseLine line = PeekDatabaseLine(database, database.position());
+    database.setPosition(line.next);
+    return std::move(line.text);
+}
+
+std::string DatabaseVersionLine(const ThreatDatabase& database) {
+    return PeekDatabaseLine(database, 0).text;
 }
 
 std::string ReadDatabaseEntryLine(ThreatDatabase& database,
@@ -103,7 +152,7 @@ std::string ReadDatabaseEntryLine(ThreatDatabase& database,
 
 DatabaseResult MergeDatabaseText(ThreatDatabase& database, std::string_view updateText,
                                  const std::function<void()>& processMessages) {
-    if (auto problem = CheckDatabaseLayout(updateText))
+    if (auto problem = CheckDatabaseLines(updateText))
         return DatabaseResult::failure("The update is refused: " + *problem + ".");
     if (auto problem = CheckDatabaseLayout(database.text()))
         return DatabaseResult::failure("The database cannot take updates: " + *problem + ".");

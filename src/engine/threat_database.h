@@ -60,7 +60,11 @@ struct DatabaseResult {
 // --- Layers --------------------------------------------------------------
 
 // A file's bytes as stored (ciphered; inside, compressed or plain) to text.
-std::string DecodeDatabaseFile(std::string_view fileBytes);
+// Deciphered bytes that start as a compressed stream must decompress whole:
+// nothing, with the reason in `problem` when given, when they do not. Bytes
+// that are not compressed at all are the text itself, as saved after updates.
+std::optional<std::string> DecodeDatabaseFile(std::string_view fileBytes,
+                                              std::string* problem = nullptr);
 // Text to file bytes: ciphered, compressed first when `compress` (a full
 // download); without it, the form saved after updates and used by "Upd.dat".
 // Nothing only when compression fails.
@@ -69,13 +73,20 @@ std::optional<std::string> EncodeDatabaseFile(std::string_view text, bool compre
 // Nothing when `text` has the layout the merge relies on (a 33-character
 // header line, a final "_end" line, CR LF ends); else why not.
 std::optional<std::string> CheckDatabaseLayout(std::string_view text);
+// Nothing when, besides the layout, every line fits the format: at most
+// MaxDatabaseLineLength characters, no NUL byte, no "_end" line before the
+// last (it would hide every line after it). Else why not, with the line number.
+std::optional<std::string> CheckDatabaseLines(std::string_view text);
 
 // --- Loading -------------------------------------------------------------
 
-// Replaces the content by the decoded file bytes; position 0.
-void LoadDatabaseBytes(ThreatDatabase& database, std::string_view fileBytes);
+// Replaces the content by the decoded file bytes; position 0. Bytes that do
+// not decode (see DecodeDatabaseFile) leave the database empty and fail.
+DatabaseResult LoadDatabaseBytes(ThreatDatabase& database, std::string_view fileBytes);
 // Reads the file and loads it. A file that cannot be read fails with
-// "Cannot open file " + path and leaves the database as it was.
+// "Cannot open file " + path and leaves the database as it was; one whose
+// compressed data is damaged fails with "Cannot read file " + path + ": " and
+// the reason, and leaves the database empty.
 DatabaseResult LoadThreatDatabase(ThreatDatabase& database, Files& files, const std::string& path);
 
 // --- Reading -------------------------------------------------------------
@@ -85,15 +96,19 @@ DatabaseResult LoadThreatDatabase(ThreatDatabase& database, Files& files, const 
 // MaxDatabaseLineLength is skipped whole and read as an empty line.
 std::string ReadDatabaseLine(ThreatDatabase& database);
 
-// The header line from position 0; nothing when there is none.
-std::optional<std::string> ReadDatabaseHeader(ThreatDatabase& database);
+// What ReadDatabaseLine would answer from `position`, and the position it
+// would move to; the database itself is left alone.
+struct DatabaseLine {
+    std::string text;
+    std::size_t next = 0;
+};
+DatabaseLine PeekDatabaseLine(const ThreatDatabase& database, std::size_t position);
 
-// The header line, or the table's entry 2 ("Error") when it cannot be read.
-template <class Messages>
-std::string DatabaseVersionLine(ThreatDatabase& database, const Messages& messages) {
-    if (auto header = ReadDatabaseHeader(database)) return std::move(*header);
-    return std::string(messages[2]);
-}
+// The first line as the reader answers it from position 0 ("_end" for an
+// empty database or one holding only its header). It never moves the read
+// position, so a scan reading the database meanwhile goes on where it was.
+// Reading text in memory cannot fail, so there is no error answer.
+std::string DatabaseVersionLine(const ThreatDatabase& database);
 
 // The next line as the quick scan treats it: marker lines are consumed in
 // SectionMarkerOrder (each reported to `onMarker`) and the line after them is

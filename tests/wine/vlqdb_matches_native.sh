@@ -124,7 +124,7 @@ same_file lang-back.txt "unpack a language file"
 # Malformed inputs: both refuse with the same non-zero code and a message.
 for args in "pack-db bad-header.txt x.dat" "pack-db no-end.txt x.dat" \
   "pack-update bad-header.txt x.dat" "merge files.dat bad-header.txt x.dat" \
-  "unpack missing.dat x.txt" "parse missing.dat" "no-such-command"; do
+  "unpack missing.dat x.txt" "unpack files.txt x.txt" "parse missing.dat" "no-such-command"; do
   # shellcheck disable=SC2086
   run_both $args
   if [ "$(rc_of n)" != 0 ] && [ "$(rc_of n)" = "$(rc_of w)" ] && [ -s "$work/n/err.txt" ] &&

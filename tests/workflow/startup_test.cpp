@@ -6,6 +6,7 @@
 #include "app/action_dialog.h"
 #include "app/main_form.h"
 #include "app/windows_version.h"
+#include "engine/database_cipher.h"
 #include "engine/threat_database.h"
 
 #include <gtest/gtest.h>
@@ -226,9 +227,53 @@ TEST(StartUp, MissingDatabaseShowsTheOpenErrorAndStartsWithAnEmptyDatabase) {
     // Start-up went on: every window exists and the main window runs.
     EXPECT_EQ(h.ui.registered.size(), 11u);
     EXPECT_EQ(h.run(), 0);
-    const std::string emptyDate = DatabaseVersionLine(h.app().database, h.app().messages);
-    EXPECT_EQ(h.windows().Form1->sb1.panelText(2), "Last Update: " + emptyDate);
-    EXPECT_EQ(h.windows().Form1->Label2.caption(), "Last Update: " + emptyDate);
+    // The reader answers "_end" for an empty database.
+    EXPECT_EQ(h.windows().Form1->sb1.panelText(2), "Last Update: _end");
+    EXPECT_EQ(h.windows().Form1->Label2.caption(), "Last Update: _end");
+}
+
+TEST(StartUp, AnEmptyOrHeaderOnlyDatabaseShowsTheEndAnswerAsItsDate) {
+    const struct {
+        const char* name;
+        std::string fileBytes;
+        std::string shown;
+    } cases[] = {
+        {"empty file", "", "Last Update: _end"},
+        {"header only", CipherText("12.03.2014, Upd 27               \r\n"), "Last Update: _end"},
+        // With the final line after it, the header is read as itself.
+        {"header and _end", CipherText("12.03.2014, Upd 27               \r\n_end\r\n"),
+         "Last Update: 12.03.2014, Upd 27               "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness h;
+        h.putFile(DatabasePath, c.fileBytes);
+        ASSERT_EQ(h.startUp(), std::nullopt);
+        EXPECT_TRUE(h.ui.boxes().empty());
+        EXPECT_EQ(h.run(), 0);
+        EXPECT_EQ(h.windows().Form1->sb1.panelText(2), c.shown);
+        EXPECT_EQ(h.windows().Form1->Label2.caption(), c.shown);
+    }
+}
+
+// Compressed data that does not decompress fails like an unreadable file:
+// the error box, an empty database.
+TEST(StartUp, ADamagedCompressedDatabaseShowsTheErrorAndStartsEmpty) {
+    AppHarness h;
+    h.putDatabase(Header);
+    const std::string bytes = h.machine.files().contents(DatabasePath).value();
+    h.putFile(DatabasePath, bytes.substr(0, bytes.size() - 6));
+    h.ui.script().answerBox(MsgResult::Ok);
+    ASSERT_EQ(h.startUp(), std::nullopt);
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    EXPECT_EQ(h.ui.boxes()[0].options.text,
+              "Cannot read file C:\\Program Files\\Velqora Pro\\files.dat: the compressed data "
+              "is cut short");
+    EXPECT_EQ(h.ui.boxes()[0].options.caption, "Velqora Pro v4 - SE");
+    EXPECT_EQ(h.ui.boxes()[0].options.icon, MsgIcon::Error);
+    EXPECT_TRUE(h.app().database.empty());
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(h.windows().Form1->sb1.panelText(2), "Last Update: _end");
 }
 
 TEST(StartUp, UnreadableDatabaseIsReportedLikeAMissingOne) {

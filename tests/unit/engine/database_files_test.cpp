@@ -46,6 +46,52 @@ TEST_F(DatabaseFiles, LoadsCompressedAndPlainDatabasesAlike) {
     }
 }
 
+TEST_F(DatabaseFiles, ManyStreamsLoadAsOneText) {
+    const std::string head = original.substr(0, 40);
+    const std::string tail = original.substr(40);
+    files.addFile(dbPath, CipherText(*Bzip2Compress(head) + *Bzip2Compress(tail)));
+    ASSERT_TRUE(LoadThreatDatabase(db, files, dbPath));
+    EXPECT_EQ(db.text(), original);
+}
+
+// Compressed data that does not decompress is never read as text: its bytes
+// would become entries naming files and processes.
+TEST_F(DatabaseFiles, DamagedCompressedDataFailsTheLoadAndEmptiesTheDatabase) {
+    const std::string packed = *Bzip2Compress(original);
+    std::string damaged = packed;
+    damaged[20] = static_cast<char>(damaged[20] ^ 0x55);
+    const struct {
+        const char* name;
+        std::string inner;
+        std::string error;
+    } cases[] = {
+        {"damaged", damaged,
+         "Cannot read file C:\\Velqora\\files.dat: the compressed data is damaged"},
+        {"truncated", packed.substr(0, packed.size() - 10),
+         "Cannot read file C:\\Velqora\\files.dat: the compressed data is cut short"},
+        {"stream header only", "BZh9",
+         "Cannot read file C:\\Velqora\\files.dat: the compressed data is cut short"},
+        {"text after the stream", packed + "[X]:x.exe\r\n_end\r\n",
+         "Cannot read file C:\\Velqora\\files.dat: bytes that are not compressed data follow "
+         "the last stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.addFile(dbPath, CipherText(c.inner));
+        db.assign(original);
+        db.setPosition(7);
+        const DatabaseResult result = LoadThreatDatabase(db, files, dbPath);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_TRUE(db.empty());
+        EXPECT_EQ(db.position(), 0u);
+        EXPECT_EQ(ReadDatabaseLine(db), "_end");
+    }
+    const DatabaseResult bytes = LoadDatabaseBytes(db, CipherText(damaged));
+    EXPECT_FALSE(bytes);
+    EXPECT_EQ(bytes.error, "The database cannot be read: the compressed data is damaged");
+}
+
 TEST_F(DatabaseFiles, AnEmptyFileGivesAnEmptyDatabase) {
     files.addFile(dbPath, "");
     db.assign(original);
@@ -111,8 +157,7 @@ TEST_F(DatabaseFiles, UpdatesMergeFromTheirFilesAndSurviveASave) {
     const std::string expected =
         databaseText("14.12.2026, Upd 3", {"[A]:a.exe", "[B]:b.exe", "[C]:c.exe", "[D]:d.exe"});
     EXPECT_EQ(reloaded.text(), expected);
-    const std::vector<std::string> messages = {"", "", "Error"};
-    EXPECT_EQ(DatabaseVersionLine(reloaded, messages), test::header33("14.12.2026, Upd 3"));
+    EXPECT_EQ(DatabaseVersionLine(reloaded), "14.12.2026, Upd 3                ");
 }
 
 TEST_F(DatabaseFiles, MissingOrMalformedUpdatesLeaveTheDatabaseAsItWas) {

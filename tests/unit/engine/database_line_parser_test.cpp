@@ -85,6 +85,10 @@ TEST(DatabaseLineParser, MalformedLinesNameNothing) {
         {"[X]:", {"", "X", "", ""}},
         {"[X]:   ", {"", "X", "", ""}},
         {"]X[:a.exe", {"a.exe", "Sys32.a", "", "B"}},
+        // The name ends at the first "]" of the line, even one before the "[".
+        {"]Old[New]:a.exe", {"a.exe", "Sys32.a", "", "B"}},
+        {"x]y[N]:a.exe", {"a.exe", "Sys32.a", "", "B"}},
+        {"[N]e]w]:a.exe", {"a.exe", "N", "", "B"}},
         {"[X:a.exe", {"a.exe", "Sys32.a", "", "B"}},
         {"abc", {}},
         {":", {}},

@@ -78,6 +78,10 @@ TEST(MergeDatabaseText, RefusedUpdatesLeaveTheDatabaseAsItWas) {
         {"_end not a line of its own", header33("H") + "\r\n[C]:c.exe_end\r\n"},
         {"_end with LF only", header33("H") + "\r\n[C]:c.exe\r\n_end\n"},
         {"still ciphered", std::string(60, '\x9c')},
+        // It would hide this update's later lines and those of every later one.
+        {"_end before the end", databaseText("H", {"[C]:c.exe", "_end", "[D]:d.exe"})},
+        {"line over 254 characters", databaseText("H", {"[C]:" + std::string(251, 'c')})},
+        {"NUL byte", databaseText("H", {std::string("[C]:c\0.exe", 10)})},
     };
     const std::string original = databaseText("01.01.2011", {"[A]:a.exe"});
     for (const auto& c : cases) {
@@ -91,6 +95,29 @@ TEST(MergeDatabaseText, RefusedUpdatesLeaveTheDatabaseAsItWas) {
         EXPECT_EQ(db.text(), original);
         EXPECT_EQ(db.position(), 12u);
     }
+}
+
+TEST(MergeDatabaseText, RefusalsNameTheLine) {
+    const struct {
+        std::string update;
+        std::string error;
+    } cases[] = {
+        {databaseText("H", {"[C]:c.exe", "_end", "[D]:d.exe"}),
+         "The update is refused: line 3: \"_end\" before the end would hide the lines after it."},
+        {databaseText("H", {"[C]:c.exe", "[C]:" + std::string(251, 'c')}),
+         "The update is refused: line 3: longer than 254 characters."},
+        {databaseText("H", {std::string("[C]:c\0.exe", 10)}),
+         "The update is refused: line 2: holds a NUL byte."},
+    };
+    for (const auto& c : cases) {
+        ThreatDatabase db;
+        db.assign(databaseText("01.01.2011", {"[A]:a.exe"}));
+        EXPECT_EQ(MergeDatabaseText(db, c.update).error, c.error);
+    }
+    // The longest line the format allows is merged.
+    ThreatDatabase db;
+    db.assign(databaseText("01.01.2011", {"[A]:a.exe"}));
+    EXPECT_TRUE(MergeDatabaseText(db, databaseText("H", {"[C]:" + std::string(250, 'c')})));
 }
 
 TEST(MergeDatabaseText, RefusedWhenTheDatabaseLacksItsLayout) {

@@ -81,24 +81,52 @@ TEST(DatabaseLineReader, AnEndLineInTheMiddleReadsAsEnd) {
     EXPECT_EQ(ReadDatabaseLine(db), "b");
 }
 
-TEST(DatabaseVersionLine, GivesTheHeaderFromAnyPosition) {
-    const std::vector<std::string> messages = {"m0", "m1", "Error"};
+TEST(DatabaseVersionLine, GivesTheHeaderWithoutMovingTheReadPosition) {
     ThreatDatabase db;
-    db.assign(test::databaseText("12.03.2011, Upd 7", {"[A]:a.exe"}));
+    db.assign(test::databaseText("12.03.2011, Upd 7", {"[A]:a.exe", "[B]:b.exe"}));
+    EXPECT_EQ(DatabaseVersionLine(db), "12.03.2011, Upd 7                ");
+    EXPECT_EQ(db.position(), 0u);
     ReadDatabaseLine(db);
-    ReadDatabaseLine(db);
-    EXPECT_EQ(DatabaseVersionLine(db, messages), test::header33("12.03.2011, Upd 7"));
-    EXPECT_EQ(db.position(), 35u);
     EXPECT_EQ(ReadDatabaseLine(db), "[A]:a.exe");
+    EXPECT_EQ(DatabaseVersionLine(db), "12.03.2011, Upd 7                ");
+    EXPECT_EQ(db.position(), 46u);
+    EXPECT_EQ(ReadDatabaseLine(db), "[B]:b.exe");
 }
 
-TEST(DatabaseVersionLine, GivesMessageTwoWhenThereIsNoHeader) {
-    const std::vector<std::string> messages = {"m0", "m1", "Error"};
-    for (std::string text : {"", "no line end", "only\r\n"}) {
-        SCOPED_TRACE(text);
+// A scan that pumps messages between lines may see the window ask for the
+// version line at any step; it still reads every line once and ends.
+TEST(DatabaseVersionLine, AReaderAskedForTheVersionAtEveryStepReadsEachLineOnce) {
+    ThreatDatabase db;
+    db.assign(test::databaseText(
+        "H", {"[Start]", "[A]:a.exe", "[System32Root]", "[B]:b.exe", "[C]:c.exe"}));
+    ReadDatabaseLine(db); // header
+    std::vector<std::string> lines;
+    for (int guard = 0; guard < 20; ++guard) {
+        const std::string line = ReadDatabaseEntryLine(db, {});
+        EXPECT_EQ(DatabaseVersionLine(db), test::header33("H"));
+        if (line == "_end") break;
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"[A]:a.exe", "[B]:b.exe", "[C]:c.exe"}));
+    EXPECT_EQ(db.position(), db.size());
+}
+
+TEST(DatabaseVersionLine, IsTheReadersEndAnswerWhenThereIsNoEntryLine) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"empty", ""},
+        {"no line end", "no line end"},
+        {"one short line", "only\r\n"},
+        {"header only", "12.03.2011, Upd 7                \r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         ThreatDatabase db;
-        db.assign(text);
-        EXPECT_EQ(DatabaseVersionLine(db, messages), "Error");
+        db.assign(c.text);
+        EXPECT_EQ(DatabaseVersionLine(db), "_end");
+        EXPECT_EQ(db.position(), 0u);
     }
 }
 

@@ -158,6 +158,116 @@ TEST_F(VlqdbCommands, MalformedInputFailsWithoutWritingOutput) {
     }
 }
 
+TEST_F(VlqdbCommands, UnpackRefusesDataThatIsNotOurs) {
+    const std::string packed = *Bzip2Compress(SourceCrLf);
+    put("garbage.dat", std::string(300, '\x5a'));
+    put("text.txt", SourceCrLf);
+    put("damaged.dat", CipherText(packed.substr(0, packed.size() - 8)));
+    put("trailing.dat", CipherText(packed + "x"));
+    const struct {
+        const char* file;
+        std::string message;
+    } cases[] = {
+        {"garbage.dat", "neither compressed nor ciphered database, update or language data"},
+        // A source text is not a file the program reads.
+        {"text.txt", "neither compressed nor ciphered database, update or language data"},
+        {"damaged.dat", "the compressed data is cut short"},
+        {"trailing.dat", "bytes that are not compressed data follow the last stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(run({"unpack", path(c.file), path("out.txt")}), 1);
+        EXPECT_EQ(err_.str(), "vlqdb: " + path(c.file) + ": " + c.message + "\n");
+        EXPECT_FALSE(exists("out.txt"));
+    }
+}
+
+TEST_F(VlqdbCommands, ParseNamesWhatIsMissing) {
+    put("noend.txt", "12 December 2026 18:30 UTC, Upd 1\n[A]:a.exe\n");
+    put("short.txt", "12.12.2026\n[A]:a.exe\n[B]:b.exe\n[C]:c.exe\n_end\n");
+    put("noend.dat", CipherText("12 December 2026 18:30 UTC, Upd 1\r\n[A]:a.exe\r\n"));
+    const struct {
+        const char* file;
+        std::string message;
+    } cases[] = {
+        {"noend.txt", "not a database: the text does not end with the line \"_end\" and CR LF"},
+        {"short.txt",
+         "not a database: the header line is not exactly 33 characters followed by CR LF"},
+        {"noend.dat", "not a database: the text does not end with the line \"_end\" and CR LF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(run({"parse", path(c.file)}), 1);
+        EXPECT_EQ(err_.str(), "vlqdb: " + path(c.file) + ": " + c.message + "\n");
+    }
+}
+
+TEST_F(VlqdbCommands, PackRefusesTabsAndMalformedHashes) {
+    const struct {
+        const char* name;
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {"TAB in target", "[A]:a\tb.exe", "line 2: a TAB in the target"},
+        {"TAB in folder", "[A]:Sub\tDir\\\\", "line 2: a TAB in the target"},
+        {"TAB in name", "[A\tB]:a.exe", "line 2: a TAB in the name"},
+        {"TAB in marker", "[Win32Root]\\a\tb", "line 2: a TAB in the marker's folder"},
+        {"upper-case hash", "/0123456789ABCDEF0123456789abcdef/[A]:a.exe",
+         "line 2: the hash \"0123456789ABCDEF0123456789abcdef\" is not 32 lower-case "
+         "hexadecimal digits"},
+        {"short hash", "/0123456789abcdef/[A]::",
+         "line 2: the hash \"0123456789abcdef\" is not 32 lower-case hexadecimal digits"},
+        {"unclosed hash", "/0123456789abcdef0123456789abcdef[A]::",
+         "line 2: the hash \"0123456789abcdef0123456789abcdef[A]::\" is not 32 lower-case "
+         "hexadecimal digits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put("in.txt", test::databaseText("12 December 2026 18:30 UTC, Upd 1", {c.line}));
+        for (const char* command : {"pack-db", "pack-update"}) {
+            EXPECT_EQ(run({command, path("in.txt"), path("out.dat")}), 1);
+            EXPECT_EQ(err_.str(), "vlqdb: " + path("in.txt") + ": " + c.message + "\n");
+            EXPECT_FALSE(exists("out.dat"));
+        }
+    }
+    // What the format allows passes.
+    put("in.txt", test::databaseText("12 December 2026 18:30 UTC, Upd 1",
+                                     {"[Start]", "/0123456789abcdef0123456789abcdef/[A]::",
+                                      "/0/[B]:b.exe", "[C]:c d.exe", "[D]:Sub\\Dir\\\\"}));
+    EXPECT_EQ(run({"pack-db", path("in.txt"), path("out.dat")}), 0) << err_.str();
+}
+
+TEST_F(VlqdbCommands, PackUpdateWarnsWhenTheUpdateDoesNotStartWithAMarker) {
+    const std::string header = "13 December 2026 08:00 UTC, Upd 2";
+    put("nomarker.txt", test::databaseText(header, {"[C]:c.exe", "[Start]", "[D]:d.exe"}));
+    ASSERT_EQ(run({"pack-update", path("nomarker.txt"), path("u1.dat")}), 0);
+    EXPECT_EQ(err_.str(), "vlqdb: warning: " + path("nomarker.txt") +
+                              ": line 2 is not a section marker: the lines before the update's "
+                              "first marker take the base folder of the database's last marker\n");
+    EXPECT_TRUE(exists("u1.dat"));
+    for (const std::string& text :
+         {test::databaseText(header, {"[Start]", "[C]:c.exe"}),
+          test::databaseText(header, {"[System32Root]\\drivers", "[C]:c.sys"}),
+          test::databaseText(header, {})}) {
+        put("marker.txt", text);
+        ASSERT_EQ(run({"pack-update", path("marker.txt"), path("u2.dat")}), 0);
+        EXPECT_EQ(err_.str(), "");
+    }
+}
+
+TEST_F(VlqdbCommands, MergeRefusesADamagedBase) {
+    put("files.txt", Source);
+    ASSERT_EQ(run({"pack-db", path("files.txt"), path("files.dat")}), 0);
+    put("u.txt", test::databaseText("13 December 2026 08:00 UTC, Upd 2", {"[Start]"}));
+    ASSERT_EQ(run({"pack-update", path("u.txt"), path("u.dat")}), 0);
+    const std::string packed = get("files.dat");
+    put("cut.dat", packed.substr(0, packed.size() - 4));
+    EXPECT_EQ(run({"merge", path("cut.dat"), path("u.dat"), path("out.dat")}), 1);
+    EXPECT_EQ(err_.str(), "vlqdb: " + path("cut.dat") +
+                              ": The database cannot be read: the compressed data is cut short\n");
+    EXPECT_FALSE(exists("out.dat"));
+}
+
 TEST_F(VlqdbCommands, AFailedRunLeavesAnOldOutputWhole) {
     put("files.txt", Source);
     put("short.txt", "12.12.2026\n_end\n");

@@ -63,6 +63,13 @@ TEST(VlqdbSourceText, DatabaseChecks) {
     }
 }
 
+TEST(VlqdbSourceText, CompressedTextsAreAsLargeAsTheProgramLoadsAtMost) {
+    EXPECT_EQ(CheckCompressedSize(268435456), std::nullopt);
+    EXPECT_EQ(CheckCompressedSize(268435457),
+              "the text has 268435457 bytes; the program loads at most 268435456 bytes of "
+              "compressed database");
+}
+
 TEST(VlqdbSourceText, LanguageChecks) {
     EXPECT_FALSE(CheckLanguageSource("note\r\nbegin():\r\nCaption\r\n_end\r\n"));
     EXPECT_EQ(CheckLanguageSource("Caption\r\n"), "no line \"begin():\"");
