@@ -2,7 +2,8 @@
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
-.PHONY: setup configure build native win64 win32 test test-native test-wine run bench-db clean format
+.PHONY: setup configure build native win64 win32 test test-native test-wine run bench-db clean format \
+	fuzzers fuzz
 
 setup:
 	@scripts/setup.sh
@@ -13,6 +14,8 @@ out/win64/build.ninja: | setup
 	cmake --preset win64 >/dev/null
 out/win32/build.ninja: | setup
 	cmake --preset win32 >/dev/null
+out/fuzz/build.ninja: | setup
+	cmake --preset fuzz >/dev/null
 
 native: out/native/build.ninja
 	cmake --build --preset native
@@ -26,7 +29,15 @@ win32: native out/win32/build.ninja
 
 build: native win64 win32
 
-test: build
+# libFuzzer targets (clang); `make fuzz FUZZ_SECONDS=N` runs each for N seconds.
+fuzzers: out/fuzz/build.ninja
+	cmake --build --preset fuzz
+
+FUZZ_SECONDS ?= 60
+fuzz: fuzzers
+	@scripts/fuzz.sh $(FUZZ_SECONDS)
+
+test: build fuzzers
 	@scripts/test-all.sh
 
 run: native win64
@@ -39,4 +50,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf out/native out/win64 out/win32 out/wine out/screenshots
+	rm -rf out/native out/win64 out/win32 out/fuzz out/wine out/screenshots

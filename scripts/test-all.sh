@@ -62,6 +62,16 @@ shopt -s nullglob
 native_progs=("$root"/out/native/*_tests)
 run_suite native "$root/out/native" "${native_progs[@]}"
 
+# Each fuzz target for a few seconds on its corpus; a crash fails the run.
+echo "== fuzz"
+while read -r verdict line; do
+  echo "$verdict $line"
+  case $verdict in
+    PASS) passed=$((passed + 1)) ;;
+    FAIL) failed=$((failed + 1)); failures+=("$line") ;;
+  esac
+done < <("$root/scripts/fuzz.sh" "${VQ_FUZZ_SMOKE_SECONDS:-5}")
+
 echo "== preparing a fresh Wine prefix"
 export WINEPREFIX="$root/out/wine/prefix"
 "$root/scripts/wine-prefix.sh" --fresh
