@@ -1,5 +1,6 @@
 #include "vlqdb_source_text.h"
 
+#include "base/ansi_text.h"
 #include "engine/database_bzip2.h"
 #include "engine/database_line_parser.h"
 #include "engine/threat_database.h"
@@ -9,20 +10,6 @@
 namespace vq::vlqdb {
 
 namespace {
-
-// Calls `onLine(number, line, last)` for each CR LF line until it returns a
-// message.
-template <class OnLine> std::optional<std::string> eachLine(std::string_view text, OnLine onLine) {
-    std::size_t number = 1;
-    for (std::size_t start = 0; start < text.size(); ++number) {
-        const std::size_t end = text.find("\r\n", start);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        const bool last = stop + 2 >= text.size();
-        if (auto problem = onLine(number, text.substr(start, stop - start), last)) return problem;
-        start = stop + 2;
-    }
-    return std::nullopt;
-}
 
 std::string at(std::size_t number) {
     return "line " + std::to_string(number) + ": ";
@@ -86,7 +73,7 @@ std::optional<std::string> NormaliseLineEnds(std::string_view text, std::string&
 
 std::optional<std::string> CheckDatabaseSource(std::string_view text) {
     if (auto problem = CheckDatabaseLines(text)) return *problem;
-    return eachLine(
+    return forEachCrLfLine(
         text,
         [](std::size_t number, std::string_view line, bool last) -> std::optional<std::string> {
             if (number == 1 || last) return std::nullopt; // header and "_end"
@@ -112,7 +99,7 @@ std::optional<std::string> UpdateStartWarning(std::string_view text) {
 
 std::optional<std::string> CheckLanguageSource(std::string_view text) {
     bool begin = false;
-    auto problem = eachLine(
+    auto problem = forEachCrLfLine(
         text, [&](std::size_t number, std::string_view line, bool) -> std::optional<std::string> {
             if (line.size() >= 255) return at(number) + "255 characters or longer";
             if (line == "begin():") begin = true;

@@ -37,6 +37,22 @@ std::string trimRight(std::string_view s);
 std::size_t delimiterCount(std::string_view text, char delimiter);
 std::string delimitedItem(std::string_view text, std::size_t index, char delimiter);
 
+// Calls `onLine(number, line, last)` for each CR LF line of `text` (1-based
+// numbers; a tail without CR LF is a line too) until it returns something
+// that tests true, and returns that; else a default value.
+template <class OnLine> auto forEachCrLfLine(std::string_view text, OnLine onLine) {
+    decltype(onLine(std::size_t{}, std::string_view{}, false)) result{};
+    std::size_t number = 1;
+    for (std::size_t start = 0; start < text.size(); ++number) {
+        const std::size_t end = text.find("\r\n", start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if ((result = onLine(number, text.substr(start, stop - start), stop + 2 >= text.size())))
+            break;
+        start = stop + 2;
+    }
+    return result;
+}
+
 // Replace every occurrence (case-sensitive / ignoring case).
 std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
 std::string replaceAllText(std::string_view s, std::string_view from, std::string_view to);
@@ -44,9 +60,9 @@ std::string replaceAllText(std::string_view s, std::string_view from, std::strin
 std::string intToStr(long long v);
 
 // Windows paths ("\" separated, a drive "C:" counts as a separator too).
-std::string extractFileName(std::string_view path);  // after the last "\" or ":"
-std::string extractFilePath(std::string_view path);  // up to and including the last "\" or ":"
-std::string extractFileExt(std::string_view path);   // from the last "." of the name, "" if none
+std::string extractFileName(std::string_view path); // after the last "\" or ":"
+std::string extractFilePath(std::string_view path); // up to and including the last "\" or ":"
+std::string extractFileExt(std::string_view path);  // from the last "." of the name, "" if none
 std::string changeFileExt(std::string_view path, std::string_view ext);
 std::string includeTrailingBackslash(std::string_view path);
 std::string excludeTrailingBackslash(std::string_view path);

@@ -1,5 +1,6 @@
 #include "engine/threat_database.h"
 
+#include "base/ansi_text.h"
 #include "engine/database_bzip2.h"
 #include "engine/database_cipher.h"
 #include "platform/files.h"
@@ -21,20 +22,6 @@ std::optional<std::string> decodeInPlace(std::string bytes, std::string* problem
     // damaged binary data read as text would name files and processes.
     if (!StartsAsBzip2Stream(bytes)) return bytes;
     return Bzip2Decompress(bytes, problem);
-}
-
-// Calls `onLine(number, line, last)` for each CR LF line until it returns a
-// message. Every round moves past at least the line's CR LF.
-template <class OnLine> std::optional<std::string> eachLine(std::string_view text, OnLine onLine) {
-    std::size_t number = 1;
-    for (std::size_t start = 0; start < text.size(); ++number) {
-        const std::size_t end = text.find("\r\n", start);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        const bool last = stop + 2 >= text.size();
-        if (auto problem = onLine(number, text.substr(start, stop - start), last)) return problem;
-        start = stop + 2;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -64,7 +51,7 @@ std::optional<std::string> CheckDatabaseLayout(std::string_view text) {
 std::optional<std::string> CheckDatabaseLines(std::string_view text) {
     if (auto problem = CheckDatabaseLayout(text)) return problem;
     const auto at = [](std::size_t number) { return "line " + std::to_string(number) + ": "; };
-    return eachLine(
+    return forEachCrLfLine(
         text,
         [&](std::size_t number, std::string_view line, bool last) -> std::optional<std::string> {
             if (line.size() > MaxDatabaseLineLength)

@@ -42,7 +42,7 @@ TEST(AnsiText, DelimitedItemsNeverReturnAnUnterminatedTail) {
         const char* item;
     };
     const Case cases[] = {
-        {"a;b;c;", 3, 0, "a"}, {"a;b;c;", 3, 2, "c"}, {"a;b;c;", 3, 3, ""},
+        {"a;b;c;", 3, 0, "a"},  {"a;b;c;", 3, 2, "c"}, {"a;b;c;", 3, 3, ""},
         {"a;b;tail", 2, 2, ""}, {"", 0, 0, ""},        {";;", 2, 1, ""},
     };
     for (const Case& c : cases) {
@@ -52,6 +52,26 @@ TEST(AnsiText, DelimitedItemsNeverReturnAnUnterminatedTail) {
     // The delimiter is compared ignoring case.
     EXPECT_EQ(delimiterCount("aXbxc", 'x'), 2u);
     EXPECT_EQ(delimitedItem("aXbxc", 1, 'x'), "b");
+}
+
+TEST(AnsiText, CrLfLinesAreWalkedUntilOneAnswers) {
+    const auto walk = [](std::string_view text) {
+        std::string seen;
+        forEachCrLfLine(text, [&](std::size_t number, std::string_view line, bool last) {
+            seen +=
+                std::to_string(number) + "[" + std::string(line) + "]" + (last ? "!" : "") + " ";
+            return false;
+        });
+        return seen;
+    };
+    EXPECT_EQ(walk(""), "");
+    EXPECT_EQ(walk("a\r\nb\r\n"), "1[a] 2[b]! ");
+    EXPECT_EQ(walk("a\r\n\r\nlf\nonly\rcr"), "1[a] 2[] 3[lf\nonly\rcr]! ");
+    const int stopped =
+        forEachCrLfLine("a\r\nb\r\nc\r\n", [](std::size_t number, std::string_view, bool) {
+            return number == 2 ? 2 : 0;
+        });
+    EXPECT_EQ(stopped, 2);
 }
 
 TEST(AnsiText, PathsSplitOnBackslashAndDrive) {
