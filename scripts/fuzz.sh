@@ -38,8 +38,9 @@ for target in "${targets[@]}"; do
   fi
   dict=()
   [ -f "$root/fuzz/$target.dict" ] && dict=(-dict="$root/fuzz/$target.dict")
-  # -timeout: one input that takes this long is a hang and fails the run.
-  "$prog" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
+  # -timeout: one input that takes this long is a hang and fails the run;
+  # the outer limit catches a target that never ends at all.
+  timeout -k 10 $((seconds + 120)) "$prog" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" "${dict[@]}" "$work" "$seeds" >"$log" 2>&1
   rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
@@ -51,6 +52,7 @@ for target in "${targets[@]}"; do
   else
     artifact=$(grep -o 'Test unit written to [^ ]*' "$log" | tail -n 1 | sed 's/Test unit written to //')
     reason=$(grep -m1 -E 'check failed|ERROR: (libFuzzer|AddressSanitizer|UndefinedBehaviorSanitizer)|runtime error' "$log")
+    [ "$rc" -eq 124 ] && reason="timed out after $((seconds + 120)) s (hung)"
     echo "FAIL fuzz $target: ${reason:-exit $rc} (input: ${artifact:-none}; log: $log)"
     status=1
   fi
