@@ -24,6 +24,19 @@ std::optional<std::string> decodeInPlace(std::string bytes, std::string* problem
     return Bzip2Decompress(bytes, problem);
 }
 
+// Nothing when the bytes decoded into the database; else why not, and the
+// database is left empty.
+std::optional<std::string> loadDecoded(ThreatDatabase& database, std::string bytes) {
+    std::string problem;
+    auto text = decodeInPlace(std::move(bytes), &problem);
+    if (!text) {
+        database.clear();
+        return problem;
+    }
+    database.assign(std::move(*text));
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> DecodeDatabaseFile(std::string_view fileBytes, std::string* problem) {
@@ -63,23 +76,6 @@ std::optional<std::string> CheckDatabaseLines(std::string_view text) {
             return std::nullopt;
         });
 }
-
-namespace {
-
-// Nothing when the bytes decoded into the database; else why not, and the
-// database is left empty.
-std::optional<std::string> loadDecoded(ThreatDatabase& database, std::string bytes) {
-    std::string problem;
-    auto text = decodeInPlace(std::move(bytes), &problem);
-    if (!text) {
-        database.clear();
-        return problem;
-    }
-    database.assign(std::move(*text));
-    return std::nullopt;
-}
-
-} // namespace
 
 DatabaseResult LoadDatabaseBytes(ThreatDatabase& database, std::string_view fileBytes) {
     if (auto problem = loadDecoded(database, std::string(fileBytes)))
