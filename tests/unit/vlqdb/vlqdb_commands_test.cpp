@@ -67,7 +67,7 @@ TEST_F(VlqdbCommands, PackDbMakesACipheredCompressedDatabase) {
     EXPECT_EQ(*inner, SourceCrLf);
 
     ThreatDatabase db;
-    LoadDatabaseBytes(db, packed);
+    ASSERT_TRUE(LoadDatabaseBytes(db, packed));
     EXPECT_EQ(db.text(), SourceCrLf);
 
     ASSERT_EQ(run({"unpack", path("files.dat"), path("back.txt")}), 0) << err_.str();
