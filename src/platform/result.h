@@ -4,6 +4,8 @@
 // thread's failure never shows in another thread's call, and callers can
 // tell "not found" from "access denied" from "in use".
 
+#include "platform/win_error.h"
+
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -25,6 +27,8 @@ template <class T> class [[nodiscard]] Result {
     explicit operator bool() const { return ok(); }
     // 0 when the call succeeded.
     std::uint32_t error() const { return error_; }
+    // The failure, to hand on from a call that gives another type.
+    Failure failure() const { return Failure{error_}; }
 
     T& value() & { return *value_; }
     const T& value() const& { return *value_; }
@@ -41,9 +45,19 @@ template <class T> class [[nodiscard]] Result {
     std::optional<T> optional() const& { return value_; }
     std::optional<T> optional() && { return std::move(value_); }
 
+    // A result equals a value when it holds that value.
+    friend bool operator==(const Result& result, const T& value) {
+        return result.ok() && *result.value_ == value;
+    }
+    // Two results are equal when they hold equal values or failed alike.
+    friend bool operator==(const Result& a, const Result& b) {
+        if (a.ok() != b.ok()) return false;
+        return a.ok() ? *a.value_ == *b.value_ : a.error_ == b.error_;
+    }
+
   private:
     // A failure reported without a code still reads as a failure.
-    static constexpr std::uint32_t FallbackCode = 31; // ERROR_GEN_FAILURE
+    static constexpr std::uint32_t FallbackCode = WinError::GenFailure;
     std::optional<T> value_;
     std::uint32_t error_ = 0;
 };
@@ -52,11 +66,13 @@ template <class T> class [[nodiscard]] Result {
 template <> class [[nodiscard]] Result<void> {
   public:
     Result() = default;
-    Result(Failure failure) : error_(failure.code == 0 ? 31 : failure.code) {}
+    Result(Failure failure) : error_(failure.code == 0 ? WinError::GenFailure : failure.code) {}
 
     bool ok() const { return error_ == 0; }
     explicit operator bool() const { return ok(); }
     std::uint32_t error() const { return error_; }
+    // The failure, to hand on from a call that gives another type.
+    Failure failure() const { return Failure{error_}; }
 
   private:
     std::uint32_t error_ = 0;
