@@ -13,7 +13,7 @@ fi
 source "$root/scripts/xvfb.sh"
 xvfb_start || { echo "no display and no virtual display could be started" >&2; exit 1; }
 trap xvfb_stop EXIT
-(cd "$win" && exec "$root/scripts/wine-exec.sh" velqora.exe) &
+(cd "$win" && exec timeout -k 5 120 "$root/scripts/wine-exec.sh" velqora.exe) &
 pid=$!
 for _ in $(seq 1 120); do
   xwininfo -root -tree 2>/dev/null | grep -qF '"Velqora Pro - SE"' && break
@@ -23,7 +23,7 @@ done
 sleep 1.5
 mkdir -p "$root/out/screenshots"
 shot="$root/out/screenshots/run.png"
-import -window root "$shot" && echo "No display: the program ran on a virtual one; screenshot saved to $shot"
-(cd "$win" && "$root/scripts/wine-exec.sh" close_window.exe "Velqora Pro - SE") || kill "$pid" 2>/dev/null
+timeout 30 import -window root "$shot" && echo "No display: the program ran on a virtual one; screenshot saved to $shot"
+(cd "$win" && timeout 60 "$root/scripts/wine-exec.sh" close_window.exe "Velqora Pro - SE") || kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 "$root/scripts/wine-prefix.sh" --stop

@@ -25,9 +25,10 @@ done
 # Both tools run in their own folder on relative names, so the Windows one
 # never has to translate a Unix path. The native run's exit code and stderr
 # land in rc-n / err-n, the Windows run's in rc-w / err-w.
-run_native() { (cd "$work/n" && "$native" "$@" >out.txt 2>err.txt; echo $? >rc.txt); }
+# A run that hangs ends with code 124 after a minute.
+run_native() { (cd "$work/n" && timeout -k 5 60 "$native" "$@" >out.txt 2>err.txt; echo $? >rc.txt); }
 run_windows() {
-  (cd "$work/w" && "$root/scripts/wine-exec.sh" "$windows" "$@" >out.txt 2>err.txt; echo $? >rc.txt)
+  (cd "$work/w" && timeout -k 5 60 "$root/scripts/wine-exec.sh" "$windows" "$@" >out.txt 2>err.txt; echo $? >rc.txt)
 }
 run_both() { run_native "$@"; run_windows "$@"; }
 rc_of() { cat "$work/$1/rc.txt"; }
