@@ -2,14 +2,16 @@
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
-.PHONY: setup configure build native win64 win32 test test-native test-wine run bench-db clean format \
-	fuzzers fuzz
+.PHONY: setup configure build native native-asan win64 win32 dist test test-native test-wine run bench-db clean \
+	format fuzzers fuzz
 
 setup:
 	@scripts/setup.sh
 
 out/native/build.ninja: | setup
 	cmake --preset native >/dev/null
+out/native-asan/build.ninja: | setup
+	cmake --preset native-asan >/dev/null
 out/win64/build.ninja: | setup
 	cmake --preset win64 >/dev/null
 out/win32/build.ninja: | setup
@@ -19,6 +21,10 @@ out/fuzz/build.ninja: | setup
 
 native: out/native/build.ninja
 	cmake --build --preset native
+
+# The native test programs built with AddressSanitizer and UndefinedBehaviorSanitizer.
+native-asan: out/native-asan/build.ninja
+	cmake --build --preset native-asan --target vq_test_programs
 
 # The Windows builds compile their data with the native vlqdb.
 win64: native out/win64/build.ninja
@@ -37,7 +43,16 @@ FUZZ_SECONDS ?= 60
 fuzz: fuzzers
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
-test: build fuzzers
+# What ships, without the tests: out/dist/win64/, out/dist/win32/ and a zip of each.
+dist: win64 win32
+	cmake --build --preset win64 --target dist
+	cmake --build --preset win32 --target dist
+
+# Builds run one at a time per checkout (a lock), test runs side by side: each
+# has its own folder under out/runs/.
+test:
+	@mkdir -p out
+	@flock out/build.lock $(MAKE) --no-print-directory build fuzzers native-asan dist
 	@scripts/test-all.sh
 
 run: native win64
@@ -50,4 +65,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf out/native out/win64 out/win32 out/fuzz out/wine out/screenshots
+	rm -rf out/native out/native-asan out/win64 out/win32 out/fuzz out/dist out/wine out/runs out/screenshots

@@ -15,21 +15,63 @@ function(vq_target_defaults target)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
-# vq_layer(NAME FOLDER DEPS...): a static library of the folder's sources, or
-# an interface library while the folder holds headers only.
+# The layer table. Each row names what a folder's files may include: the
+# headers of the layers it names and of the layers those use in turn, and the
+# system headers of libraries among them (vq_headers). scripts/check-layers.py
+# reads the table from the build folder and fails the build on any other
+# include. A new layer is one vq_layer row (and its users name it).
+#
+# vq_scope(NAME PATTERN DEPS...): files matched by PATTERN (a folder, a folder
+# ending in /** for all below it, or one file) belong to NAME.
+function(vq_scope name pattern)
+    string(JOIN "\t" row scope ${name} ${pattern} ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY VQ_LAYER_TABLE "${row}")
+endfunction()
+
+# vq_headers(NAME HEADER...): system headers that only users of NAME include.
+function(vq_headers name)
+    string(JOIN "\t" row headers ${name} ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY VQ_LAYER_TABLE "${row}")
+endfunction()
+
+# vq_layer(NAME FOLDER DEPS...): a row of the table, and a static library of
+# the folder's sources, or an interface library while it holds headers only.
+# A layer that uses vq_windows builds in the Windows builds only.
 function(vq_layer name dir)
+    vq_scope(${name} ${dir} ${ARGN})
+    if(NOT WIN32 AND "vq_windows" IN_LIST ARGN)
+        return()
+    endif()
     vq_glob(srcs ${dir})
     if(srcs)
         add_library(${name} STATIC ${srcs})
         vq_target_defaults(${name})
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${name} PUBLIC ${ARGN})
+        add_dependencies(${name} vq_layer_check)
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
         target_link_libraries(${name} INTERFACE ${ARGN})
     endif()
 endfunction()
+
+# The Windows API: its headers, the target version and the system libraries.
+vq_headers(vq_windows windows.h windowsx.h winver.h commctrl.h commdlg.h shellapi.h shlobj.h
+    shlwapi.h objbase.h ole2.h wininet.h winhttp.h winsock2.h ws2tcpip.h tlhelp32.h psapi.h
+    lmcons.h winsvc.h winreg.h winuser.h winbase.h winnt.h aclapi.h sddl.h accctrl.h wincrypt.h
+    winternl.h iphlpapi.h shobjidl.h objidl.h uxtheme.h userenv.h winnetwk.h)
+vq_headers(vq_bz2 bzlib.h)
+vq_headers(vq_zlib zlib.h)
+vq_headers(vq_gcrypt gcrypt.h gpg-error.h)
+vq_headers(vq_gtest gtest/gtest.h gtest/gtest-spi.h gmock/gmock.h benchmark/benchmark.h)
+if(WIN32)
+    add_library(vq_windows INTERFACE)
+    target_compile_definitions(vq_windows INTERFACE
+        WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+    target_link_libraries(vq_windows INTERFACE advapi32 wininet version shell32 ole32 uuid
+        user32 comctl32 comdlg32 gdi32)
+endif()
 
 vq_layer(vq_base src/base)
 vq_layer(vq_platform src/platform vq_base)
@@ -41,24 +83,41 @@ vq_layer(vq_shared src/shared vq_engine vq_ui)
 vq_layer(vq_settings src/settings vq_shared)
 vq_layer(vq_tools src/tools vq_settings)
 vq_layer(vq_app src/app vq_tools vq_ui vq_zlib)
+vq_layer(vq_platform_win32 src/platform/win32 vq_platform vq_windows)
+vq_layer(vq_ui_win32 src/ui/win32 vq_ui vq_windows)
+
+# Programs, tests and benchmarks, which are no libraries, have rows too.
+set(VQ_ALL_LAYERS vq_app vq_tools vq_settings vq_shared vq_engine vq_platform vq_fake vq_ui vq_headless)
+vq_scope(velqora src/main vq_app vq_platform_win32 vq_ui_win32 vq_windows)
+vq_scope(vlqdb publisher/vlqdb vq_engine vq_settings)
+vq_scope(vq_bench bench ${VQ_ALL_LAYERS} vq_gtest)
+vq_scope(vq_tests tests/** ${VQ_ALL_LAYERS} vlqdb vq_gtest)
+vq_scope(vq_wine_helpers tests/wine vq_tests vq_platform_win32 vq_ui_win32 vq_windows)
+vq_scope(vq_win32_backend tests/contract/backends/win32_backend.cpp vq_tests vq_platform_win32
+    vq_windows)
+
+# The check runs whenever a source or the table changes, before any layer
+# compiles.
+get_property(VQ_LAYER_ROWS GLOBAL PROPERTY VQ_LAYER_TABLE)
+string(JOIN "\n" VQ_LAYER_TEXT ${VQ_LAYER_ROWS})
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layers.tsv CONTENT "${VQ_LAYER_TEXT}\n")
+file(GLOB_RECURSE VQ_CHECKED_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/* ${CMAKE_SOURCE_DIR}/tests/* ${CMAKE_SOURCE_DIR}/publisher/*
+    ${CMAKE_SOURCE_DIR}/bench/*)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/layers.checked
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/check-layers.py ${CMAKE_SOURCE_DIR}
+        ${CMAKE_BINARY_DIR}/layers.tsv ${CMAKE_BINARY_DIR}/layers.checked
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/check-layers.py ${CMAKE_BINARY_DIR}/layers.tsv
+        ${VQ_CHECKED_SOURCES}
+    COMMENT "Checking the includes against the layer table")
+add_custom_target(vq_layer_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layers.checked)
 
 if(WIN32)
-    set(VQ_WIN_DEFS WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
-    vq_layer(vq_platform_win32 src/platform/win32 vq_platform advapi32 wininet version shell32
-        ole32 uuid user32)
-    vq_layer(vq_ui_win32 src/ui/win32 vq_ui comctl32 comdlg32 shell32 ole32 uuid gdi32 user32)
-    foreach(lib vq_platform_win32 vq_ui_win32)
-        get_target_property(kind ${lib} TYPE)
-        if(kind STREQUAL "STATIC_LIBRARY")
-            target_compile_definitions(${lib} PUBLIC ${VQ_WIN_DEFS})
-        endif()
-    endforeach()
-
     if(EXISTS ${CMAKE_SOURCE_DIR}/src/main/velqora_main.cpp)
         add_executable(velqora WIN32 src/main/velqora_main.cpp src/main/velqora.rc)
         vq_target_defaults(velqora)
-        target_compile_definitions(velqora PRIVATE ${VQ_WIN_DEFS})
-        target_link_libraries(velqora PRIVATE vq_app vq_platform_win32 vq_ui_win32)
+        target_link_libraries(velqora PRIVATE vq_app vq_platform_win32 vq_ui_win32 vq_windows)
     endif()
 endif()
 
@@ -94,12 +153,48 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/data/RegBase.rgk)
         DEPENDS ${CMAKE_SOURCE_DIR}/data/RegBase.rgk)
     list(APPEND VQ_DATA_OUTPUTS ${CMAKE_BINARY_DIR}/RegBase.rgk)
 endif()
+# Language files: each data/Languages/NAME.txt becomes Languages/NAME.vlng.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/Languages)
+file(GLOB VQ_LANGUAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/Languages/*.txt)
+foreach(src ${VQ_LANGUAGE_SOURCES})
+    if(vlqdb_cmd)
+        get_filename_component(lang ${src} NAME_WE)
+        add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/Languages/${lang}.vlng
+            COMMAND ${vlqdb_cmd} pack-lang ${src} ${CMAKE_BINARY_DIR}/Languages/${lang}.vlng
+            DEPENDS ${src} ${vlqdb_dep})
+        list(APPEND VQ_DATA_OUTPUTS ${CMAKE_BINARY_DIR}/Languages/${lang}.vlng)
+    endif()
+endforeach()
 add_custom_target(program_data ALL DEPENDS ${VQ_DATA_OUTPUTS})
+
+# What ships (`make dist`): the programs and their data, none of the tests,
+# copied into VQ_DIST_DIR and packed into VQ_DIST_DIR.zip.
+if(WIN32)
+    set(VQ_DIST_DIR "${CMAKE_BINARY_DIR}/dist" CACHE PATH "Folder of the shipped program")
+    set(VQ_DIST_FILES ${VQ_DATA_OUTPUTS})
+    list(FILTER VQ_DIST_FILES EXCLUDE REGEX "\\.vlng$")
+    set(VQ_DIST_TARGETS)
+    foreach(prog velqora vlqscan vlqdb)
+        if(TARGET ${prog})
+            list(APPEND VQ_DIST_FILES $<TARGET_FILE:${prog}>)
+            list(APPEND VQ_DIST_TARGETS ${prog})
+        endif()
+    endforeach()
+    string(REPLACE ";" "|" files_arg "${VQ_DIST_FILES}")
+    add_custom_command(OUTPUT ${VQ_DIST_DIR}.zip
+        COMMAND ${CMAKE_COMMAND} -DDIST_DIR=${VQ_DIST_DIR} -DZIP=${VQ_DIST_DIR}.zip
+            -DFILES=${files_arg} -DLANGUAGES=${CMAKE_BINARY_DIR}/Languages
+            -P ${CMAKE_SOURCE_DIR}/cmake/dist.cmake
+        DEPENDS ${CMAKE_SOURCE_DIR}/cmake/dist.cmake ${VQ_DIST_TARGETS} ${VQ_DATA_OUTPUTS}
+        COMMENT "Assembling the shipped program in ${VQ_DIST_DIR}"
+        VERBATIM)
+    add_custom_target(dist DEPENDS ${VQ_DIST_DIR}.zip)
+endif()
 
 # Tests: one program per folder. Cross builds run them through the Wine
 # wrapper (CMAKE_CROSSCOMPILING_EMULATOR).
 enable_testing()
-set(VQ_ALL_LAYERS vq_app vq_tools vq_settings vq_shared vq_engine vq_platform vq_fake vq_ui vq_headless)
+add_custom_target(vq_test_programs)
 function(vq_test_program name dir)
     vq_glob(srcs ${dir})
     if(NOT srcs)
@@ -109,6 +204,7 @@ function(vq_test_program name dir)
     vq_target_defaults(${name})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${VQ_ALL_LAYERS} vq_gtest_main)
+    add_dependencies(vq_test_programs ${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
@@ -126,8 +222,7 @@ if(WIN32)
         vq_test_program(contract_tests tests/contract ${CMAKE_SOURCE_DIR}/tests/contract/backends/win32_backend.cpp)
     endif()
     if(TARGET contract_tests)
-        target_compile_definitions(contract_tests PRIVATE ${VQ_WIN_DEFS})
-        target_link_libraries(contract_tests PRIVATE vq_platform_win32)
+        target_link_libraries(contract_tests PRIVATE vq_platform_win32 vq_windows)
     endif()
 else()
     vq_test_program(contract_tests tests/contract ${CMAKE_SOURCE_DIR}/tests/contract/backends/fake_backend.cpp)
@@ -141,8 +236,7 @@ if(WIN32)
         get_filename_component(prog ${src} NAME_WE)
         add_executable(${prog} WIN32 ${src})
         vq_target_defaults(${prog})
-        target_compile_definitions(${prog} PRIVATE ${VQ_WIN_DEFS})
-        target_link_libraries(${prog} PRIVATE ${VQ_ALL_LAYERS} vq_platform_win32 vq_ui_win32)
+        target_link_libraries(${prog} PRIVATE ${VQ_ALL_LAYERS} vq_platform_win32 vq_ui_win32 vq_windows)
     endforeach()
 endif()
 
