@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Makes sure the checkout's Wine prefix exists and a persistent wineserver
 # serves it. `scripts/wine-prefix.sh --fresh` starts from a new prefix;
-# `scripts/wine-prefix.sh --stop` ends the wineserver and every Wine process.
+# `scripts/wine-prefix.sh --stop` ends the wineserver and every Wine process;
+# `scripts/wine-prefix.sh --restart` does so and starts the server anew: a
+# check that opens windows on its own display does this first, as Wine's
+# desktop process, once started by a program without a display (a console
+# test), stays and leaves every later window program waiting.
 # Every wait is bounded: a wedged server fails the call instead of hanging.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
@@ -13,6 +17,8 @@ case "${1:-}" in
 --stop)
   stop_server
   exit 0 ;;
+--restart)
+  stop_server ;;
 --fresh)
   stop_server
   rm -rf "$WINEPREFIX" ;;

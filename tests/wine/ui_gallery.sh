@@ -8,6 +8,7 @@ source "$root/scripts/run-dir.sh"
 vq_run_dir || { echo "FAIL ui_gallery: no run folder"; exit 1; }
 source "$root/scripts/xvfb.sh"
 xvfb_start || { echo "FAIL ui_gallery: no virtual display"; exit 1; }
+timeout 120 "$root/scripts/wine-prefix.sh" --restart || { echo "FAIL ui_gallery: Wine did not restart"; exit 1; }
 trap xvfb_stop EXIT
 log="$VQ_RUN_DIR/results/ui_gallery.log"
 (cd "$win" && timeout -k 5 400 "$root/scripts/wine-exec.sh" ui_gallery.exe /quick) >"$log" 2>&1

@@ -22,6 +22,7 @@ finish() {
 }
 trap finish EXIT
 xvfb_start || { echo "FAIL $name: no virtual display"; exit 1; }
+timeout 120 "$root/scripts/wine-prefix.sh" --restart || { echo "FAIL $name: Wine did not restart"; exit 1; }
 
 fail() { echo "FAIL $name: $*"; exit 1; }
 # helper PROGRAM ARGS...: a helper program from the build, run in this check's
@@ -38,7 +39,11 @@ for _ in $(seq 1 120); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.5
 done
-[ "$found" = 1 ] || fail "no top-level window titled $title"
+if [ "$found" = 0 ]; then
+  kill -0 "$pid" 2>/dev/null && state="still running" || state="ended"
+  echo "windows on $DISPLAY:"; xwininfo -root -tree 2>&1 | grep -v "has no name" | head -n 12
+  fail "no top-level window titled $title within 60 s (the program has $state)"
+fi
 sleep 1.5 # let the first paint finish before the screenshot
 timeout 30 import -window root "$shot" || fail "screenshot failed"
 echo "screenshot: $shot"
