@@ -7,7 +7,7 @@ Table rows (tab-separated):
                                   and of everything they use in turn
   headers NAME HEADER...          system headers that only users of NAME include
 A PATTERN is a folder (its files), a folder ending in /** (all below it) or one
-file; the most specific one wins. Exits 1 naming each forbidden include.
+file; the narrowest pattern wins. Exits 1 naming each forbidden include.
 """
 import re
 import sys

@@ -8,8 +8,8 @@ namespace {
 
 class ButtonAdapter : public ControlAdapter {
   public:
-    WindowSpec spec(const Component& c) const override {
-        WindowSpec s = ControlAdapter::spec(c);
+    CreationParams creationParams(const Component& c) const override {
+        CreationParams s = ControlAdapter::creationParams(c);
         s.className = "BUTTON";
         s.style = BS_PUSHBUTTON | WS_TABSTOP;
         return s;

@@ -12,8 +12,8 @@ void showMark(HWND hwnd, const CheckBox& box) {
 
 class CheckBoxAdapter : public ControlAdapter {
   public:
-    WindowSpec spec(const Component& c) const override {
-        WindowSpec s = ControlAdapter::spec(c);
+    CreationParams creationParams(const Component& c) const override {
+        CreationParams s = ControlAdapter::creationParams(c);
         s.className = "BUTTON";
         s.style = BS_AUTOCHECKBOX | WS_TABSTOP;
         return s;

@@ -8,8 +8,8 @@
 
 namespace vq::win32 {
 
-WindowSpec ControlAdapter::spec(const Component& component) const {
-    WindowSpec s;
+CreationParams ControlAdapter::creationParams(const Component& component) const {
+    CreationParams s;
     s.text = component.caption();
     return s;
 }

@@ -33,7 +33,7 @@ struct NativeControl {
 
 // The window an adapter asks for; WS_CHILD, WS_CLIPSIBLINGS and WS_VISIBLE
 // are the backend's.
-struct WindowSpec {
+struct CreationParams {
     const char* className = "STATIC";
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -92,13 +92,13 @@ class ControlAdapter {
     virtual bool hasWindow() const { return true; }
     // Containers are the parent windows of their children.
     virtual bool isContainer() const { return false; }
-    virtual WindowSpec spec(const Component& component) const;
+    virtual CreationParams creationParams(const Component& component) const;
     // Whether the window shows (a page only while it is the active one).
     virtual bool shown(const Component& component) const { return component.visible(); }
 
     // Right after the window was created (parts, limits).
     virtual void realized(Component& component, NativeControl& native, NativeHost& host) const;
-    // The whole kind-specific state, once after creation (style, items...).
+    // Everything of the kind's own, once after creation (style, items...).
     virtual void applyAll(Component& component, NativeControl& native, NativeHost& host) const;
     // One change of the model. The base handles what every control shares
     // (caption, hint, enabled, visible, bounds, font, focus, repaint).

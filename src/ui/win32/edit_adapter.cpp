@@ -15,8 +15,8 @@ std::string windowText(HWND hwnd) {
 
 class EditAdapter : public ControlAdapter {
   public:
-    WindowSpec spec(const Component& c) const override {
-        WindowSpec s = ControlAdapter::spec(c);
+    CreationParams creationParams(const Component& c) const override {
+        CreationParams s = ControlAdapter::creationParams(c);
         s.className = "EDIT";
         s.exStyle = WS_EX_CLIENTEDGE;
         s.style = ES_AUTOHSCROLL | WS_TABSTOP;

@@ -12,8 +12,8 @@ DWORD wrapStyle(const Label& label) {
 
 class LabelAdapter : public ControlAdapter {
   public:
-    WindowSpec spec(const Component& c) const override {
-        WindowSpec s = ControlAdapter::spec(c);
+    CreationParams creationParams(const Component& c) const override {
+        CreationParams s = ControlAdapter::creationParams(c);
         s.style = wrapStyle(static_cast<const Label&>(c)) | SS_NOTIFY;
         return s;
     }

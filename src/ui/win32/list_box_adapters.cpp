@@ -29,8 +29,8 @@ void insertLine(const CheckListBox& list, HWND hwnd, int index) {
 
 class ListBoxAdapter : public ControlAdapter {
   public:
-    WindowSpec spec(const Component&) const override {
-        WindowSpec s;
+    CreationParams creationParams(const Component&) const override {
+        CreationParams s;
         s.className = "LISTBOX";
         s.exStyle = WS_EX_CLIENTEDGE;
         s.style = LBS_HASSTRINGS | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP;
@@ -99,8 +99,8 @@ class ListBoxAdapter : public ControlAdapter {
 
 class CheckListBoxAdapter : public ListBoxAdapter {
   public:
-    WindowSpec spec(const Component& c) const override {
-        WindowSpec s = ListBoxAdapter::spec(c);
+    CreationParams creationParams(const Component& c) const override {
+        CreationParams s = ListBoxAdapter::creationParams(c);
         s.style |= LBS_OWNERDRAWFIXED;
         return s;
     }

@@ -131,8 +131,8 @@ void applyIcons(ListView& list, NativeControl& native) {
 
 class ListViewAdapter : public ControlAdapter {
   public:
-    WindowSpec spec(const Component&) const override {
-        WindowSpec s;
+    CreationParams creationParams(const Component&) const override {
+        CreationParams s;
         s.className = WC_LISTVIEWA;
         s.exStyle = WS_EX_CLIENTEDGE;
         s.style = LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP;

@@ -9,8 +9,8 @@ namespace {
 
 class MemoAdapter : public ControlAdapter {
   public:
-    WindowSpec spec(const Component& c) const override {
-        WindowSpec s;
+    CreationParams creationParams(const Component& c) const override {
+        CreationParams s;
         s.className = "EDIT";
         s.exStyle = WS_EX_CLIENTEDGE;
         s.style = ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP;

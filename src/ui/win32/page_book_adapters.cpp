@@ -50,8 +50,8 @@ class Container : public ControlAdapter {
   public:
     bool isContainer() const override { return true; }
 
-    WindowSpec spec(const Component&) const override {
-        WindowSpec s;
+    CreationParams creationParams(const Component&) const override {
+        CreationParams s;
         s.className = kContainerClass;
         s.style = WS_CLIPCHILDREN;
         s.exStyle = WS_EX_CONTROLPARENT;

@@ -28,8 +28,8 @@ class PaintedContainer : public ControlAdapter {
   public:
     bool isContainer() const override { return true; }
 
-    WindowSpec spec(const Component&) const override {
-        WindowSpec s;
+    CreationParams creationParams(const Component&) const override {
+        CreationParams s;
         s.className = kContainerClass;
         s.style = WS_CLIPCHILDREN;
         s.exStyle = WS_EX_CONTROLPARENT;
@@ -94,8 +94,8 @@ class ImageAdapter : public PaintedContainer {
   public:
     bool isContainer() const override { return false; }
 
-    WindowSpec spec(const Component& c) const override {
-        WindowSpec s = PaintedContainer::spec(c);
+    CreationParams creationParams(const Component& c) const override {
+        CreationParams s = PaintedContainer::creationParams(c);
         s.style = 0;
         s.exStyle = 0;
         return s;

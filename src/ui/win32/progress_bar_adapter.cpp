@@ -8,8 +8,8 @@ namespace {
 
 class ProgressBarAdapter : public ControlAdapter {
   public:
-    WindowSpec spec(const Component&) const override {
-        WindowSpec s;
+    CreationParams creationParams(const Component&) const override {
+        CreationParams s;
         s.className = PROGRESS_CLASSA;
         return s;
     }

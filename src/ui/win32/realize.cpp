@@ -125,13 +125,13 @@ void Win32Ui::realize(Component& component) {
     HWND parent = containerOf(component);
     if (parent == nullptr) return;
 
-    const win32::WindowSpec spec = adapter->spec(component);
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | spec.style;
+    const win32::CreationParams params = adapter->creationParams(component);
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | params.style;
     if (adapter->shown(component)) style |= WS_VISIBLE;
     const Bounds& b = component.bounds();
     ++syncing_;
-    HWND hwnd = CreateWindowExA(spec.exStyle, spec.className, spec.text.c_str(), style, b.left,
-                                b.top, b.width, b.height, parent, nullptr, instance_, this);
+    HWND hwnd = CreateWindowExA(params.exStyle, params.className, params.text.c_str(), style,
+                                b.left, b.top, b.width, b.height, parent, nullptr, instance_, this);
     if (hwnd == nullptr) {
         --syncing_;
         return;
@@ -139,7 +139,7 @@ void Win32Ui::realize(Component& component) {
     Native& native = natives_[&component];
     native.hwnd = hwnd;
     byHandle_[hwnd] = &component;
-    if (spec.subclass) subclass(hwnd);
+    if (params.subclass) subclass(hwnd);
     adapter->realized(component, native, *this);
     adapter->applyFont(component, native, *this);
     applyHint(component);

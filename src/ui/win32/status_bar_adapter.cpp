@@ -33,8 +33,8 @@ void applyPanels(const StatusBar& bar, HWND hwnd) {
 
 class StatusBarAdapter : public ControlAdapter {
   public:
-    WindowSpec spec(const Component&) const override {
-        WindowSpec s;
+    CreationParams creationParams(const Component&) const override {
+        CreationParams s;
         s.className = STATUSCLASSNAMEA;
         s.style = CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
         return s;
