@@ -4,6 +4,8 @@
 // Operations never throw; a failed call returns false / nullopt / nullptr and
 // leaves a Windows error code in lastError().
 
+#include "platform/win_error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,26 +26,6 @@ inline constexpr std::uint32_t Directory = 0x10;
 inline constexpr std::uint32_t Archive = 0x20;
 inline constexpr std::uint32_t Normal = 0x80;
 } // namespace FileAttr
-
-// Windows error codes the callers tell apart.
-namespace WinError {
-inline constexpr std::uint32_t Success = 0;
-inline constexpr std::uint32_t FileNotFound = 2;
-inline constexpr std::uint32_t PathNotFound = 3;
-inline constexpr std::uint32_t AccessDenied = 5;
-inline constexpr std::uint32_t InvalidHandle = 6;
-inline constexpr std::uint32_t WriteFault = 29;
-inline constexpr std::uint32_t ReadFault = 30;
-inline constexpr std::uint32_t SharingViolation = 32;
-inline constexpr std::uint32_t FileExists = 80;
-inline constexpr std::uint32_t AlreadyExists = 183;
-inline constexpr std::uint32_t DirNotEmpty = 145;
-inline constexpr std::uint32_t NoMoreFiles = 18;
-inline constexpr std::uint32_t InvalidParameter = 87;
-inline constexpr std::uint32_t DiskFull = 112;
-inline constexpr std::uint32_t InsufficientBuffer = 122;
-inline constexpr std::uint32_t NegativeSeek = 131;
-} // namespace WinError
 
 // Last-write times are FILETIME values: 100 ns steps since 1601-01-01 UTC.
 using FileTime = std::uint64_t;

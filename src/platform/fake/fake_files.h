@@ -30,14 +30,6 @@
 
 namespace vq {
 
-// More Windows error codes the fake gives.
-namespace WinError {
-inline constexpr std::uint32_t NotSameDevice = 17;
-inline constexpr std::uint32_t NotReady = 21;
-inline constexpr std::uint32_t InvalidName = 123;
-inline constexpr std::uint32_t DirectoryInvalid = 267; // a file where a folder was expected
-} // namespace WinError
-
 // Operations a fault can be injected into.
 enum class FileOp {
     Open,   // opening a file: readFile, openRead, writeFile, appendFile, copyFile (both ends),
