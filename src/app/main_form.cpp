@@ -208,7 +208,7 @@ void TForm1::wireHandlers() {
     xpButton3.OnClick = [this] { navigator_.show(ProgramWindow::Quarantine); };
     Button17.OnClick = [this] { close(); };
     // The running scan, cleaning or quarantine loop stops at its next check.
-    Button3.OnClick = [this] { app_.ScanAborted = true; };
+    Button3.OnClick = [this] { app_.scan.ScanAborted = true; };
     for (Button* back :
          std::initializer_list<Button*>{&Button6, &Button13, &Button16, &Button18, &xpButton8})
         back->OnClick = [this] { goToPage(HomePage); };
@@ -267,7 +267,7 @@ void TForm1::showWelcomeTexts() {
 }
 
 void TForm1::FormShow() {
-    app_.ScanAborted = true;
+    app_.scan.ScanAborted = true;
     showWelcomeTexts();
     Timer3.setEnabled(true);
 }

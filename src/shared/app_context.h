@@ -1,9 +1,12 @@
 #pragma once
 // The application's shared state, owned by the program and handed to every
 // window by reference: the machine, the user interface, the message table,
-// the threat database and the run flags. Windows live elsewhere (start-up
-// owns them) and reach each other only through the navigator.
+// the threat database, the scan state, the folder overrides and the run
+// flags. Windows live elsewhere (start-up owns them) and reach each other
+// only through the navigator.
 
+#include "engine/scan_state.h"
+#include "engine/special_folders.h"
 #include "engine/threat_database.h"
 #include "shared/message_table.h"
 
@@ -32,16 +35,16 @@ class AppContext {
     // A file of the program's own: its folder plus a plain name.
     std::string programFile(std::string_view name) const;
 
-    // The one stop request of the scan, cleaning and quarantine loops.
-    bool ScanAborted = true;
+    // The stop request, counters and alerts of the scan runs.
+    ScanState scan;
+    // The user's folders for the rows of the special-folder table.
+    FolderOverrides folderOverrides;
     // Seconds counted by the main window's 10 ms Timer1 while cleaning.
     long double CleanSeconds = 0;
     // Set while the full report log is being written.
     bool ReportMode = false;
     // Set by the update list; the scan and the fix then offer the log upload.
     bool LogUploadWanted = false;
-    int AlertCount = 0;
-    bool FoundAnything = false;
     // What the program returns when its message loop ends.
     int ExitCode = 0;
 

@@ -89,18 +89,18 @@ TEST_F(MainWindow, EveryControlFitsTheClientArea) {
 }
 
 TEST_F(MainWindow, ShowingSetsTheStopFlagTheGroupCaptionAndStartsTheUpdateTimer) {
-    EXPECT_TRUE(h.app().ScanAborted);
+    EXPECT_TRUE(h.app().scan.ScanAborted);
     EXPECT_EQ(main().GroupBox1.caption(), "Welcome");
     EXPECT_TRUE(main().Timer3.enabled());
     EXPECT_TRUE(h.ui.timerRunning(main().Timer3));
 
     // Showing again after a language change reads the texts afresh.
     main().hide();
-    h.app().ScanAborted = false;
+    h.app().scan.ScanAborted = false;
     h.app().messages[178] = "Willkommen";
     h.app().messages[62] = "Stand: ";
     main().show();
-    EXPECT_TRUE(h.app().ScanAborted);
+    EXPECT_TRUE(h.app().scan.ScanAborted);
     EXPECT_EQ(main().GroupBox1.caption(), "Willkommen");
     EXPECT_EQ(main().sb1.panelText(2), "Stand: " + Header);
     EXPECT_EQ(main().Label2.caption(), "Stand: " + Header);
@@ -114,14 +114,14 @@ TEST_F(MainWindow, ResizeRefreshesTheDatabaseDateAndTheGroupCaptionButNothingEls
     main().Label2.setCaption("stale");
     h.ui.advance(2000);
     ASSERT_FALSE(main().Timer3.enabled());
-    h.app().ScanAborted = false;
+    h.app().scan.ScanAborted = false;
 
     main().resized();
     EXPECT_EQ(main().GroupBox1.caption(), "Willkommen");
     EXPECT_EQ(main().sb1.panelText(2), "Stand: Database of 12.03.2014           ");
     EXPECT_EQ(main().Label2.caption(), "Stand: Database of 12.03.2014           ");
     // Only a showing sets the stop flag and starts the update check.
-    EXPECT_FALSE(h.app().ScanAborted);
+    EXPECT_FALSE(h.app().scan.ScanAborted);
     EXPECT_FALSE(main().Timer3.enabled());
 }
 
@@ -231,14 +231,14 @@ TEST_F(MainWindow, ActionsWithoutAVisibleControlShowTheirWindows) {
 }
 
 TEST_F(MainWindow, AbortRaisesTheStopFlag) {
-    h.app().ScanAborted = false;
+    h.app().scan.ScanAborted = false;
     main().Note1.setActivePage(TForm1::ResultsPage);
     // Disabled while nothing runs.
     EXPECT_FALSE(main().Button3.click());
-    EXPECT_FALSE(h.app().ScanAborted);
+    EXPECT_FALSE(h.app().scan.ScanAborted);
     main().Button3.setEnabled(true);
     EXPECT_TRUE(main().Button3.click());
-    EXPECT_TRUE(h.app().ScanAborted);
+    EXPECT_TRUE(h.app().scan.ScanAborted);
 }
 
 TEST_F(MainWindow, TheHiddenMenuRunsTheButtonsActions) {

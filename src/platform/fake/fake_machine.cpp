@@ -176,6 +176,13 @@ void FakeMachine::buildWindowsXp() {
     registry_.writeString(RootKey::LocalMachine, nt, "CSDVersion", "Service Pack 3");
     registry_.writeString(RootKey::LocalMachine, nt, "SystemRoot", win);
     registry_.createKey(RootKey::ClassesRoot, "exefile\\shell\\open\\command");
+    const std::string cv = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+    registry_.writeString(RootKey::LocalMachine, cv, "ProgramFilesDir", "C:\\Program Files");
+    registry_.writeString(RootKey::LocalMachine, cv, "CommonFilesDir",
+                          "C:\\Program Files\\Common Files");
+    registry_.writeString(RootKey::CurrentUser,
+                          "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                          "Local AppData", profile + "\\Local Settings\\Application Data");
 }
 
 } // namespace vq

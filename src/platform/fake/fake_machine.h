@@ -7,8 +7,10 @@
 //   C:\Documents and Settings\User\Local Settings\Temp\;
 //   the running program C:\Program Files\Velqora Pro\velqora.exe (pid 1000,
 //   the current process) under explorer.exe, beside the system's processes;
-//   a few standard services; the registry's Run keys and the Windows NT
-//   version key. Every part can be changed through its concrete class.
+//   a few standard services; the registry's Run keys, the Windows NT
+//   version key, "ProgramFilesDir" and "CommonFilesDir" of the CurrentVersion
+//   key and the user's "Local AppData" shell folder. Every part can be
+//   changed through its concrete class.
 
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_files.h"

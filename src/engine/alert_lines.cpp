@@ -1,0 +1,41 @@
+#include "engine/alert_lines.h"
+
+namespace vq {
+
+bool AddAlertWithLine(ScanState& state, ScanView& view, const std::string& time,
+                      const std::string& path, const std::string& threatName,
+                      const std::string& md5, AlertKind kind, bool headerShown) {
+    if (state.FileAlerts.HasFileAlert(path)) return false;
+    const int lines = view.alertLineCount();
+    const int listIndex = headerShown ? lines - 1 : lines;
+    const bool folder = kind == AlertKind::Folder;
+    state.FileAlerts.AddFileAlert(path, threatName, folder ? std::string() : md5,
+                                  folder ? AlertKind::Folder : AlertKind::File, listIndex);
+    const std::string name = AlertDisplayName(threatName);
+    view.addAlertLine(view.text(AlertMessage::InfectedWith) + name);
+    ++state.AlertCount;
+    if (folder)
+        view.log(time + view.text(AlertMessage::InfectedDirectory) + path);
+    else
+        view.log(InfectedFileLogLine(view, time, name, path));
+    return true;
+}
+
+void AddScanHeaderLine(ScanView& view) {
+    view.addHeaderLine(view.text(AlertMessage::Scanning));
+}
+
+void RemoveScanHeaderLine(ScanView& view) {
+    if (view.alertLineCount() > 0) view.deleteAlertLine(0);
+}
+
+std::string InfectedFileLogLine(ScanView& view, const std::string& time,
+                                const std::string& displayName, const std::string& path) {
+    return time + view.text(AlertMessage::InfectedFile) + displayName + ") " + path;
+}
+
+std::string CannotOpenLogLine(ScanView& view, const std::string& time, const std::string& path) {
+    return time + view.text(AlertMessage::CannotOpenFile) + path + ") " + path;
+}
+
+} // namespace vq

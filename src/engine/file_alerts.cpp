@@ -1,0 +1,82 @@
+#include "engine/file_alerts.h"
+
+#include "base/ansi_text.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vq {
+
+TFileList::TFileList(std::string path, std::string threatName, AlertKind kind,
+                     std::int32_t listIndex, std::string md5)
+    : Path(std::move(path)), ThreatName(std::move(threatName)), IsFolder(kind == AlertKind::Folder),
+      IsSubfolder(kind == AlertKind::Subfolder), IsFolderFile(kind == AlertKind::FolderFile),
+      IsCopy(kind == AlertKind::Copy), ListIndex(listIndex), Md5(std::move(md5)) {}
+
+AlertKind TFileList::kind() const {
+    if (IsFolder) return AlertKind::Folder;
+    if (IsSubfolder) return AlertKind::Subfolder;
+    if (IsFolderFile) return AlertKind::FolderFile;
+    if (IsCopy) return AlertKind::Copy;
+    return AlertKind::File;
+}
+
+std::string AlertDisplayName(std::string_view threatName) {
+    std::string name(threatName);
+    const std::size_t lock = name.find("Lock:");
+    if (lock != std::string::npos) name.erase(lock, 5);
+    return name;
+}
+
+bool AlertList::AddFileAlert(const std::string& path, const std::string& threatName,
+                             const std::string& md5, AlertKind kind, std::int32_t listIndex) {
+    if (!lowerPaths_.insert(ansiLowerCase(path)).second) return false;
+    alerts_.emplace_back(path, threatName, kind, listIndex, md5);
+    return true;
+}
+
+bool AlertList::HasFileAlert(std::string_view path) const {
+    return lowerPaths_.count(ansiLowerCase(path)) != 0;
+}
+
+void AlertList::clear() {
+    alerts_.clear();
+    lowerPaths_.clear();
+}
+
+std::string InfectedSummaryList::lineFor(std::string_view path, std::string_view threatName,
+                                         std::string_view md5, std::uint64_t size) {
+    std::string fields =
+        extractFileName(path) + "=;" + includeTrailingBackslash(extractFilePath(path)) + ";" +
+        std::string(threatName) + ";" + std::string(md5) + ";" + std::to_string(size) + ";";
+    return "!Infected " + ansiLowerCase(fields);
+}
+
+std::string InfectedSummaryList::nameOf(std::string_view path) {
+    return "!Infected " + ansiLowerCase(extractFileName(path));
+}
+
+bool InfectedSummaryList::add(const std::string& line) {
+    if (lines_.size() >= MaxLines) return false;
+    const auto at = std::lower_bound(
+        lines_.begin(), lines_.end(), line,
+        [](const std::string& a, const std::string& b) { return compareText(a, b) < 0; });
+    if (at != lines_.end() && compareText(*at, line) == 0) return false;
+    lines_.insert(at, line);
+    return true;
+}
+
+bool InfectedSummaryList::appendTo(std::string_view path, std::string_view mark) {
+    const std::string name = nameOf(path);
+    for (std::string& line : lines_) {
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos &&
+            sameText(std::string_view(line).substr(0, equals), name)) {
+            line.append(mark);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vq

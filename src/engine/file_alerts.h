@@ -1,0 +1,92 @@
+#pragma once
+// The alerts of a scan: every file or folder it detected, in the order of
+// detection, each path once (compared without case), and the short summary
+// of infected files that the log upload sends.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace vq {
+
+// What an alert is; the flags of TFileList follow from it.
+enum class AlertKind {
+    File,       // a detected file (its line in List1)
+    Folder,     // an infected folder (its line in List1)
+    Subfolder,  // a folder inside an infected folder (no line)
+    FolderFile, // a file inside an infected folder (no line)
+    Copy,       // a copy of a detected file found by the drive scan (no line)
+};
+
+// One alert.
+class TFileList {
+  public:
+    TFileList(std::string path, std::string threatName, AlertKind kind, std::int32_t listIndex,
+              std::string md5);
+
+    std::string Path;
+    // "Lock:" in front marks an alert that cannot be cleaned or quarantined.
+    std::string ThreatName;
+    bool IsFolder = false;
+    bool IsSubfolder = false;
+    bool IsFolderFile = false;
+    bool IsCopy = false;
+    // Its line in List1 once the scan's header line is gone; -1 without a line.
+    std::int32_t ListIndex = -1;
+    // 32 lower-case hex digits; "" for folders.
+    std::string Md5;
+
+    AlertKind kind() const;
+    // A detected file of its own: neither a folder nor found through another alert.
+    bool isPlainFile() const { return kind() == AlertKind::File; }
+};
+
+// The ThreatName as shown: its first "Lock:" removed.
+std::string AlertDisplayName(std::string_view threatName);
+
+class AlertList {
+  public:
+    // False, adding nothing, when an alert with this path (any letter case) exists.
+    bool AddFileAlert(const std::string& path, const std::string& threatName,
+                      const std::string& md5, AlertKind kind, std::int32_t listIndex);
+    bool HasFileAlert(std::string_view path) const;
+    void clear();
+
+    std::size_t size() const { return alerts_.size(); }
+    bool empty() const { return alerts_.empty(); }
+    const TFileList& operator[](std::size_t i) const { return alerts_[i]; }
+    std::vector<TFileList>::const_iterator begin() const { return alerts_.begin(); }
+    std::vector<TFileList>::const_iterator end() const { return alerts_.end(); }
+
+  private:
+    std::vector<TFileList> alerts_;
+    std::unordered_set<std::string> lowerPaths_;
+};
+
+// Sorted lines without duplicates, at most 16: "!Infected " + the lower-cased
+// "name=;folder\;threat;md5;size;".
+class InfectedSummaryList {
+  public:
+    static constexpr std::size_t MaxLines = 16;
+
+    static std::string lineFor(std::string_view path, std::string_view threatName,
+                               std::string_view md5, std::uint64_t size);
+    // The part before "=": "!Infected " + the lower-cased file name.
+    static std::string nameOf(std::string_view path);
+
+    // False when the list is full or holds the line already.
+    bool add(const std::string& line);
+    // Appends `mark` ("Ok;", "Err;" ...) to the line whose name part is the
+    // file's; false when there is none.
+    bool appendTo(std::string_view path, std::string_view mark);
+    void clear() { lines_.clear(); }
+    const std::vector<std::string>& lines() const { return lines_; }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+} // namespace vq

@@ -1,0 +1,21 @@
+#pragma once
+// What the scan, the drive scan, the cleaner and the quarantine loop share
+// while the program runs: the stop request, the counters and the alerts of
+// the last scan. The application context holds one.
+
+#include "engine/file_alerts.h"
+
+namespace vq {
+
+struct ScanState {
+    // The one stop request of the scan, cleaning and quarantine loops: true
+    // while idle and after "Abort"; each run sets it false at its start.
+    bool ScanAborted = true;
+    int AlertCount = 0;
+    bool FoundAnything = false;
+    // The alerts of the last scan; the drive scan appends to them.
+    AlertList FileAlerts;
+    InfectedSummaryList InfectedSummary;
+};
+
+} // namespace vq

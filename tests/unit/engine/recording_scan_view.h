@@ -1,0 +1,87 @@
+#pragma once
+// A scan view that keeps what a run showed: the alert lines with their check
+// marks, the log, the status texts, the buttons and the message boxes.
+
+#include "engine/scan_view.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vq::testing {
+
+class RecordingScanView : public ScanView {
+  public:
+    struct Line {
+        std::string text;
+        bool checked = false;
+        bool enabled = true;
+    };
+
+    std::string text(std::size_t index) override {
+        // The texts the engine uses, as the English message table has them.
+        switch (index) {
+        case 5:
+            return ": Infected file (";
+        case 6:
+            return ": Cannot open file (";
+        case 7:
+            return ": Scanning, please wait...";
+        case 8:
+            return "Scanning...";
+        case 11:
+            return "Infected with ";
+        case 12:
+            return ": Infected directory ";
+        case 16:
+            return "Checking ";
+        case 17:
+            return " Dangerous files have been found on your computer.";
+        case 18:
+            return "Click on \"Fix\" button to fix selected tasks.";
+        case 19:
+            return "You have ";
+        case 21:
+            return "Alert";
+        case 29:
+            return "Scan process aborted.";
+        case 30:
+            return "Scan process finished.";
+        case 98:
+            return " dangerous files in your computer, click \"Fix\" button to fix this tasks!";
+        case 99:
+            return " Scan process abort.";
+        default:
+            return "<message " + std::to_string(index) + ">";
+        }
+    }
+    std::string timeText() override { return "12:00:00"; }
+
+    int alertLineCount() override { return static_cast<int>(lines.size()); }
+    void addAlertLine(const std::string& t) override { lines.push_back({t, true, true}); }
+    void addHeaderLine(const std::string& t) override { lines.push_back({t, false, false}); }
+    void deleteAlertLine(int index) override { lines.erase(lines.begin() + index); }
+    void setAlertLineText(int index, const std::string& t) override { lines.at(index).text = t; }
+    bool alertLineChecked(int index) override { return lines.at(index).checked; }
+
+    void log(const std::string& line) override { logLines.push_back(line); }
+    void setStatus(const std::string& t) override { statuses.push_back(t); }
+    void setButtons(const ScanButtons& b) override { buttons.push_back(b); }
+    void processMessages() override {
+        ++pumps;
+        if (onPump) onPump();
+    }
+    void tell(const std::string& t, const std::string& caption) override {
+        boxes.push_back(caption + ": " + t);
+    }
+
+    std::vector<Line> lines;
+    std::vector<std::string> logLines;
+    std::vector<std::string> statuses;
+    std::vector<ScanButtons> buttons;
+    std::vector<std::string> boxes;
+    int pumps = 0;
+    std::function<void()> onPump;
+};
+
+} // namespace vq::testing
