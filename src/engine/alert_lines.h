@@ -28,8 +28,8 @@ bool AddAlertWithLine(ScanState& state, ScanView& view, const std::string& time,
                       const std::string& path, const std::string& threatName,
                       const std::string& md5, AlertKind kind, bool headerShown = true);
 
-// The header line a run shows while it works, and its removal at the end,
-// after which line i is the alert with ListIndex i.
+// The header line a run shows on top while it works, and its removal at the
+// end, after which line i is the alert with ListIndex i.
 void AddScanHeaderLine(ScanView& view);
 void RemoveScanHeaderLine(ScanView& view);
 

@@ -12,4 +12,18 @@ bool FilePresent(Files& files, const std::string& path) {
     return reader != nullptr && reader->size() > 10;
 }
 
+std::uint64_t FileSizeOf(Files& files, const std::string& path) {
+    const std::unique_ptr<FileReader> reader = files.openRead(path);
+    return reader != nullptr ? reader->size() : 0;
+}
+
+std::int64_t FileSizeByFind(Files& files, const std::string& path) {
+    std::int64_t size = -1;
+    files.findFiles(path, [&](const FoundFile& found) {
+        size = static_cast<std::int64_t>(found.size);
+        return false;
+    });
+    return size;
+}
+
 } // namespace vq

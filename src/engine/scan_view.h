@@ -30,7 +30,7 @@ class ScanView {
     virtual int alertLineCount() = 0;
     // Appended, checked.
     virtual void addAlertLine(const std::string& text) = 0;
-    // Appended, unchecked and disabled (the "Scanning..." header).
+    // Put on top as line 0, unchecked and disabled (the "Scanning..." header).
     virtual void addHeaderLine(const std::string& text) = 0;
     virtual void deleteAlertLine(int index) = 0;
     virtual void setAlertLineText(int index, const std::string& text) = 0;

@@ -25,6 +25,8 @@ inline constexpr std::uint32_t System = 0x4;
 inline constexpr std::uint32_t Directory = 0x10;
 inline constexpr std::uint32_t Archive = 0x20;
 inline constexpr std::uint32_t Normal = 0x80;
+// A junction or symbolic link: walks do not follow it.
+inline constexpr std::uint32_t ReparsePoint = 0x400;
 } // namespace FileAttr
 
 // Last-write times are FILETIME values: 100 ns steps since 1601-01-01 UTC.

@@ -248,6 +248,11 @@ FakeFiles::Node* FakeFiles::child(Node& dir, const std::string& name) {
 
 FakeFiles::Resolved FakeFiles::resolve(const std::string& path, bool redirect) {
     Resolved r;
+    // An empty path names nothing (it is not the current folder).
+    if (path.empty()) {
+        r.error = WinError::PathNotFound;
+        return r;
+    }
     ParsedPath p = parsePath(absolute(path));
     if (!p.ok) {
         r.error =
@@ -671,6 +676,14 @@ void FakeFiles::removeDrive(const std::string& root) {
 void FakeFiles::setLastWriteTime(const std::string& path, FileTime time) {
     std::lock_guard lock(mutex_);
     if (Node* n = nodeAt(path)) n->lastWrite = time;
+}
+
+bool FakeFiles::markReparsePoint(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    Node* n = nodeAt(path);
+    if (!n || !n->dir) return false;
+    n->attrs |= FileAttr::ReparsePoint;
+    return true;
 }
 
 bool FakeFiles::lock(const std::string& path, LockMode mode) {

@@ -107,6 +107,10 @@ class FakeFiles : public Files {
     void addDrive(const std::string& root, DriveType type, bool ready = true);
     void removeDrive(const std::string& root);
     void setLastWriteTime(const std::string& path, FileTime time);
+    // Marks an existing folder as a junction (ReparsePoint among its
+    // attributes); what it holds stays reachable through it, as the target a
+    // junction leads to is.
+    bool markReparsePoint(const std::string& path);
 
     // Locks an existing file (see LockMode); false when it does not exist.
     bool lock(const std::string& path, LockMode mode = LockMode::NoSharing);

@@ -59,7 +59,9 @@ class RecordingScanView : public ScanView {
 
     int alertLineCount() override { return static_cast<int>(lines.size()); }
     void addAlertLine(const std::string& t) override { lines.push_back({t, true, true}); }
-    void addHeaderLine(const std::string& t) override { lines.push_back({t, false, false}); }
+    void addHeaderLine(const std::string& t) override {
+        lines.insert(lines.begin(), {t, false, false});
+    }
     void deleteAlertLine(int index) override { lines.erase(lines.begin() + index); }
     void setAlertLineText(int index, const std::string& t) override { lines.at(index).text = t; }
     bool alertLineChecked(int index) override { return lines.at(index).checked; }

@@ -1,0 +1,89 @@
+#include "engine/file_md5.h"
+
+#include "platform/files.h"
+
+#include <gcrypt.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vq {
+
+namespace {
+
+// The library checks its version once before its first use.
+void initialiseGcrypt() {
+    static const bool ready = [] {
+        gcry_check_version(nullptr);
+        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        return true;
+    }();
+    (void)ready;
+}
+
+// Big enough that the digest, not the calls, takes the time.
+constexpr std::size_t ReadBlock = 1 << 20;
+
+std::string hexOf(const unsigned char* digest) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text(32, '0');
+    for (std::size_t i = 0; i < 16; ++i) {
+        text[2 * i] = digits[digest[i] >> 4];
+        text[2 * i + 1] = digits[digest[i] & 0x0F];
+    }
+    return text;
+}
+
+class Md5Context {
+  public:
+    Md5Context() {
+        initialiseGcrypt();
+        if (gcry_md_open(&handle_, GCRY_MD_MD5, 0) != 0) handle_ = nullptr;
+    }
+    ~Md5Context() {
+        if (handle_ != nullptr) gcry_md_close(handle_);
+    }
+    Md5Context(const Md5Context&) = delete;
+    Md5Context& operator=(const Md5Context&) = delete;
+
+    bool ok() const { return handle_ != nullptr; }
+    void add(const char* data, std::size_t size) { gcry_md_write(handle_, data, size); }
+    std::string hex() { return hexOf(gcry_md_read(handle_, GCRY_MD_MD5)); }
+
+  private:
+    gcry_md_hd_t handle_ = nullptr;
+};
+
+} // namespace
+
+std::string Md5Hex(std::string_view data) {
+    initialiseGcrypt();
+    unsigned char digest[16];
+    gcry_md_hash_buffer(GCRY_MD_MD5, digest, data.data(), data.size());
+    return hexOf(digest);
+}
+
+std::string FileMd5Hex(Files& files, const std::string& path) {
+    const std::unique_ptr<FileReader> reader = files.openRead(path);
+    if (reader == nullptr) return std::string(EmptyMd5);
+    // The size when opened: bytes appended meanwhile are not hashed.
+    std::uint64_t left = reader->size();
+    if (left == 0) return std::string(EmptyMd5);
+    Md5Context md5;
+    if (!md5.ok()) return std::string(EmptyMd5);
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(left, ReadBlock)));
+    while (left > 0) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+        const std::optional<std::size_t> got = reader->read(buffer.data(), want);
+        if (!got) return std::string(EmptyMd5);
+        if (*got == 0) break; // the file shrank
+        md5.add(buffer.data(), *got);
+        left -= *got;
+    }
+    return md5.hex();
+}
+
+} // namespace vq

@@ -1,0 +1,52 @@
+#include "engine/folder_tree_scan.h"
+
+#include "base/ansi_text.h"
+#include "engine/alert_lines.h"
+#include "engine/file_md5.h"
+#include "platform/files.h"
+
+#include <vector>
+
+namespace vq {
+
+namespace {
+
+// Entries of one folder, at most this many.
+constexpr std::size_t MaxFolderEntries = 1000000;
+
+bool walk(Files& files, ScanState& state, ScanView& view, const std::string& time,
+          const std::string& folderPath, const std::string& threatName, bool recursive, int depth) {
+    const std::string folder = includeTrailingBackslash(folderPath);
+    std::vector<FoundFile> entries;
+    const bool listed = files.findFiles(folder + "*.*", [&](const FoundFile& found) {
+        if (found.name != "." && found.name != "..") entries.push_back(found);
+        return entries.size() < MaxFolderEntries;
+    });
+    if (!listed) return false;
+
+    for (const FoundFile& entry : entries) {
+        const std::string path = folder + entry.name;
+        if (!entry.isDirectory()) {
+            if (state.FileAlerts.AddFileAlert(path, threatName, FileMd5Hex(files, path),
+                                              AlertKind::FolderFile, -1)) {
+                ++state.AlertCount;
+                view.log(InfectedFileLogLine(view, time, threatName, path));
+            }
+        } else if (recursive && !entry.name.starts_with(".")) {
+            state.FileAlerts.AddFileAlert(path, threatName, "", AlertKind::Subfolder, -1);
+            const bool link = (entry.attributes & FileAttr::ReparsePoint) != 0;
+            if (!link && depth + 1 < MaxWalkDepth)
+                walk(files, state, view, time, path, threatName, recursive, depth + 1);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ScanFolderTree(Files& files, ScanState& state, ScanView& view, const std::string& folder,
+                    const std::string& threatName, bool recursive) {
+    return walk(files, state, view, view.timeText(), folder, threatName, recursive, 0);
+}
+
+} // namespace vq
