@@ -91,6 +91,8 @@ TForm1::TForm1(AppContext& app, Navigator& navigator)
       xpButton5(
           add<XpButton>("xpButton5", "Add to Quarantine", resultsButton(2), ResultsPageSheet)),
       Button2(add<Button>("Button2", "Fix", resultsButton(3), ResultsPageSheet)),
+      xpButton6(
+          add<XpButton>("xpButton6", "Scan with options", resultsButton(4), ResultsPageSheet)),
       TasksPageSheet(add<Page>("Tasks", "Tasks", {}, Note1)),
       Label3(add<Label>("Label3", "Active Task(s):", ToolLabel, TasksPageSheet)),
       List2(add<ListView>("List2", "", ToolList, TasksPageSheet)),
@@ -206,6 +208,8 @@ void TForm1::wireHandlers() {
     Button9.OnClick = [this] { fullReportLog(); };
     Button10.OnClick = [this] { goToPage(AboutPage); };
     xpButton3.OnClick = [this] { navigator_.show(ProgramWindow::Quarantine); };
+    // The folders behind the database's macros, beside the scan they change.
+    xpButton6.OnClick = [this] { Scanwithoptions1Click(); };
     Button17.OnClick = [this] { close(); };
     // The running scan, cleaning or quarantine loop stops at its next check.
     Button3.OnClick = [this] { app_.scan.ScanAborted = true; };

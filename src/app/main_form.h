@@ -38,7 +38,8 @@ class TForm1 : public Form {
     // Actions shared with the action dialog.
     void scanForViruses();
     void fullReportLog();
-    // Actions that show the windows no visible control reaches.
+    // Actions that show the windows no visible control reaches (the scan
+    // options also have a button on the results page).
     void IgnoreList1Click();
     void xpButton25Click();
     void Scanwithoptions1Click();
@@ -74,6 +75,7 @@ class TForm1 : public Form {
     Button& Button3;     // Abort
     XpButton& xpButton5; // Add to Quarantine
     Button& Button2;     // Fix
+    XpButton& xpButton6; // Scan with options
     // Page 2: task manager.
     Page& TasksPageSheet;
     Label& Label3;

@@ -77,7 +77,7 @@ void Velqora::createWindows() {
     adopt(windows_.FormIG, std::make_unique<TFormIG>());
     adopt(windows_.FormL, std::make_unique<TFormL>());
     adopt(windows_.FormR, std::make_unique<TFormR>());
-    adopt(windows_.optscan, std::make_unique<Toptscan>());
+    adopt(windows_.optscan, std::make_unique<Toptscan>(app_));
 }
 
 int Velqora::run() {
