@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
-.PHONY: setup configure build native native-asan win64 win32 dist test test-native test-wine run bench-db clean \
+.PHONY: setup configure build native native-asan win64 win32 dist test test-native test-wine run bench-db bench-md5 clean \
 	format fuzzers fuzz
 
 setup:
@@ -60,6 +60,10 @@ run: native win64
 
 bench-db: native
 	@out/native/bench_db
+
+# FileMd5Hex under Wine against md5sum on a 1 GiB file; the last line is "md5 ratio: X".
+bench-md5: win64
+	@scripts/bench-md5.sh
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -91,6 +91,7 @@ set(VQ_ALL_LAYERS vq_app vq_tools vq_settings vq_shared vq_engine vq_platform vq
 vq_scope(velqora src/main vq_app vq_platform_win32 vq_ui_win32 vq_windows)
 vq_scope(vlqdb publisher/vlqdb vq_engine vq_settings)
 vq_scope(vq_bench bench ${VQ_ALL_LAYERS} vq_gtest)
+vq_scope(vq_bench_win32 bench/win32 vq_bench vq_platform_win32 vq_windows)
 vq_scope(vq_tests tests/** ${VQ_ALL_LAYERS} vlqdb vq_gtest)
 vq_scope(vq_wine_helpers tests/wine vq_tests vq_platform_win32 vq_ui_win32 vq_windows)
 vq_scope(vq_win32_backend tests/contract/backends/win32_backend.cpp vq_tests vq_platform_win32
@@ -237,6 +238,18 @@ if(WIN32)
         add_executable(${prog} WIN32 ${src})
         vq_target_defaults(${prog})
         target_link_libraries(${prog} PRIVATE ${VQ_ALL_LAYERS} vq_platform_win32 vq_ui_win32 vq_windows)
+    endforeach()
+endif()
+
+# Benchmarks of the Windows build, run under Wine: each file in bench/win32/
+# is one console program.
+if(WIN32)
+    file(GLOB VQ_WIN_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/win32/*.cpp)
+    foreach(src ${VQ_WIN_BENCH_SOURCES})
+        get_filename_component(bench_name ${src} NAME_WE)
+        add_executable(${bench_name} ${src})
+        vq_target_defaults(${bench_name})
+        target_link_libraries(${bench_name} PRIVATE vq_engine vq_platform_win32 vq_windows)
     endforeach()
 endif()
 
