@@ -52,7 +52,7 @@ class RecordingScanView : public ScanView {
         case 99:
             return " Scan process abort.";
         default:
-            return "<message " + std::to_string(index) + ">";
+            return std::string("<message ").append(std::to_string(index)).append(">");
         }
     }
     std::string timeText() override { return "12:00:00"; }
