@@ -55,15 +55,15 @@ void TForm2::readSetting() {
     // Without the key the box keeps its design state; a key without a
     // readable value counts as "show". Reading never creates the key.
     if (!registry.keyExists(RootKey::CurrentUser, ActionDialogKey)) return;
-    const std::optional<std::uint32_t> stored =
+    const Result<std::uint32_t> stored =
         registry.readDWord(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue);
     c1.setChecked(!stored || *stored != 0);
 }
 
 void TForm2::writeSetting() {
     // A registry failure never stops the program.
-    app_.machine.registry().writeDWord(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue,
-                                       c1.checked() ? 1 : 0);
+    (void)app_.machine.registry().writeDWord(RootKey::CurrentUser, ActionDialogKey,
+                                             ActionDialogValue, c1.checked() ? 1 : 0);
 }
 
 void TForm2::FormShow() {

@@ -47,7 +47,8 @@ std::optional<int> Velqora::startUp() {
     // The leftover of an earlier upgrade.
     const std::string leftover = app_.programFile(UpgraderFileName);
     Files& files = app_.machine.files();
-    if (files.fileExists(leftover)) files.deleteFile(leftover);
+    // A leftover that cannot be removed now goes with a later start.
+    if (files.fileExists(leftover)) (void)files.deleteFile(leftover);
 
     app_.ui.setTitle(ApplicationTitle);
 

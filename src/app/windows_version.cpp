@@ -58,7 +58,7 @@ std::string WindowsVersionName(const WindowsVersionFacts& facts) {
 }
 
 std::string WindowsVersionName(SystemInfo& system) {
-    std::optional<VersionRecord> record = system.version();
+    Result<VersionRecord> record = system.version();
     if (!record) record = system.version();
     if (!record) return {};
     WindowsVersionFacts facts;

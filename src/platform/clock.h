@@ -25,7 +25,7 @@ class Clock {
 
     // Waits (the fake moves its clock instead). Callers that must keep the
     // windows alive wait in steps and pump messages between them.
-    virtual void sleep(std::uint32_t milliseconds) { (void)milliseconds; }
+    virtual void sleep(std::uint32_t milliseconds) = 0;
     // A FILETIME (100 ns steps since 1601-01-01 UTC, as Files gives the
     // last-write time) in local time; nullopt when it cannot be converted.
     virtual std::optional<DateTime> localTimeOf(std::uint64_t fileTime) {

@@ -1,8 +1,8 @@
 #pragma once
 // The file system as the program sees it: Windows paths (drive letters,
 // backslashes, names compared without case), attributes and time stamps.
-// Operations never throw; a failed call returns false / nullopt / nullptr and
-// leaves a Windows error code in lastError().
+// Operations never throw; a call that can fail returns its value or the
+// Windows error code (result.h).
 
 #include "platform/win_error.h"
 
@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace vq {
 
@@ -29,15 +31,22 @@ inline constexpr std::uint32_t Normal = 0x80;
 inline constexpr std::uint32_t ReparsePoint = 0x400;
 } // namespace FileAttr
 
-// Last-write times are FILETIME values: 100 ns steps since 1601-01-01 UTC.
+// Time stamps are FILETIME values: 100 ns steps since 1601-01-01 UTC.
 using FileTime = std::uint64_t;
 
-struct FoundFile {
-    std::string name; // the name alone, in its stored case
+// What Windows keeps about a file or folder, read in one call.
+struct FileInfo {
     std::uint32_t attributes = 0;
-    std::uint64_t size = 0;
+    std::uint64_t size = 0; // 0 for a folder
+    FileTime created = 0;
+    FileTime lastAccess = 0;
     FileTime lastWrite = 0;
     bool isDirectory() const { return (attributes & FileAttr::Directory) != 0; }
+};
+
+// An entry of a folder listing: its facts as the listing gives them.
+struct FoundFile : FileInfo {
+    std::string name; // the name alone, in its stored case
 };
 
 enum class DriveType : std::uint32_t {
@@ -54,26 +63,26 @@ enum class DriveType : std::uint32_t {
 class FileReader {
   public:
     virtual ~FileReader() = default;
-    virtual std::uint64_t size() const = 0;
-    // Reads up to `count` bytes; 0 at the end; nullopt on a read fault.
-    virtual std::optional<std::size_t> read(char* buffer, std::size_t count) = 0;
+    virtual Result<std::uint64_t> size() const = 0;
+    // Reads up to `count` bytes; 0 at the end.
+    virtual Result<std::size_t> read(char* buffer, std::size_t count) = 0;
 };
 
 // A file opened for reading and writing at a position (in-place coding,
 // block copies, a report written line by line). Closed when destroyed.
 class FileStream : public FileReader {
   public:
-    virtual std::uint64_t position() const = 0;
+    virtual Result<std::uint64_t> position() const = 0;
     // Moves the position; beyond the end is allowed (a later write extends the file).
-    virtual bool seek(std::uint64_t offset) = 0;
-    // Writes all `count` bytes at the position; false (some bytes may have
-    // been written) on a write fault.
-    virtual bool write(const char* data, std::size_t count) = 0;
-    bool write(std::string_view data) { return write(data.data(), data.size()); }
+    virtual Status seek(std::uint64_t offset) = 0;
+    // Writes all `count` bytes at the position; on a write fault some bytes
+    // may have been written.
+    virtual Status write(const char* data, std::size_t count) = 0;
+    Status write(std::string_view data) { return write(data.data(), data.size()); }
     // Cuts the file at the position.
-    virtual bool truncate() = 0;
+    virtual Status truncate() = 0;
     // Pushes written data to the disk.
-    virtual bool flush() = 0;
+    virtual Status flush() = 0;
 };
 
 enum class OpenMode {
@@ -86,61 +95,64 @@ class Files {
   public:
     virtual ~Files() = default;
 
-    // Whole-file read. False when the file cannot be opened or read.
-    virtual bool readFile(const std::string& path, std::string& data) = 0;
+    // Whole-file read into `data` (left alone on failure).
+    virtual Status readFile(const std::string& path, std::string& data) = 0;
     // Opened with read and write sharing (another program may write meanwhile).
-    virtual std::unique_ptr<FileReader> openRead(const std::string& path) = 0;
-    // nullptr when the file cannot be opened; other programs may read it meanwhile.
-    virtual std::unique_ptr<FileStream> openStream(const std::string& path, OpenMode mode) {
-        (void)path;
-        (void)mode;
-        return nullptr;
-    }
+    virtual Result<std::unique_ptr<FileReader>> openRead(const std::string& path) = 0;
+    // Other programs may read the file while the stream is open.
+    virtual Result<std::unique_ptr<FileStream>> openStream(const std::string& path,
+                                                           OpenMode mode) = 0;
     // Creates or truncates the file.
-    virtual bool writeFile(const std::string& path, std::string_view data) = 0;
+    virtual Status writeFile(const std::string& path, std::string_view data) = 0;
     // Writes a temporary file beside the target, then replaces the target in
     // one step: a failure leaves the old file whole.
-    virtual bool writeFileAtomic(const std::string& path, std::string_view data) = 0;
-    virtual bool appendFile(const std::string& path, std::string_view data) = 0;
+    virtual Status writeFileAtomic(const std::string& path, std::string_view data) = 0;
+    virtual Status appendFile(const std::string& path, std::string_view data) = 0;
 
-    virtual bool fileExists(const std::string& path) = 0;      // a file, not a folder
-    virtual bool directoryExists(const std::string& path) = 0; // a folder
-    virtual std::optional<std::uint64_t> fileSize(const std::string& path) = 0;
-    virtual std::optional<std::uint32_t> attributes(const std::string& path) = 0;
-    virtual bool setAttributes(const std::string& path, std::uint32_t attributes) = 0;
-    virtual std::optional<FileTime> lastWriteTime(const std::string& path) = 0;
+    // Attributes, size and the three times of a file or folder in one call.
+    virtual Result<FileInfo> info(const std::string& path) = 0;
+    virtual Status setAttributes(const std::string& path, std::uint32_t attributes) = 0;
 
-    virtual bool deleteFile(const std::string& path) = 0; // fails on read-only files
-    virtual bool moveFile(const std::string& from, const std::string& to, bool replaceExisting) = 0;
-    virtual bool copyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
-    virtual bool createDirectory(const std::string& path) = 0; // one level
-    virtual bool removeDirectory(const std::string& path) = 0; // empty folders only
+    virtual Status deleteFile(const std::string& path) = 0; // fails on read-only files
+    virtual Status moveFile(const std::string& from, const std::string& to,
+                            bool replaceExisting) = 0;
+    virtual Status copyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
+    virtual Status createDirectory(const std::string& path) = 0; // one level
+    virtual Status removeDirectory(const std::string& path) = 0; // empty folders only
 
     // Calls `onFile` for every entry matching `pattern` (a folder plus a name
     // with "*" and "?", e.g. "C:\dir\*.exe"), "." and ".." included as
-    // Windows gives them, until it returns false. False when nothing matched
-    // or the folder cannot be read.
-    virtual bool findFiles(const std::string& pattern,
-                           const std::function<bool(const FoundFile&)>& onFile) = 0;
+    // Windows gives them, until it returns false. FileNotFound when nothing
+    // matched, PathNotFound when the folder is missing; a failure after some
+    // entries were given ends the walk with its code.
+    virtual Status findFiles(const std::string& pattern,
+                             const std::function<bool(const FoundFile&)>& onFile) = 0;
 
-    virtual std::vector<std::string> logicalDrives() = 0; // "C:\", "D:\" …
+    virtual Result<std::vector<std::string>> logicalDrives() = 0; // "C:\", "D:\" ...
+    // NoRootDir for a root that is no drive: the call itself cannot fail.
     virtual DriveType driveType(const std::string& root) = 0;
-
-    // Windows error code of the last failed call.
-    virtual std::uint32_t lastError() const = 0;
 
     // The folder that relative paths start from, with no trailing backslash
     // except for a drive root ("C:\").
-    virtual std::string currentDirectory() { return {}; }
+    virtual Result<std::string> currentDirectory() = 0;
 
     // Conveniences over the calls above.
-    // Every entry of `pattern` but "." and "..", at most `limit` of them.
-    std::vector<FoundFile> listFiles(const std::string& pattern, std::size_t limit = 1000000);
-    // Creates the folder and every missing parent; true when it exists afterwards.
-    bool createDirectories(const std::string& path);
-    // Reads the whole file; nullopt when it cannot be opened or read (the
-    // caller shows "Cannot open file " + path).
-    std::optional<std::string> readAll(const std::string& path);
+    // A file / a folder is there; false as well when it cannot be asked
+    // (callers that must know why ask info()).
+    bool fileExists(const std::string& path);
+    bool directoryExists(const std::string& path);
+    Result<std::uint64_t> fileSize(const std::string& path);
+    Result<std::uint32_t> attributes(const std::string& path);
+    Result<FileTime> lastWriteTime(const std::string& path);
+    // One folder listing in one pass: every entry of `pattern` but "." and
+    // "..", with its facts, at most `limit` of them. Nothing matching is an
+    // empty list; a missing or unreadable folder is a failure.
+    Result<std::vector<FoundFile>> listFiles(const std::string& pattern,
+                                             std::size_t limit = 1000000);
+    // Creates the folder and every missing parent; succeeds when it exists afterwards.
+    Status createDirectories(const std::string& path);
+    // Reads the whole file (the caller shows "Cannot open file " + path on failure).
+    Result<std::string> readAll(const std::string& path);
 };
 
 } // namespace vq

@@ -2,6 +2,8 @@
 // HTTP through the system's internet library, handle by handle as the
 // download and upload components drive it. Calls may come from worker
 // threads; an implementation must allow one transfer per thread at a time.
+// Every call that can fail gives its value or the error code, so a worker
+// thread's failure never shows in another thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace vq {
 
-// 0 is no handle (the call failed).
+// A session, connection or request; never 0 once handed out.
 using NetHandle = std::uintptr_t;
 
 struct UrlParts {
@@ -81,37 +85,32 @@ class Internet {
   public:
     virtual ~Internet() = default;
     // A session with the preconfigured proxy settings; "" asks for the default agent.
-    virtual NetHandle open(const std::string& agent) = 0;
-    virtual NetHandle connect(NetHandle session, const std::string& host, std::uint16_t port,
-                              const std::string& user, const std::string& password) = 0;
-    // `reload` asks for a fresh copy past every cache.
-    virtual NetHandle openRequest(NetHandle connection, const std::string& verb,
-                                  const std::string& object, bool reload) = 0;
-    // `headers`: extra header lines, CR LF separated ("" for none).
-    virtual bool sendRequest(NetHandle request, const std::string& headers,
-                             const std::string& body) = 0;
-    virtual std::optional<std::string> queryInfo(NetHandle request, HttpInfo what) = 0;
-    // Bytes read; 0 at the end; nullopt on failure.
-    virtual std::optional<std::size_t> read(NetHandle request, char* buffer, std::size_t count) = 0;
-    // Moves the read position of a request (to resume a download).
-    virtual bool setFilePointer(NetHandle request, std::uint64_t offset) = 0;
-    virtual std::optional<UrlParts> crackUrl(const std::string& url) = 0;
-    virtual std::optional<std::uint32_t> queryOption(NetHandle handle, NetOption option) = 0;
-    virtual bool setOption(NetHandle handle, NetOption option, std::uint32_t value) = 0;
-    virtual void close(NetHandle handle) = 0;
-
+    virtual Result<NetHandle> open(const std::string& agent) = 0;
+    virtual Result<NetHandle> connect(NetHandle session, const std::string& host,
+                                      std::uint16_t port, const std::string& user,
+                                      const std::string& password) = 0;
     // HttpOpenRequestA with every parameter.
-    virtual NetHandle openRequestEx(NetHandle connection, const HttpRequestParams& params) {
-        return openRequest(connection, params.verb, params.object,
-                           (params.flags & NetFlag::Reload) != 0);
-    }
-    // Error code of the calling thread's last failed call (0 after success).
-    virtual std::uint32_t lastError() { return 0; }
+    virtual Result<NetHandle> openRequest(NetHandle connection,
+                                          const HttpRequestParams& params) = 0;
+    // `headers`: extra header lines, CR LF separated ("" for none).
+    virtual Status sendRequest(NetHandle request, const std::string& headers,
+                               const std::string& body) = 0;
+    virtual Result<std::string> queryInfo(NetHandle request, HttpInfo what) = 0;
+    // Bytes read; 0 at the end.
+    virtual Result<std::size_t> read(NetHandle request, char* buffer, std::size_t count) = 0;
+    // Moves the read position of a request (to resume a download).
+    virtual Status setFilePointer(NetHandle request, std::uint64_t offset) = 0;
+    virtual Result<UrlParts> crackUrl(const std::string& url) = 0;
+    virtual Result<std::uint32_t> queryOption(NetHandle handle, NetOption option) = 0;
+    virtual Status setOption(NetHandle handle, NetOption option, std::uint32_t value) = 0;
+    virtual Status close(NetHandle handle) = 0;
     // The system's text for an error code ("" when it has none).
-    virtual std::string errorText(std::uint32_t code) {
-        (void)code;
-        return {};
-    }
+    virtual std::string errorText(std::uint32_t code) = 0;
+
+    // A request with the default version, no referrer and no accept types;
+    // `reload` asks for a fresh copy past every cache.
+    Result<NetHandle> openRequest(NetHandle connection, const std::string& verb,
+                                  const std::string& object, bool reload);
 };
 
 } // namespace vq

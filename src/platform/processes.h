@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace vq {
 
 struct ProcessEntry {
@@ -17,17 +19,19 @@ struct ProcessEntry {
 class Processes {
   public:
     virtual ~Processes() = default;
-    // Snapshot of the running processes; empty when it cannot be taken.
-    virtual std::vector<ProcessEntry> list() = 0;
-    // Full path of the process's main module (GetModuleFileNameExA); nullopt
-    // when the process cannot be opened for querying and reading, an empty
-    // text when it was opened but the path cannot be read.
-    virtual std::optional<std::string> imagePath(std::uint32_t pid) = 0;
-    // False when the process cannot be opened for termination or does not end.
-    virtual bool terminate(std::uint32_t pid, std::uint32_t exitCode) = 0;
+    // Snapshot of the running processes.
+    virtual Result<std::vector<ProcessEntry>> list() = 0;
+    // Full path of the process's main module (GetModuleFileNameExA). Fails
+    // when the process cannot be opened for querying and reading
+    // (InvalidParameter: no such process; AccessDenied); an empty text when
+    // it was opened but the path cannot be read.
+    virtual Result<std::string> imagePath(std::uint32_t pid) = 0;
+    // Fails when the process cannot be opened for termination, refuses, or
+    // does not end in time (WaitTimeout).
+    virtual Status terminate(std::uint32_t pid, std::uint32_t exitCode) = 0;
     virtual std::uint32_t currentProcessId() = 0;
-    // Full path of this program's executable ("" when unknown).
-    virtual std::string currentExecutablePath() { return {}; }
+    // Full path of this program's executable.
+    virtual Result<std::string> currentExecutablePath() = 0;
 };
 
 } // namespace vq

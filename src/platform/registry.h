@@ -1,13 +1,17 @@
 #pragma once
 // The registry as the program sees it: the five predefined roots, keys named
 // by their path below a root ("Software\X\Y", no leading backslash), typed
-// values. Every call opens and closes the key itself; nothing throws.
+// values. Every call opens and closes the key itself; nothing throws. A call
+// that can fail gives its value or the Windows error code (FileNotFound for a
+// missing key or value, AccessDenied ...).
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace vq {
 
@@ -35,6 +39,20 @@ enum class ValueType : std::uint32_t {
 struct RegValue {
     ValueType type = ValueType::None;
     std::string data;
+    bool operator==(const RegValue&) const = default;
+};
+
+// A value with its name ("" for the default value), as a key lists them.
+struct NamedValue {
+    std::string name;
+    RegValue value;
+    bool operator==(const NamedValue&) const = default;
+};
+
+// The access a key is opened with.
+enum class KeyAccess {
+    Read, // KEY_READ
+    Full, // KEY_ALL_ACCESS: writing values, creating subkeys, deleting
 };
 
 // The registries of 64-bit Windows. Below HKLM\Software a 32-bit program
@@ -54,48 +72,52 @@ class Registry {
     // The same registry seen through `view`; the object lives as long as this one.
     virtual Registry& view(RegView view) = 0;
 
-    // True when the key can be opened for reading.
-    virtual bool keyExists(RootKey root, const std::string& key) = 0;
-    // True when the key can be opened for writing and deleting (full access).
-    virtual bool canOpenForWrite(RootKey root, const std::string& key) = 0;
-    virtual bool createKey(RootKey root, const std::string& key) = 0; // with missing parents
-    virtual bool deleteKey(RootKey root, const std::string& key) = 0; // a key without subkeys
+    // Opens the key with `access` and closes it again: succeeds when it can be opened.
+    virtual Status openKey(RootKey root, const std::string& key, KeyAccess access) = 0;
+    virtual Status createKey(RootKey root, const std::string& key) = 0; // with missing parents
+    virtual Status deleteKey(RootKey root, const std::string& key) = 0; // a key without subkeys
 
-    // Names in the registry's order; nullopt when the key cannot be opened.
-    virtual std::optional<std::vector<std::string>> subKeys(RootKey root,
-                                                            const std::string& key) = 0;
+    // Names in the registry's order.
+    virtual Result<std::vector<std::string>> subKeys(RootKey root, const std::string& key) = 0;
     // The unnamed default value is listed as "" when it is set.
-    virtual std::optional<std::vector<std::string>> valueNames(RootKey root,
-                                                               const std::string& key) = 0;
+    virtual Result<std::vector<std::string>> valueNames(RootKey root, const std::string& key) = 0;
+    // Every value of the key (names, types, data) in the registry's order, in one open.
+    virtual Result<std::vector<NamedValue>> readValues(RootKey root, const std::string& key) = 0;
 
     // "" names the key's default value.
-    virtual std::optional<RegValue> readValue(RootKey root, const std::string& key,
-                                              const std::string& name) = 0;
+    virtual Result<RegValue> readValue(RootKey root, const std::string& key,
+                                       const std::string& name) = 0;
     // Creates the key when it is missing.
-    virtual bool writeValue(RootKey root, const std::string& key, const std::string& name,
-                            const RegValue& value) = 0;
-    virtual bool deleteValue(RootKey root, const std::string& key, const std::string& name) = 0;
+    virtual Status writeValue(RootKey root, const std::string& key, const std::string& name,
+                              const RegValue& value) = 0;
+    virtual Status deleteValue(RootKey root, const std::string& key, const std::string& name) = 0;
 
-    // Typed conveniences over readValue / writeValue.
-    // A String or ExpandString value (ExpandString unexpanded).
-    std::optional<std::string> readString(RootKey root, const std::string& key,
-                                          const std::string& name);
+    // Conveniences over the calls above.
+    // The key can be opened for reading; false as well when it cannot be asked.
+    bool keyExists(RootKey root, const std::string& key);
+    // A String or ExpandString value (ExpandString unexpanded); UnsupportedType
+    // for a value of another type.
+    Result<std::string> readString(RootKey root, const std::string& key, const std::string& name);
     // A DWord value.
-    std::optional<std::uint32_t> readDWord(RootKey root, const std::string& key,
-                                           const std::string& name);
-    bool writeString(RootKey root, const std::string& key, const std::string& name,
-                     std::string_view text, ValueType type = ValueType::String);
-    bool writeDWord(RootKey root, const std::string& key, const std::string& name,
-                    std::uint32_t value);
+    Result<std::uint32_t> readDWord(RootKey root, const std::string& key, const std::string& name);
+    Status writeString(RootKey root, const std::string& key, const std::string& name,
+                       std::string_view text, ValueType type = ValueType::String);
+    Status writeDWord(RootKey root, const std::string& key, const std::string& name,
+                      std::uint32_t value);
     // A MultiString value split into its items.
-    std::optional<std::vector<std::string>> readMultiString(RootKey root, const std::string& key,
-                                                            const std::string& name);
-    bool writeMultiString(RootKey root, const std::string& key, const std::string& name,
-                          const std::vector<std::string>& items);
-    bool writeBinary(RootKey root, const std::string& key, const std::string& name,
-                     std::string_view bytes);
+    Result<std::vector<std::string>> readMultiString(RootKey root, const std::string& key,
+                                                     const std::string& name);
+    Status writeMultiString(RootKey root, const std::string& key, const std::string& name,
+                            const std::vector<std::string>& items);
+    Status writeBinary(RootKey root, const std::string& key, const std::string& name,
+                       std::string_view bytes);
 
-    // "HKEY_LOCAL_MACHINE" …
+    // A value's text, DWORD or items, for readers of a listing (readValues).
+    static Result<std::string> stringOf(const RegValue& value);
+    static Result<std::uint32_t> dwordOf(const RegValue& value);
+    static Result<std::vector<std::string>> multiStringOf(const RegValue& value);
+
+    // "HKEY_LOCAL_MACHINE" ...
     static const char* rootName(RootKey root);
 };
 

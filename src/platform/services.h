@@ -3,9 +3,13 @@
 // service list shows who made each service's program).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/clock.h"
+#include "platform/result.h"
 
 namespace vq {
 
@@ -61,45 +65,59 @@ enum class ServiceReadError {
 
 struct ServiceDetails {
     ServiceReadError error = ServiceReadError::None;
-    ServiceConfig config;             // valid when error is None
+    std::uint32_t errorCode = 0;       // the Windows code of that step's failure
+    ServiceConfig config;              // valid when error is None
     std::optional<ServiceState> state; // nullopt when the status query failed
+};
+
+// How long and how to wait for a service's final state. The wait polls the
+// state every `pollMs` on `clock` (sleeping, never spinning) and calls
+// `betweenPolls` after each poll (a window passes its processMessages, so it
+// stays responsive), until the state is final or `timeoutMs` have passed.
+struct ServiceWait {
+    Clock& clock;
+    std::uint32_t timeoutMs = 30000;
+    std::uint32_t pollMs = 100;
+    std::function<void()> betweenPolls;
 };
 
 class Services {
   public:
     virtual ~Services() = default;
-    // The Win32 services (active and inactive); nullopt when the service
-    // manager cannot be opened or enumerated.
-    virtual std::optional<std::vector<ServiceStatusEntry>> list() = 0;
+    // The Win32 services (active and inactive).
+    virtual Result<std::vector<ServiceStatusEntry>> list() = 0;
     // GetServiceKeyNameA (display names compare without case).
-    virtual std::optional<std::string> keyName(const std::string& displayName) = 0;
-    virtual std::optional<ServiceConfig> config(const std::string& keyName) = 0;
-    virtual std::optional<ServiceState> state(const std::string& keyName) = 0;
-    // Start / stop and wait (bounded) for the final state: true when the
-    // service ends Running / Stopped. A running service does not start again
-    // (false), a stopped one does not stop again (false).
-    virtual bool start(const std::string& keyName) = 0;
-    virtual bool stop(const std::string& keyName) = 0;
-    virtual bool setStartType(const std::string& keyName, StartType type) = 0;
-
+    virtual Result<std::string> keyName(const std::string& displayName) = 0;
+    // ServiceDoesNotExist for an unknown key name.
+    virtual Result<ServiceConfig> config(const std::string& keyName) = 0;
+    virtual Result<ServiceState> state(const std::string& keyName) = 0;
     // Configuration and state in one go, with the step that failed.
-    virtual ServiceDetails details(const std::string& keyName) {
-        ServiceDetails d;
-        auto c = config(keyName);
-        if (!c) {
-            d.error = ServiceReadError::CannotOpen;
-            return d;
-        }
-        d.config = *c;
-        d.state = state(keyName);
-        return d;
-    }
+    virtual ServiceDetails details(const std::string& keyName) = 0;
+    // Sends the start request and returns at once (the service is then
+    // usually StartPending). ServiceAlreadyRunning, ServiceDisabled,
+    // ServiceDoesNotExist, AccessDenied ... as the service manager refuses it.
+    virtual Status requestStart(const std::string& keyName) = 0;
+    // Sends the stop control and returns at once. ServiceNotActive for a
+    // stopped service, ServiceCannotAcceptControl while it is stopping.
+    virtual Status requestStop(const std::string& keyName) = 0;
+    virtual Status setStartType(const std::string& keyName, StartType type) = 0;
 
     // A string of a file's version information ("CompanyName",
-    // "FileDescription", "FileVersion", …) in its first language; nullopt when
-    // the file has none.
-    virtual std::optional<std::string> fileVersionValue(const std::string& path,
-                                                        const std::string& name) = 0;
+    // "FileDescription", "FileVersion", ...) in its first language;
+    // ResourceTypeNotFound when the file has none.
+    virtual Result<std::string> fileVersionValue(const std::string& path,
+                                                 const std::string& name) = 0;
+
+    // Waits while the service stays in `pending` (see ServiceWait) and gives
+    // the state it settled in. ServiceRequestTimeout when it is still pending
+    // at the time limit; a failed state query gives its own code.
+    Result<ServiceState> waitWhilePending(const std::string& keyName, ServiceState pending,
+                                          const ServiceWait& wait);
+    // Request, then wait: succeeds when the service ends Running / Stopped.
+    // A start that ends in another state fails with ServiceNotActive, a stop
+    // that does with ServiceCannotAcceptControl.
+    Status start(const std::string& keyName, const ServiceWait& wait);
+    Status stop(const std::string& keyName, const ServiceWait& wait);
 };
 
 } // namespace vq

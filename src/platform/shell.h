@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/result.h"
+
 namespace vq {
 
 // Special folder ids (CSIDL values) the program asks for.
@@ -49,25 +51,19 @@ using IconHandle = std::uintptr_t;
 class Shell {
   public:
     virtual ~Shell() = default;
-    // "" when the folder does not exist on this machine.
-    virtual std::string specialFolder(int csidl) = 0;
-    // The target of a shortcut (.lnk) file; nullopt when it cannot be read.
-    virtual std::optional<ShortcutTarget> shortcutTarget(const std::string& linkPath) = 0;
-    // ShellExecute: true when the shell accepted the request.
-    virtual bool execute(const std::string& verb, const std::string& file,
-                         const std::string& parameters, const std::string& directory,
-                         bool show) = 0;
-    // The first icon of a file (ExtractIcon); 0 when it has none.
-    virtual IconHandle extractIcon(const std::string& path, int index) = 0;
-    virtual void destroyIcon(IconHandle icon) = 0;
-
-    // The shell's property sheet of a file (ShellExecuteExA, verb
-    // "properties", SEE_MASK_INVOKEIDLIST), owned by a native window (0 for none).
-    virtual bool showProperties(const std::string& path, std::uintptr_t ownerWindow) {
-        (void)path;
-        (void)ownerWindow;
-        return false;
-    }
+    // Fails (FileNotFound) when the folder does not exist on this machine.
+    virtual Result<std::string> specialFolder(int csidl) = 0;
+    // The target of a shortcut (.lnk) file.
+    virtual Result<ShortcutTarget> shortcutTarget(const std::string& linkPath) = 0;
+    // ShellExecute: succeeds when the shell accepted the request; its refusals
+    // as Windows codes (FileNotFound, PathNotFound, AccessDenied, NoAssociation ...).
+    virtual Status execute(const std::string& verb, const std::string& file,
+                           const std::string& parameters, const std::string& directory,
+                           bool show) = 0;
+    // An icon of a file (ExtractIcon); ResourceTypeNotFound when it has none.
+    // The caller destroys it.
+    virtual Result<IconHandle> extractIcon(const std::string& path, int index) = 0;
+    virtual Status destroyIcon(IconHandle icon) = 0;
 };
 
 } // namespace vq

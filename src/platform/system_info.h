@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/result.h"
 
 namespace vq {
 
@@ -34,22 +35,22 @@ inline constexpr std::uint16_t Unknown = 0xFFFF;
 class SystemInfo {
   public:
     virtual ~SystemInfo() = default;
-    // nullopt when the record cannot be read.
-    virtual std::optional<VersionRecord> version() = 0;
+    virtual Result<VersionRecord> version() = 0;
+    // Cannot fail: an unknown processor is ProcessorArch::Unknown.
     virtual std::uint16_t nativeArchitecture() = 0;
-    virtual std::string userName() = 0;
+    virtual Result<std::string> userName() = 0;
     // As Windows gives them: no trailing backslash for the Windows and system
     // folders, a trailing backslash for the temporary folder.
-    virtual std::string windowsFolder() = 0;
-    virtual std::string systemFolder() = 0;
+    virtual Result<std::string> windowsFolder() = 0;
+    virtual Result<std::string> systemFolder() = 0;
     // The real system folder as this program reaches it: the system folder,
     // or "<Windows folder>\Sysnative" for a 32-bit program on 64-bit Windows,
     // whose "system32" leads to SysWOW64.
-    virtual std::string nativeSystemFolder() = 0;
-    virtual std::string tempFolder() = 0;
+    virtual Result<std::string> nativeSystemFolder() = 0;
+    virtual Result<std::string> tempFolder() = 0;
     // `when` in the user's long time format / short date format.
-    virtual std::string formatTime(const DateTime& when) = 0;
-    virtual std::string formatDate(const DateTime& when) = 0;
+    virtual Result<std::string> formatTime(const DateTime& when) = 0;
+    virtual Result<std::string> formatDate(const DateTime& when) = 0;
 };
 
 } // namespace vq

@@ -60,6 +60,9 @@ class Ui {
     virtual std::optional<std::string> openFileDialog(const FileDialogOptions& options) = 0;
     virtual std::optional<std::string> saveFileDialog(const FileDialogOptions& options) = 0;
     virtual std::optional<std::string> browseForFolder(const FolderDialogOptions& options) = 0;
+    // The shell's property sheet of a file or folder, owned by the main
+    // window; false when the shell refused it.
+    virtual bool showFileProperties(const std::string& path) = 0;
 };
 
 } // namespace vq

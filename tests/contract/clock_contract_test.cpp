@@ -34,7 +34,7 @@ TEST_F(ClockContract, TheLocalTimeIsPlausible) {
 TEST_F(ClockContract, FileTimesConvertToLocalTimes) {
     ASSERT_TRUE(files().writeFile(at("t.txt"), "t"));
     auto written = files().lastWriteTime(at("t.txt"));
-    ASSERT_TRUE(written.has_value());
+    ASSERT_TRUE(written.ok());
     auto local = clock().localTimeOf(*written);
     ASSERT_TRUE(local.has_value());
     const DateTime now = clock().now();

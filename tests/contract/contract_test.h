@@ -3,6 +3,7 @@
 // contract_backend.h), and small helpers the suites share.
 
 #include "contract/contract_backend.h"
+#include "result_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,11 @@ class ContractTest : public ::testing::Test {
         return name.empty() ? backend_->scratchKey() : backend_->scratchKey() + "\\" + name;
     }
 
-    // The names findFiles gives for a pattern, sorted ("." and ".." included).
+    // The names findFiles gives for a pattern, sorted ("." and ".." included;
+    // none when nothing matched).
     std::vector<std::string> found(const std::string& pattern) {
         std::vector<std::string> names;
-        files().findFiles(pattern, [&](const FoundFile& f) {
+        (void)files().findFiles(pattern, [&](const FoundFile& f) {
             names.push_back(f.name);
             return true;
         });

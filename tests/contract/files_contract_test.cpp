@@ -31,7 +31,9 @@ TEST_F(FilesContract, ScratchFolderExistsAndIsEmpty) {
     EXPECT_TRUE(files().directoryExists(folder));
     EXPECT_FALSE(files().fileExists(folder));
     EXPECT_EQ(found(folder + "\\*"), (Names{".", ".."}));
-    EXPECT_TRUE(files().listFiles(folder + "\\*").empty());
+    auto listed = files().listFiles(folder + "\\*");
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(listed->empty());
 }
 
 TEST_F(FilesContract, WriteThenReadGivesTheSameBytes) {
@@ -83,23 +85,17 @@ TEST_F(FilesContract, ForwardSlashesWorkAsSeparators) {
 
 TEST_F(FilesContract, MissingFilesAndFoldersGiveTheirErrors) {
     std::string data;
-    EXPECT_FALSE(files().readFile(at("missing.txt"), data));
-    EXPECT_EQ(files().lastError(), WinError::FileNotFound);
-    EXPECT_FALSE(files().readFile(at("nofolder\\missing.txt"), data));
-    EXPECT_EQ(files().lastError(), WinError::PathNotFound);
-    EXPECT_EQ(files().openRead(at("missing.txt")), nullptr);
-    EXPECT_EQ(files().lastError(), WinError::FileNotFound);
+    EXPECT_EQ(files().readFile(at("missing.txt"), data).error(), WinError::FileNotFound);
+    EXPECT_EQ(files().readFile(at("nofolder\\missing.txt"), data).error(), WinError::PathNotFound);
+    EXPECT_EQ(files().openRead(at("missing.txt")).error(), WinError::FileNotFound);
     // A file can only be created in an existing folder.
-    EXPECT_FALSE(files().writeFile(at("nofolder\\new.txt"), "x"));
-    EXPECT_EQ(files().lastError(), WinError::PathNotFound);
+    EXPECT_EQ(files().writeFile(at("nofolder\\new.txt"), "x").error(), WinError::PathNotFound);
     EXPECT_FALSE(files().fileExists(at("missing.txt")));
     EXPECT_FALSE(files().directoryExists(at("missing")));
-    EXPECT_FALSE(files().fileSize(at("missing.txt")).has_value());
-    EXPECT_FALSE(files().attributes(at("missing.txt")).has_value());
-    EXPECT_EQ(files().lastError(), WinError::FileNotFound);
-    EXPECT_FALSE(files().lastWriteTime(at("missing.txt")).has_value());
-    EXPECT_FALSE(files().deleteFile(at("missing.txt")));
-    EXPECT_EQ(files().lastError(), WinError::FileNotFound);
+    EXPECT_FALSE(files().fileSize(at("missing.txt")).ok());
+    EXPECT_EQ(files().attributes(at("missing.txt")).error(), WinError::FileNotFound);
+    EXPECT_FALSE(files().lastWriteTime(at("missing.txt")).ok());
+    EXPECT_EQ(files().deleteFile(at("missing.txt")).error(), WinError::FileNotFound);
 }
 
 class FindFilesContract : public FilesContract {
@@ -167,10 +163,8 @@ TEST_F(FindFilesContract, NothingMatchingAndMissingFolders) {
         called = true;
         return true;
     };
-    EXPECT_FALSE(files().findFiles(at("*.zip"), note));
-    EXPECT_EQ(files().lastError(), WinError::FileNotFound);
-    EXPECT_FALSE(files().findFiles(at("nofolder\\*"), note));
-    EXPECT_EQ(files().lastError(), WinError::PathNotFound);
+    EXPECT_EQ(files().findFiles(at("*.zip"), note).error(), WinError::FileNotFound);
+    EXPECT_EQ(files().findFiles(at("nofolder\\*"), note).error(), WinError::PathNotFound);
     EXPECT_FALSE(called);
 }
 
@@ -186,38 +180,35 @@ TEST_F(FindFilesContract, TheCallbackStopsTheWalk) {
 TEST_F(FilesContract, AttributesCanBeSetAndCleared) {
     ASSERT_TRUE(files().writeFile(at("attr.txt"), "x"));
     auto a = files().attributes(at("attr.txt"));
-    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(a.ok());
     EXPECT_EQ(*a & (FileAttr::Directory | FileAttr::ReadOnly | FileAttr::Hidden), 0u);
 
     ASSERT_TRUE(files().setAttributes(at("attr.txt"), FileAttr::ReadOnly | FileAttr::Hidden));
     a = files().attributes(at("attr.txt"));
-    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(a.ok());
     EXPECT_TRUE(*a & FileAttr::ReadOnly);
     EXPECT_TRUE(*a & FileAttr::Hidden);
     EXPECT_FALSE(*a & FileAttr::Directory);
 
     ASSERT_TRUE(files().setAttributes(at("attr.txt"), FileAttr::Normal));
     a = files().attributes(at("attr.txt"));
-    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(a.ok());
     EXPECT_EQ(*a & (FileAttr::ReadOnly | FileAttr::Hidden), 0u);
 
     ASSERT_TRUE(files().createDirectory(at("folder")));
     a = files().attributes(at("folder"));
-    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(a.ok());
     EXPECT_TRUE(*a & FileAttr::Directory);
 }
 
 TEST_F(FilesContract, ReadOnlyFileRefusesDeleteAndOverwriteUntilCleared) {
     ASSERT_TRUE(files().writeFile(at("ro.txt"), "keep"));
     ASSERT_TRUE(files().setAttributes(at("ro.txt"), FileAttr::ReadOnly));
-    EXPECT_FALSE(files().deleteFile(at("ro.txt")));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_FALSE(files().writeFile(at("ro.txt"), "changed"));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_FALSE(files().appendFile(at("ro.txt"), "more"));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_EQ(files().openStream(at("ro.txt"), OpenMode::ReadWrite), nullptr);
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().deleteFile(at("ro.txt")).error(), WinError::AccessDenied);
+    EXPECT_EQ(files().writeFile(at("ro.txt"), "changed").error(), WinError::AccessDenied);
+    EXPECT_EQ(files().appendFile(at("ro.txt"), "more").error(), WinError::AccessDenied);
+    EXPECT_EQ(files().openStream(at("ro.txt"), OpenMode::ReadWrite).error(),
+              WinError::AccessDenied);
     EXPECT_TRUE(files().fileExists(at("ro.txt")));
     EXPECT_EQ(readText(at("ro.txt")), "keep");
 
@@ -228,8 +219,7 @@ TEST_F(FilesContract, ReadOnlyFileRefusesDeleteAndOverwriteUntilCleared) {
 
 TEST_F(FilesContract, DeleteRefusesFolders) {
     ASSERT_TRUE(files().createDirectory(at("dir")));
-    EXPECT_FALSE(files().deleteFile(at("dir")));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().deleteFile(at("dir")).error(), WinError::AccessDenied);
     EXPECT_TRUE(files().directoryExists(at("dir")));
 }
 
@@ -241,8 +231,7 @@ TEST_F(FilesContract, MoveWithAndWithoutReplace) {
     EXPECT_FALSE(files().fileExists(at("a.txt")));
     EXPECT_EQ(readText(at("c.txt")), "A");
 
-    EXPECT_FALSE(files().moveFile(at("c.txt"), at("b.txt"), false));
-    EXPECT_EQ(files().lastError(), WinError::AlreadyExists);
+    EXPECT_EQ(files().moveFile(at("c.txt"), at("b.txt"), false).error(), WinError::AlreadyExists);
     EXPECT_EQ(readText(at("b.txt")), "B");
     EXPECT_EQ(readText(at("c.txt")), "A");
 
@@ -250,10 +239,10 @@ TEST_F(FilesContract, MoveWithAndWithoutReplace) {
     EXPECT_FALSE(files().fileExists(at("c.txt")));
     EXPECT_EQ(readText(at("b.txt")), "A");
 
-    EXPECT_FALSE(files().moveFile(at("missing.txt"), at("d.txt"), true));
-    EXPECT_EQ(files().lastError(), WinError::FileNotFound);
-    EXPECT_FALSE(files().moveFile(at("b.txt"), at("nofolder\\b.txt"), true));
-    EXPECT_EQ(files().lastError(), WinError::PathNotFound);
+    EXPECT_EQ(files().moveFile(at("missing.txt"), at("d.txt"), true).error(),
+              WinError::FileNotFound);
+    EXPECT_EQ(files().moveFile(at("b.txt"), at("nofolder\\b.txt"), true).error(),
+              WinError::PathNotFound);
     EXPECT_TRUE(files().fileExists(at("b.txt")));
 }
 
@@ -277,10 +266,10 @@ TEST_F(FilesContract, AReadOnlyFileCanBeMovedButNotReplaced) {
     EXPECT_TRUE(*files().attributes(at("moved.txt")) & FileAttr::ReadOnly);
 
     ASSERT_TRUE(files().writeFile(at("new.txt"), "new"));
-    EXPECT_FALSE(files().moveFile(at("new.txt"), at("moved.txt"), true));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_FALSE(files().copyFile(at("new.txt"), at("moved.txt"), false));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().moveFile(at("new.txt"), at("moved.txt"), true).error(),
+              WinError::AccessDenied);
+    EXPECT_EQ(files().copyFile(at("new.txt"), at("moved.txt"), false).error(),
+              WinError::AccessDenied);
     EXPECT_EQ(readText(at("moved.txt")), "ro");
     ASSERT_TRUE(files().setAttributes(at("moved.txt"), FileAttr::Normal));
 }
@@ -288,8 +277,7 @@ TEST_F(FilesContract, AReadOnlyFileCanBeMovedButNotReplaced) {
 TEST_F(FilesContract, CrashSafeWriteOntoAReadOnlyFileFailsAndKeepsIt) {
     ASSERT_TRUE(files().writeFile(at("ro.dat"), "old"));
     ASSERT_TRUE(files().setAttributes(at("ro.dat"), FileAttr::ReadOnly));
-    EXPECT_FALSE(files().writeFileAtomic(at("ro.dat"), "new"));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().writeFileAtomic(at("ro.dat"), "new").error(), WinError::AccessDenied);
     EXPECT_EQ(readText(at("ro.dat")), "old");
     EXPECT_EQ(found(at("*")), (Names{".", "..", "ro.dat"}));
     ASSERT_TRUE(files().setAttributes(at("ro.dat"), FileAttr::Normal));
@@ -303,14 +291,13 @@ TEST_F(FilesContract, CopyKeepsTheSourceAndItsTime) {
     EXPECT_EQ(files().lastWriteTime(at("dst.bin")), files().lastWriteTime(at("src.bin")));
 
     ASSERT_TRUE(files().writeFile(at("other.txt"), "other"));
-    EXPECT_FALSE(files().copyFile(at("other.txt"), at("dst.bin"), true));
-    EXPECT_EQ(files().lastError(), WinError::FileExists);
+    EXPECT_EQ(files().copyFile(at("other.txt"), at("dst.bin"), true).error(), WinError::FileExists);
     EXPECT_EQ(readText(at("dst.bin")), binaryBytes(3000));
     ASSERT_TRUE(files().copyFile(at("other.txt"), at("dst.bin"), false));
     EXPECT_EQ(readText(at("dst.bin")), "other");
 
-    EXPECT_FALSE(files().copyFile(at("missing.txt"), at("x.txt"), false));
-    EXPECT_EQ(files().lastError(), WinError::FileNotFound);
+    EXPECT_EQ(files().copyFile(at("missing.txt"), at("x.txt"), false).error(),
+              WinError::FileNotFound);
 }
 
 TEST_F(FilesContract, CrashSafeWriteReplacesAndLeavesNothingBehind) {
@@ -330,91 +317,89 @@ TEST_F(FilesContract, CrashSafeWriteIntoAMissingFolderFails) {
 TEST_F(FilesContract, ChunkedReadsDeliverTheWholeFile) {
     const std::string bytes = binaryBytes(10000);
     ASSERT_TRUE(files().writeFile(at("big.bin"), bytes));
-    auto reader = files().openRead(at("big.bin"));
-    ASSERT_NE(reader, nullptr);
-    EXPECT_EQ(reader->size(), bytes.size());
+    auto opened = files().openRead(at("big.bin"));
+    ASSERT_TRUE(opened);
+    FileReader& reader = **opened;
+    EXPECT_EQ(reader.size(), std::uint64_t{bytes.size()});
     std::string back;
     char buffer[777];
     for (;;) {
-        auto n = reader->read(buffer, sizeof buffer);
-        ASSERT_TRUE(n.has_value());
+        auto n = reader.read(buffer, sizeof buffer);
+        ASSERT_TRUE(n.ok());
         if (*n == 0) break;
         EXPECT_LE(*n, sizeof buffer);
         back.append(buffer, *n);
     }
     EXPECT_EQ(back, bytes);
-    EXPECT_EQ(reader->read(buffer, sizeof buffer), std::optional<std::size_t>(0));
+    EXPECT_EQ(reader.read(buffer, sizeof buffer), std::size_t{0});
 }
 
 TEST_F(FilesContract, AnOpenReaderSharesReadingAndWritingButNotDeleting) {
     ASSERT_TRUE(files().writeFile(at("open.txt"), "open"));
     auto reader = files().openRead(at("open.txt"));
-    ASSERT_NE(reader, nullptr);
+    ASSERT_TRUE(reader);
     EXPECT_EQ(readText(at("open.txt")), "open");
-    EXPECT_FALSE(files().deleteFile(at("open.txt")));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
-    reader.reset();
+    EXPECT_EQ(files().deleteFile(at("open.txt")).error(), WinError::SharingViolation);
+    reader->reset();
     EXPECT_TRUE(files().deleteFile(at("open.txt")));
 }
 
 TEST_F(FilesContract, StreamsWriteSeekReadAndTruncate) {
-    auto stream = files().openStream(at("stream.bin"), OpenMode::CreateWrite);
-    ASSERT_NE(stream, nullptr);
+    auto opened = files().openStream(at("stream.bin"), OpenMode::CreateWrite);
+    ASSERT_TRUE(opened);
+    auto& stream = *opened;
     ASSERT_TRUE(stream->write("0123456789"));
-    EXPECT_EQ(stream->position(), 10u);
-    EXPECT_EQ(stream->size(), 10u);
+    EXPECT_EQ(stream->position(), std::uint64_t{10});
+    EXPECT_EQ(stream->size(), std::uint64_t{10});
     ASSERT_TRUE(stream->seek(2));
     ASSERT_TRUE(stream->write("ab"));
     ASSERT_TRUE(stream->seek(0));
     char buffer[16] = {};
     auto n = stream->read(buffer, sizeof buffer);
-    ASSERT_TRUE(n.has_value());
+    ASSERT_TRUE(n.ok());
     EXPECT_EQ(std::string(buffer, *n), "01ab456789");
     ASSERT_TRUE(stream->seek(6));
     ASSERT_TRUE(stream->truncate());
     ASSERT_TRUE(stream->flush());
-    EXPECT_EQ(stream->size(), 6u);
+    EXPECT_EQ(stream->size(), std::uint64_t{6});
     // Others may read meanwhile, not write.
     EXPECT_EQ(readText(at("stream.bin")), "01ab45");
-    EXPECT_FALSE(files().writeFile(at("stream.bin"), "x"));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files().writeFile(at("stream.bin"), "x").error(), WinError::SharingViolation);
     stream.reset();
 
-    auto append = files().openStream(at("stream.bin"), OpenMode::Append);
-    ASSERT_NE(append, nullptr);
-    EXPECT_EQ(append->position(), 6u);
+    auto appending = files().openStream(at("stream.bin"), OpenMode::Append);
+    ASSERT_TRUE(appending);
+    auto& append = *appending;
+    EXPECT_EQ(append->position(), std::uint64_t{6});
     ASSERT_TRUE(append->write("!"));
     append.reset();
     EXPECT_EQ(readText(at("stream.bin")), "01ab45!");
 
-    auto existing = files().openStream(at("stream.bin"), OpenMode::ReadWrite);
-    ASSERT_NE(existing, nullptr);
-    EXPECT_EQ(existing->position(), 0u);
+    auto reopened = files().openStream(at("stream.bin"), OpenMode::ReadWrite);
+    ASSERT_TRUE(reopened);
+    auto& existing = *reopened;
+    EXPECT_EQ(existing->position(), std::uint64_t{0});
     ASSERT_TRUE(existing->write("X"));
     existing.reset();
     EXPECT_EQ(readText(at("stream.bin")), "X1ab45!");
 
-    EXPECT_EQ(files().openStream(at("missing.bin"), OpenMode::ReadWrite), nullptr);
-    EXPECT_EQ(files().lastError(), WinError::FileNotFound);
+    EXPECT_EQ(files().openStream(at("missing.bin"), OpenMode::ReadWrite).error(),
+              WinError::FileNotFound);
 }
 
 TEST_F(FilesContract, FoldersAreCreatedOneLevelAndRemovedWhenEmpty) {
     ASSERT_TRUE(files().createDirectory(at("dir")));
     EXPECT_TRUE(files().directoryExists(at("dir")));
-    EXPECT_FALSE(files().createDirectory(at("dir")));
-    EXPECT_EQ(files().lastError(), WinError::AlreadyExists);
-    EXPECT_FALSE(files().createDirectory(at("nofolder\\dir")));
-    EXPECT_EQ(files().lastError(), WinError::PathNotFound);
+    EXPECT_EQ(files().createDirectory(at("dir")).error(), WinError::AlreadyExists);
+    EXPECT_EQ(files().createDirectory(at("nofolder\\dir")).error(), WinError::PathNotFound);
 
     ASSERT_TRUE(files().writeFile(at("dir\\f.txt"), "f"));
-    EXPECT_FALSE(files().removeDirectory(at("dir")));
-    EXPECT_EQ(files().lastError(), WinError::DirNotEmpty);
+    EXPECT_EQ(files().removeDirectory(at("dir")).error(), WinError::DirNotEmpty);
     EXPECT_TRUE(files().directoryExists(at("dir")));
     ASSERT_TRUE(files().deleteFile(at("dir\\f.txt")));
     EXPECT_TRUE(files().removeDirectory(at("DIR")));
     EXPECT_FALSE(files().directoryExists(at("dir")));
-    EXPECT_FALSE(files().removeDirectory(at("dir")));
-    EXPECT_EQ(files().lastError(), WinError::FileNotFound);
+    EXPECT_EQ(files().removeDirectory(at("dir")).error(), WinError::FileNotFound);
 
     EXPECT_TRUE(files().createDirectories(at("x\\y\\z")));
     EXPECT_TRUE(files().directoryExists(at("x\\y\\z")));
@@ -423,11 +408,11 @@ TEST_F(FilesContract, FoldersAreCreatedOneLevelAndRemovedWhenEmpty) {
 TEST_F(FilesContract, WritingChangesTheLastWriteTime) {
     ASSERT_TRUE(files().writeFile(at("t.txt"), "1"));
     auto first = files().lastWriteTime(at("t.txt"));
-    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(first.ok());
     machine().clock().sleep(50);
     ASSERT_TRUE(files().writeFile(at("t.txt"), "2"));
     auto second = files().lastWriteTime(at("t.txt"));
-    ASSERT_TRUE(second.has_value());
+    ASSERT_TRUE(second.ok());
     EXPECT_GT(*second, *first);
 }
 
@@ -435,14 +420,11 @@ TEST_F(FilesContract, LockedFileRefusesWritingDeletingRenamingAndReading) {
     ASSERT_TRUE(files().writeFile(at("locked.txt"), "locked"));
     ASSERT_TRUE(backend().lockFile(at("locked.txt"), false));
     std::string data;
-    EXPECT_FALSE(files().readFile(at("locked.txt"), data));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
-    EXPECT_FALSE(files().writeFile(at("locked.txt"), "x"));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
-    EXPECT_FALSE(files().deleteFile(at("locked.txt")));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
-    EXPECT_FALSE(files().moveFile(at("locked.txt"), at("moved.txt"), false));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files().readFile(at("locked.txt"), data).error(), WinError::SharingViolation);
+    EXPECT_EQ(files().writeFile(at("locked.txt"), "x").error(), WinError::SharingViolation);
+    EXPECT_EQ(files().deleteFile(at("locked.txt")).error(), WinError::SharingViolation);
+    EXPECT_EQ(files().moveFile(at("locked.txt"), at("moved.txt"), false).error(),
+              WinError::SharingViolation);
     EXPECT_TRUE(files().fileExists(at("locked.txt")));
     backend().unlockFile(at("locked.txt"));
     EXPECT_EQ(readText(at("locked.txt")), "locked");
@@ -453,20 +435,18 @@ TEST_F(FilesContract, LockedFileThatSharesReadingCanBeRead) {
     ASSERT_TRUE(files().writeFile(at("shared.txt"), "shared"));
     ASSERT_TRUE(backend().lockFile(at("shared.txt"), true));
     EXPECT_EQ(readText(at("shared.txt")), "shared");
-    EXPECT_NE(files().openRead(at("shared.txt")), nullptr);
+    EXPECT_TRUE(files().openRead(at("shared.txt")));
     EXPECT_TRUE(files().copyFile(at("shared.txt"), at("copy.txt"), true));
-    EXPECT_FALSE(files().writeFile(at("shared.txt"), "x"));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
-    EXPECT_FALSE(files().deleteFile(at("shared.txt")));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files().writeFile(at("shared.txt"), "x").error(), WinError::SharingViolation);
+    EXPECT_EQ(files().deleteFile(at("shared.txt")).error(), WinError::SharingViolation);
     backend().unlockFile(at("shared.txt"));
 }
 
 TEST_F(FilesContract, CrashSafeWriteOntoALockedFileFailsAndKeepsIt) {
     ASSERT_TRUE(files().writeFile(at("held.dat"), "old"));
     ASSERT_TRUE(backend().lockFile(at("held.dat"), true));
-    EXPECT_FALSE(files().writeFileAtomic(at("held.dat"), "new"));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied); // renaming onto a held file
+    EXPECT_EQ(files().writeFileAtomic(at("held.dat"), "new").error(),
+              WinError::AccessDenied); // renaming onto a held file
     EXPECT_EQ(readText(at("held.dat")), "old");
     EXPECT_EQ(found(at("*")), (Names{".", "..", "held.dat"}));
     backend().unlockFile(at("held.dat"));
@@ -479,14 +459,12 @@ TEST_F(FilesContract, HiddenAndSystemFilesAreNotRecreatedInPlace) {
     ASSERT_TRUE(files().setAttributes(at("system.ini"), FileAttr::System));
     ASSERT_TRUE(files().writeFile(at("plain.ini"), "plain"));
 
-    EXPECT_FALSE(files().writeFile(at("hidden.ini"), "new"));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_FALSE(files().writeFile(at("system.ini"), "new"));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_EQ(files().openStream(at("hidden.ini"), OpenMode::CreateWrite), nullptr);
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_FALSE(files().copyFile(at("plain.ini"), at("hidden.ini"), false));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().writeFile(at("hidden.ini"), "new").error(), WinError::AccessDenied);
+    EXPECT_EQ(files().writeFile(at("system.ini"), "new").error(), WinError::AccessDenied);
+    EXPECT_EQ(files().openStream(at("hidden.ini"), OpenMode::CreateWrite).error(),
+              WinError::AccessDenied);
+    EXPECT_EQ(files().copyFile(at("plain.ini"), at("hidden.ini"), false).error(),
+              WinError::AccessDenied);
     EXPECT_EQ(readText(at("hidden.ini")), "old");
     // Appending and the crash-safe write (a new file renamed over it) work.
     EXPECT_TRUE(files().appendFile(at("hidden.ini"), "+"));
@@ -500,15 +478,15 @@ TEST_F(FilesContract, HeldFilesRefuseBeingReplaced) {
     ASSERT_TRUE(files().writeFile(at("held.txt"), "held"));
     ASSERT_TRUE(files().writeFile(at("other.txt"), "other"));
     ASSERT_TRUE(backend().lockFile(at("held.txt"), true));
-    EXPECT_FALSE(files().moveFile(at("other.txt"), at("held.txt"), true));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_FALSE(files().copyFile(at("other.txt"), at("held.txt"), false));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
-    EXPECT_EQ(files().openStream(at("held.txt"), OpenMode::ReadWrite), nullptr);
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files().moveFile(at("other.txt"), at("held.txt"), true).error(),
+              WinError::AccessDenied);
+    EXPECT_EQ(files().copyFile(at("other.txt"), at("held.txt"), false).error(),
+              WinError::SharingViolation);
+    EXPECT_EQ(files().openStream(at("held.txt"), OpenMode::ReadWrite).error(),
+              WinError::SharingViolation);
     // Its attributes stay readable and settable.
     EXPECT_TRUE(files().setAttributes(at("held.txt"), FileAttr::Archive));
-    EXPECT_TRUE(files().attributes(at("held.txt")).has_value());
+    EXPECT_TRUE(files().attributes(at("held.txt")).ok());
     EXPECT_EQ(files().fileSize(at("held.txt")), 4u);
     EXPECT_EQ(readText(at("held.txt")), "held");
     backend().unlockFile(at("held.txt"));
@@ -518,20 +496,15 @@ TEST_F(FilesContract, FilesAndFoldersAreNotMistakenForEachOther) {
     ASSERT_TRUE(files().writeFile(at("file.txt"), "f"));
     ASSERT_TRUE(files().createDirectory(at("dir")));
     std::string data;
-    EXPECT_FALSE(files().removeDirectory(at("file.txt")));
-    EXPECT_EQ(files().lastError(), DirectoryInvalid);
-    EXPECT_FALSE(files().createDirectory(at("file.txt")));
-    EXPECT_EQ(files().lastError(), WinError::AlreadyExists);
-    EXPECT_FALSE(files().readFile(at("dir"), data));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_FALSE(files().writeFile(at("dir"), "x"));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_FALSE(files().moveFile(at("file.txt"), at("dir"), true));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
-    EXPECT_FALSE(files().moveFile(at("dir"), at("dir\\inside"), false));
-    EXPECT_EQ(files().lastError(), WinError::InvalidParameter);
-    EXPECT_FALSE(files().copyFile(at("file.txt"), at("FILE.TXT"), false));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files().removeDirectory(at("file.txt")).error(), DirectoryInvalid);
+    EXPECT_EQ(files().createDirectory(at("file.txt")).error(), WinError::AlreadyExists);
+    EXPECT_EQ(files().readFile(at("dir"), data).error(), WinError::AccessDenied);
+    EXPECT_EQ(files().writeFile(at("dir"), "x").error(), WinError::AccessDenied);
+    EXPECT_EQ(files().moveFile(at("file.txt"), at("dir"), true).error(), WinError::AccessDenied);
+    EXPECT_EQ(files().moveFile(at("dir"), at("dir\\inside"), false).error(),
+              WinError::InvalidParameter);
+    EXPECT_EQ(files().copyFile(at("file.txt"), at("FILE.TXT"), false).error(),
+              WinError::SharingViolation);
     EXPECT_EQ(files().fileSize(at("dir")), 0u);
 }
 
@@ -542,17 +515,14 @@ TEST_F(FilesContract, PathSpellings) {
     EXPECT_TRUE(files().directoryExists(at("dir\\")));
     EXPECT_TRUE(files().fileExists(at("dir\\..\\file.txt")));
     EXPECT_TRUE(files().fileExists(backend().scratchFolder() + "\\\\file.txt"));
-    EXPECT_FALSE(files().fileExists(at("file.txt\\")));
-    EXPECT_EQ(files().lastError(), WinError::PathNotFound);
-    EXPECT_FALSE(files().fileExists(at("file.txt\\x")));
-    EXPECT_EQ(files().lastError(), WinError::PathNotFound);
-    EXPECT_FALSE(files().fileExists(at("fi<le.txt")));
-    EXPECT_EQ(files().lastError(), InvalidName);
+    EXPECT_EQ(files().info(at("file.txt\\")).error(), WinError::PathNotFound);
+    EXPECT_EQ(files().info(at("file.txt\\x")).error(), WinError::PathNotFound);
+    EXPECT_EQ(files().info(at("fi<le.txt")).error(), InvalidName);
 }
 
 TEST_F(FilesContract, TheScratchDriveIsAFixedLogicalDrive) {
     const std::string root = backend().scratchFolder().substr(0, 3);
-    auto drives = files().logicalDrives();
+    auto drives = files().logicalDrives().valueOr({});
     EXPECT_TRUE(std::any_of(drives.begin(), drives.end(),
                             [&](const std::string& d) { return sameText(d, root); }));
     EXPECT_EQ(files().driveType(root), DriveType::Fixed);
@@ -561,7 +531,7 @@ TEST_F(FilesContract, TheScratchDriveIsAFixedLogicalDrive) {
 }
 
 TEST_F(FilesContract, CurrentDirectoryExists) {
-    const std::string cwd = files().currentDirectory();
+    const std::string cwd = files().currentDirectory().valueOr("");
     ASSERT_FALSE(cwd.empty());
     EXPECT_TRUE(files().directoryExists(cwd));
 }

@@ -13,7 +13,9 @@ class ProcessesContract : public ContractTest {
   protected:
     Processes& processes() { return machine().processes(); }
     bool listed(std::uint32_t pid) {
-        for (const ProcessEntry& p : processes().list())
+        auto list = processes().list();
+        if (!list) ADD_FAILURE() << "no process list: error " << list.error();
+        for (const ProcessEntry& p : list.valueOr({}))
             if (p.pid == pid) return true;
         return false;
     }
@@ -23,23 +25,26 @@ TEST_F(ProcessesContract, TheListHoldsTheCurrentProcessWithItsImage) {
     const std::uint32_t self = processes().currentProcessId();
     EXPECT_NE(self, 0u);
     auto list = processes().list();
-    ASSERT_FALSE(list.empty());
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(list->empty());
     const ProcessEntry* me = nullptr;
-    for (const ProcessEntry& p : list)
+    for (const ProcessEntry& p : *list)
         if (p.pid == self) me = &p;
     ASSERT_NE(me, nullptr);
     EXPECT_FALSE(me->exeName.empty());
 
     auto image = processes().imagePath(self);
-    ASSERT_TRUE(image.has_value());
+    ASSERT_TRUE(image.ok());
     ASSERT_FALSE(image->empty());
     EXPECT_TRUE(sameText(extractFileName(*image), me->exeName)) << *image << " / " << me->exeName;
     EXPECT_TRUE(files().fileExists(*image)) << *image;
-    EXPECT_TRUE(sameText(processes().currentExecutablePath(), *image));
+    EXPECT_TRUE(sameText(processes().currentExecutablePath().valueOr(""), *image));
 }
 
 TEST_F(ProcessesContract, EveryParentIsAnotherProcessId) {
-    for (const ProcessEntry& p : processes().list())
+    auto list = processes().list();
+    ASSERT_TRUE(list);
+    for (const ProcessEntry& p : *list)
         if (p.pid != 0) {
             EXPECT_NE(p.parentPid, p.pid) << p.exeName;
         }
@@ -48,8 +53,9 @@ TEST_F(ProcessesContract, EveryParentIsAnotherProcessId) {
 TEST_F(ProcessesContract, MissingProcessesCannotBeOpenedOrEnded) {
     const std::uint32_t missing = 0x7FFFFFF0;
     EXPECT_FALSE(listed(missing));
-    EXPECT_FALSE(processes().imagePath(missing).has_value());
-    EXPECT_FALSE(processes().terminate(missing, 1));
+    // OpenProcess names an id that runs nothing an invalid parameter.
+    EXPECT_EQ(processes().imagePath(missing).error(), WinError::InvalidParameter);
+    EXPECT_EQ(processes().terminate(missing, 1).error(), WinError::InvalidParameter);
 }
 
 TEST_F(ProcessesContract, AStartedProcessIsListedAndEndsWhenTerminated) {
@@ -57,7 +63,7 @@ TEST_F(ProcessesContract, AStartedProcessIsListedAndEndsWhenTerminated) {
     if (!pid) GTEST_SKIP() << backend().name() << " cannot start a process";
     ASSERT_TRUE(listed(*pid));
     auto image = processes().imagePath(*pid);
-    ASSERT_TRUE(image.has_value());
+    ASSERT_TRUE(image.ok());
     EXPECT_FALSE(image->empty());
 
     ASSERT_TRUE(processes().terminate(*pid, 3));

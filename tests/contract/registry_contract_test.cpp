@@ -17,7 +17,7 @@ class RegistryContract : public ContractTest {};
 
 TEST_F(RegistryContract, ScratchKeyExistsEmptyAndWritable) {
     EXPECT_TRUE(registry().keyExists(HKCU, keyAt("")));
-    EXPECT_TRUE(registry().canOpenForWrite(HKCU, keyAt("")));
+    EXPECT_TRUE(registry().openKey(HKCU, keyAt(""), KeyAccess::Full));
     EXPECT_EQ(registry().subKeys(HKCU, keyAt("")), Names{});
     EXPECT_EQ(registry().valueNames(HKCU, keyAt("")), Names{});
 }
@@ -43,38 +43,38 @@ TEST_F(RegistryContract, TypedValuesComeBackAsWritten) {
 
     EXPECT_EQ(registry().readString(HKCU, k, "Text"), "hello world");
     auto expand = registry().readValue(HKCU, k, "Expand");
-    ASSERT_TRUE(expand.has_value());
+    ASSERT_TRUE(expand.ok());
     EXPECT_EQ(expand->type, ValueType::ExpandString);
     EXPECT_EQ(expand->data, "%SystemRoot%\\x.exe");
     EXPECT_EQ(registry().readString(HKCU, k, "Expand"), "%SystemRoot%\\x.exe");
-    EXPECT_EQ(registry().readDWord(HKCU, k, "Number"), 0xDEADBEEFu);
+    EXPECT_EQ(registry().readDWord(HKCU, k, "Number"), std::uint32_t{0xDEADBEEF});
     auto number = registry().readValue(HKCU, k, "Number");
-    ASSERT_TRUE(number.has_value());
+    ASSERT_TRUE(number.ok());
     EXPECT_EQ(number->type, ValueType::DWord);
     EXPECT_EQ(number->data, std::string("\xEF\xBE\xAD\xDE", 4));
     auto bytes = registry().readValue(HKCU, k, "Bytes");
-    ASSERT_TRUE(bytes.has_value());
+    ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(bytes->type, ValueType::Binary);
     EXPECT_EQ(bytes->data, std::string("\0\x01\xFF\x80", 4));
     auto list = registry().readValue(HKCU, k, "List");
-    ASSERT_TRUE(list.has_value());
+    ASSERT_TRUE(list.ok());
     EXPECT_EQ(list->type, ValueType::MultiString);
     EXPECT_EQ(list->data, std::string("one\0two\0three\0", 14));
     EXPECT_EQ(registry().readMultiString(HKCU, k, "List"), (Names{"one", "two", "three"}));
     EXPECT_EQ(registry().readString(HKCU, k, "Empty"), "");
 
     // The typed reads refuse other types.
-    EXPECT_FALSE(registry().readDWord(HKCU, k, "Text").has_value());
-    EXPECT_FALSE(registry().readString(HKCU, k, "Number").has_value());
+    EXPECT_EQ(registry().readDWord(HKCU, k, "Text").error(), WinError::UnsupportedType);
+    EXPECT_EQ(registry().readString(HKCU, k, "Number").error(), WinError::UnsupportedType);
 
     // Overwriting may change the type.
     ASSERT_TRUE(registry().writeDWord(HKCU, k, "Text", 7));
-    EXPECT_EQ(registry().readDWord(HKCU, k, "Text"), 7u);
+    EXPECT_EQ(registry().readDWord(HKCU, k, "Text"), std::uint32_t{7});
 }
 
 TEST_F(RegistryContract, TheDefaultValueIsNamedEmpty) {
     const std::string k = keyAt("");
-    EXPECT_FALSE(registry().readValue(HKCU, k, "").has_value());
+    EXPECT_FALSE(registry().readValue(HKCU, k, "").ok());
     ASSERT_TRUE(registry().writeString(HKCU, k, "", "default"));
     EXPECT_EQ(registry().readString(HKCU, k, ""), "default");
     EXPECT_EQ(registry().valueNames(HKCU, k), Names{""});
@@ -118,9 +118,49 @@ TEST_F(RegistryContract, EveryValueIsListedOnce) {
         ASSERT_TRUE(registry().writeString(HKCU, k, name, name));
     ASSERT_TRUE(registry().writeString(HKCU, k, "alpha", "again"));
     auto names = registry().valueNames(HKCU, k);
-    ASSERT_TRUE(names.has_value());
+    ASSERT_TRUE(names.ok());
     std::sort(names->begin(), names->end());
     EXPECT_EQ(*names, (Names{"Alpha", "mu", "zeta"}));
+}
+
+TEST_F(RegistryContract, AKeyIsReadWholeInOneCall) {
+    const std::string k = keyAt("All");
+    ASSERT_TRUE(registry().writeString(HKCU, k, "", "default"));
+    ASSERT_TRUE(
+        registry().writeString(HKCU, k, "Path", "%WINDIR%\\x.exe", ValueType::ExpandString));
+    ASSERT_TRUE(registry().writeDWord(HKCU, k, "Count", 3));
+    ASSERT_TRUE(registry().writeBinary(HKCU, k, "Raw", std::string("\0\xFF", 2)));
+    ASSERT_TRUE(registry().writeMultiString(HKCU, k, "Items", {"a", "b"}));
+    // A value bigger than the first guess of a buffer.
+    const std::string longText(5000, 'x');
+    ASSERT_TRUE(registry().writeString(HKCU, k, "Long", longText));
+    ASSERT_TRUE(registry().createKey(HKCU, k + "\\Sub"));
+
+    auto values = registry().readValues(HKCU, k);
+    ASSERT_TRUE(values);
+    // Windows keeps the written order, Wine sorts by name: compare as a set.
+    std::sort(values->begin(), values->end(),
+              [](const NamedValue& a, const NamedValue& b) { return a.name < b.name; });
+    const std::vector<NamedValue> expected{
+        {"", {ValueType::String, "default"}},
+        {"Count", {ValueType::DWord, std::string("\x03\0\0\0", 4)}},
+        {"Items", {ValueType::MultiString, std::string("a\0b\0", 4)}},
+        {"Long", {ValueType::String, longText}},
+        {"Path", {ValueType::ExpandString, "%WINDIR%\\x.exe"}},
+        {"Raw", {ValueType::Binary, std::string("\0\xFF", 2)}},
+    };
+    ASSERT_EQ(values->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ((*values)[i].name, expected[i].name);
+        EXPECT_EQ((*values)[i].value.type, expected[i].value.type) << expected[i].name;
+        EXPECT_EQ((*values)[i].value.data, expected[i].value.data) << expected[i].name;
+    }
+    EXPECT_EQ(Registry::dwordOf((*values)[1].value), std::uint32_t{3});
+    EXPECT_EQ(Registry::multiStringOf((*values)[2].value), (Names{"a", "b"}));
+    EXPECT_EQ(Registry::stringOf((*values)[4].value), "%WINDIR%\\x.exe");
+    EXPECT_EQ(Registry::stringOf((*values)[5].value).error(), WinError::UnsupportedType);
+    // A key without values gives an empty list.
+    EXPECT_EQ(registry().readValues(HKCU, k + "\\Sub"), std::vector<NamedValue>{});
 }
 
 TEST_F(RegistryContract, KeyPathSpellings) {
@@ -146,21 +186,25 @@ TEST_F(RegistryContract, StoredTerminatorsAreHandedBackAsWritten) {
     EXPECT_EQ(registry().readValue(HKCU, k, "e")->data, "");
     ASSERT_TRUE(registry().writeValue(HKCU, k, "d", RegValue{ValueType::DWord, "ab"}));
     EXPECT_EQ(registry().readValue(HKCU, k, "d")->data, "ab");
-    EXPECT_FALSE(registry().readDWord(HKCU, k, "d").has_value());
+    EXPECT_EQ(registry().readDWord(HKCU, k, "d").error(), WinError::InvalidData);
 }
 
 TEST_F(RegistryContract, MissingKeysAndValues) {
     const std::string missing = keyAt("Missing");
     EXPECT_FALSE(registry().keyExists(HKCU, missing));
-    EXPECT_FALSE(registry().canOpenForWrite(HKCU, missing));
-    EXPECT_FALSE(registry().subKeys(HKCU, missing).has_value());
-    EXPECT_FALSE(registry().valueNames(HKCU, missing).has_value());
-    EXPECT_FALSE(registry().readValue(HKCU, missing, "v").has_value());
-    EXPECT_FALSE(registry().readValue(HKCU, keyAt(""), "nothing").has_value());
-    EXPECT_FALSE(registry().readString(HKCU, keyAt(""), "nothing").has_value());
-    EXPECT_FALSE(registry().deleteValue(HKCU, keyAt(""), "nothing"));
-    EXPECT_FALSE(registry().deleteValue(HKCU, missing, "nothing"));
-    EXPECT_FALSE(registry().deleteKey(HKCU, missing));
+    // A missing key and a missing value are both "not found", whatever the call.
+    const std::uint32_t notFound = WinError::FileNotFound;
+    EXPECT_EQ(registry().openKey(HKCU, missing, KeyAccess::Read).error(), notFound);
+    EXPECT_EQ(registry().openKey(HKCU, missing, KeyAccess::Full).error(), notFound);
+    EXPECT_EQ(registry().subKeys(HKCU, missing).error(), notFound);
+    EXPECT_EQ(registry().valueNames(HKCU, missing).error(), notFound);
+    EXPECT_EQ(registry().readValues(HKCU, missing).error(), notFound);
+    EXPECT_EQ(registry().readValue(HKCU, missing, "v").error(), notFound);
+    EXPECT_EQ(registry().readValue(HKCU, keyAt(""), "nothing").error(), notFound);
+    EXPECT_EQ(registry().readString(HKCU, keyAt(""), "nothing").error(), notFound);
+    EXPECT_EQ(registry().deleteValue(HKCU, keyAt(""), "nothing").error(), notFound);
+    EXPECT_EQ(registry().deleteValue(HKCU, missing, "nothing").error(), notFound);
+    EXPECT_EQ(registry().deleteKey(HKCU, missing).error(), notFound);
     // Reading does not create.
     EXPECT_FALSE(registry().keyExists(HKCU, missing));
 }
@@ -171,10 +215,11 @@ TEST_F(RegistryContract, DeletingValuesAndKeys) {
     ASSERT_TRUE(registry().writeString(HKCU, k, "b", "2"));
     ASSERT_TRUE(registry().deleteValue(HKCU, k, "A"));
     EXPECT_EQ(registry().valueNames(HKCU, k), Names{"b"});
-    EXPECT_FALSE(registry().readValue(HKCU, k, "a").has_value());
+    EXPECT_FALSE(registry().readValue(HKCU, k, "a").ok());
 
     ASSERT_TRUE(registry().createKey(HKCU, k + "\\Child"));
-    EXPECT_FALSE(registry().deleteKey(HKCU, k)); // it has a subkey
+    // A key with a subkey is refused as access denied.
+    EXPECT_EQ(registry().deleteKey(HKCU, k).error(), WinError::AccessDenied);
     EXPECT_TRUE(registry().keyExists(HKCU, k));
     EXPECT_TRUE(registry().deleteKey(HKCU, k + "\\CHILD"));
     EXPECT_TRUE(registry().deleteKey(HKCU, k)); // values do not stop it

@@ -15,7 +15,7 @@ class SystemInfoContract : public ContractTest {
 
 TEST_F(SystemInfoContract, TheVersionRecordIsAnNtOne) {
     auto v = system().version();
-    ASSERT_TRUE(v.has_value());
+    ASSERT_TRUE(v.ok());
     EXPECT_EQ(v->platformId, 2u);
     EXPECT_GE(v->majorVersion, 5u);
     EXPECT_GT(v->buildNumber, 0u);
@@ -31,13 +31,13 @@ TEST_F(SystemInfoContract, TheProcessorIsKnown) {
 }
 
 TEST_F(SystemInfoContract, TheUserHasAName) {
-    EXPECT_FALSE(system().userName().empty());
+    EXPECT_FALSE(system().userName().valueOr("").empty());
 }
 
 TEST_F(SystemInfoContract, TheFoldersExistAsWindowsGivesThem) {
-    const std::string windows = system().windowsFolder();
-    const std::string sys = system().systemFolder();
-    const std::string temp = system().tempFolder();
+    const std::string windows = system().windowsFolder().valueOr("");
+    const std::string sys = system().systemFolder().valueOr("");
+    const std::string temp = system().tempFolder().valueOr("");
     ASSERT_GT(windows.size(), 3u);
     ASSERT_GT(sys.size(), 3u);
     ASSERT_GT(temp.size(), 3u);
@@ -53,8 +53,8 @@ TEST_F(SystemInfoContract, TheFoldersExistAsWindowsGivesThem) {
 
 TEST_F(SystemInfoContract, TimesAndDatesAreFormatted) {
     const DateTime when{2009, 3, 24, 13, 7, 9, 0};
-    const std::string time = system().formatTime(when);
-    const std::string date = system().formatDate(when);
+    const std::string time = system().formatTime(when).valueOr("");
+    const std::string date = system().formatDate(when).valueOr("");
     EXPECT_NE(time.find("07"), std::string::npos) << time;
     EXPECT_NE(time.find("09"), std::string::npos) << time;
     EXPECT_NE(date.find("24"), std::string::npos) << date;

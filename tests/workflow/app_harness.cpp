@@ -31,7 +31,9 @@ void AppHarness::putDatabase(const std::string& header, bool compressed) {
 }
 
 std::optional<std::uint32_t> AppHarness::settingValue() {
-    return machine.registry().readDWord(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue);
+    return machine.registry()
+        .readDWord(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue)
+        .optional();
 }
 
 bool AppHarness::settingKeyExists() {
@@ -39,15 +41,20 @@ bool AppHarness::settingKeyExists() {
 }
 
 void AppHarness::setSettingDword(std::uint32_t value) {
-    machine.registry().writeDWord(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue, value);
+    if (!machine.registry().writeDWord(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue,
+                                       value))
+        throw std::runtime_error("the setting could not be written");
 }
 
 void AppHarness::setSettingString(const std::string& value) {
-    machine.registry().writeString(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue, value);
+    if (!machine.registry().writeString(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue,
+                                        value))
+        throw std::runtime_error("the setting could not be written");
 }
 
 void AppHarness::deleteSettingValue() {
-    machine.registry().deleteValue(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue);
+    if (!machine.registry().deleteValue(RootKey::CurrentUser, ActionDialogKey, ActionDialogValue))
+        throw std::runtime_error("the setting could not be deleted");
 }
 
 std::optional<int> AppHarness::startUp(const std::string& exePath) {

@@ -194,6 +194,8 @@ struct FakeFiles::Node {
     bool dir = false;
     std::uint32_t attrs = 0; // without Directory / Normal
     std::string data;
+    FileTime created = 0;
+    FileTime lastAccess = 0;
     FileTime lastWrite = 0;
     Node* parent = nullptr;
     std::map<std::string, std::unique_ptr<Node>> children; // by upper-case name
@@ -212,12 +214,19 @@ struct FakeFiles::Node {
         if (dir) return attrs | FileAttr::Directory;
         return attrs ? attrs : FileAttr::Normal;
     }
+    FileInfo info() const {
+        FileInfo i;
+        i.attributes = reportedAttributes();
+        i.size = dir ? 0 : data.size();
+        i.created = created;
+        i.lastAccess = lastAccess;
+        i.lastWrite = lastWrite;
+        return i;
+    }
     FoundFile found(const std::string& as) const {
         FoundFile f;
+        static_cast<FileInfo&>(f) = info();
         f.name = as;
-        f.attributes = reportedAttributes();
-        f.size = dir ? 0 : data.size();
-        f.lastWrite = lastWrite;
         return f;
     }
 };
@@ -317,12 +326,11 @@ class FakeFiles::Reader : public FileReader {
     Reader(FakeFiles& files, std::string key, std::string data)
         : files_(files), key_(std::move(key)), data_(std::move(data)) {}
     ~Reader() override { files_.release(key_, false); }
-    std::uint64_t size() const override { return data_.size(); }
-    std::optional<std::size_t> read(char* buffer, std::size_t count) override {
+    Result<std::uint64_t> size() const override { return std::uint64_t{data_.size()}; }
+    Result<std::size_t> read(char* buffer, std::size_t count) override {
         std::uint64_t wanted = std::min<std::uint64_t>(count, data_.size() - pos_);
-        bool failed = false;
-        auto allowed = files_.readerRead(key_, pos_, wanted, failed);
-        if (failed) return std::nullopt;
+        auto allowed = files_.readerRead(key_, pos_, wanted);
+        if (!allowed) return allowed.failure();
         std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, *allowed));
         std::memcpy(buffer, data_.data() + pos_, n);
         pos_ += n;
@@ -336,17 +344,14 @@ class FakeFiles::Reader : public FileReader {
     std::uint64_t pos_ = 0;
 };
 
-std::optional<std::size_t> FakeFiles::readerRead(const std::string& key, std::uint64_t offset,
-                                                 std::uint64_t wanted, bool& failed) {
+Result<std::size_t> FakeFiles::readerRead(const std::string& key, std::uint64_t offset,
+                                          std::uint64_t wanted) {
     std::lock_guard lock(mutex_);
     ++counts_[FileOp::Read];
     const FileFault* f = peekFault(FileOp::Read, key);
     if (f && offset + wanted > f->afterBytes) {
         if (offset < f->afterBytes) return static_cast<std::size_t>(f->afterBytes - offset);
-        auto err = takeFault(FileOp::Read, key);
-        failed = true;
-        fail(*err);
-        return std::nullopt;
+        return fail(*takeFault(FileOp::Read, key));
     }
     return static_cast<std::size_t>(wanted);
 }
@@ -359,26 +364,23 @@ class FakeFiles::Stream : public FileStream {
         : files_(files), key_(std::move(key)), pos_(position) {}
     ~Stream() override { files_.release(key_, true); }
 
-    std::uint64_t size() const override {
+    Result<std::uint64_t> size() const override {
         std::lock_guard lock(files_.mutex_);
         Node* n = files_.resolve(key_).node;
-        return n ? n->data.size() : 0;
+        if (!n) return fail(WinError::InvalidHandle);
+        return std::uint64_t{n->data.size()};
     }
-    std::optional<std::size_t> read(char* buffer, std::size_t count) override {
+    Result<std::size_t> read(char* buffer, std::size_t count) override {
         std::uint64_t available = 0;
         {
             std::lock_guard lock(files_.mutex_);
             Node* n = files_.resolve(key_).node;
-            if (!n) {
-                files_.fail(WinError::InvalidHandle);
-                return std::nullopt;
-            }
+            if (!n) return fail(WinError::InvalidHandle);
             if (pos_ < n->data.size()) available = n->data.size() - pos_;
         }
         const std::uint64_t wanted = std::min<std::uint64_t>(count, available);
-        bool failed = false;
-        auto allowed = files_.readerRead(key_, pos_, wanted, failed);
-        if (failed) return std::nullopt;
+        auto allowed = files_.readerRead(key_, pos_, wanted);
+        if (!allowed) return allowed.failure();
         std::lock_guard lock(files_.mutex_);
         Node* n = files_.resolve(key_).node;
         const std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, *allowed));
@@ -386,15 +388,15 @@ class FakeFiles::Stream : public FileStream {
         pos_ += got;
         return got;
     }
-    std::uint64_t position() const override { return pos_; }
-    bool seek(std::uint64_t offset) override {
+    Result<std::uint64_t> position() const override { return pos_; }
+    Status seek(std::uint64_t offset) override {
         pos_ = offset;
-        return true;
+        return succeeded();
     }
-    bool write(const char* data, std::size_t count) override {
+    Status write(const char* data, std::size_t count) override {
         std::lock_guard lock(files_.mutex_);
         Node* n = files_.resolve(key_).node;
-        if (!n) return files_.fail(WinError::InvalidHandle);
+        if (!n) return fail(WinError::InvalidHandle);
         ++files_.counts_[FileOp::Write];
         std::size_t allowed = count;
         std::optional<std::uint32_t> error;
@@ -414,18 +416,18 @@ class FakeFiles::Stream : public FileStream {
         }
         n->attrs |= FileAttr::Archive;
         n->lastWrite = files_.clock_.fileTimeNow();
-        if (error) return files_.fail(*error);
-        return true;
+        if (error) return fail(*error);
+        return succeeded();
     }
-    bool truncate() override {
+    Status truncate() override {
         std::lock_guard lock(files_.mutex_);
         Node* n = files_.resolve(key_).node;
-        if (!n) return files_.fail(WinError::InvalidHandle);
+        if (!n) return fail(WinError::InvalidHandle);
         n->data.resize(pos_, '\0');
         n->lastWrite = files_.clock_.fileTimeNow();
-        return true;
+        return succeeded();
     }
-    bool flush() override { return true; }
+    Status flush() override { return succeeded(); }
 
   private:
     FakeFiles& files_;
@@ -442,14 +444,11 @@ void FakeFiles::release(const std::string& key, bool writer) {
     if (count > 0) --count;
 }
 
-std::unique_ptr<FileStream> FakeFiles::openStream(const std::string& path, OpenMode mode) {
+Result<std::unique_ptr<FileStream>> FakeFiles::openStream(const std::string& path, OpenMode mode) {
     std::lock_guard lock(mutex_);
     ++counts_[FileOp::Open];
     Resolved r = resolve(path);
-    auto refuse = [&](std::uint32_t error) -> std::unique_ptr<FileStream> {
-        fail(error);
-        return nullptr;
-    };
+    auto refuse = [](std::uint32_t error) { return fail(error); };
     if (r.error) return refuse(r.error);
     if (!r.parent) return refuse(WinError::AccessDenied);
     if (auto e = takeFault(FileOp::Open, r.key)) return refuse(*e);
@@ -467,7 +466,7 @@ std::unique_ptr<FileStream> FakeFiles::openStream(const std::string& path, OpenM
         node->name = r.name;
         node->parent = r.parent;
         node->attrs = FileAttr::Archive;
-        node->lastWrite = clock_.fileTimeNow();
+        stampNew(*node);
         n = node.get();
         r.parent->children[keyOf(r.name)] = std::move(node);
         r.parent->lastWrite = clock_.fileTimeNow();
@@ -478,7 +477,9 @@ std::unique_ptr<FileStream> FakeFiles::openStream(const std::string& path, OpenM
         n->lastWrite = clock_.fileTimeNow();
     }
     ++n->writers;
-    return std::make_unique<Stream>(*this, r.key, mode == OpenMode::Append ? n->data.size() : 0);
+    std::unique_ptr<FileStream> stream =
+        std::make_unique<Stream>(*this, r.key, mode == OpenMode::Append ? n->data.size() : 0);
+    return stream;
 }
 
 std::string FakeFiles::absolute(const std::string& path) const {
@@ -497,7 +498,7 @@ std::string FakeFiles::absolute(const std::string& path) const {
     return includeTrailingBackslash(currentDirectory_) + p;
 }
 
-std::string FakeFiles::currentDirectory() {
+Result<std::string> FakeFiles::currentDirectory() {
     std::lock_guard lock(mutex_);
     return currentDirectory_;
 }
@@ -517,20 +518,8 @@ FakeFiles::FakeFiles(FakeClock& clock) : clock_(clock) {
 
 FakeFiles::~FakeFiles() = default;
 
-bool FakeFiles::fail(std::uint32_t error) const {
-    setLastError(error);
-    return false;
-}
-
-void FakeFiles::setLastError(std::uint32_t error) const {
-    std::lock_guard lock(mutex_);
-    errors_[std::this_thread::get_id()] = error;
-}
-
-std::uint32_t FakeFiles::lastError() const {
-    std::lock_guard lock(mutex_);
-    auto it = errors_.find(std::this_thread::get_id());
-    return it == errors_.end() ? WinError::Success : it->second;
+void FakeFiles::stampNew(Node& node) {
+    node.created = node.lastAccess = node.lastWrite = clock_.fileTimeNow();
 }
 
 std::uint32_t FakeFiles::defaultFaultError(FileOp op) {
@@ -605,7 +594,7 @@ FakeFiles::Node* FakeFiles::makeDirs(const std::string& path) {
             slot->name = part;
             slot->dir = true;
             slot->parent = cur;
-            slot->lastWrite = clock_.fileTimeNow();
+            stampNew(*slot);
         } else if (!slot->dir) {
             return nullptr;
         }
@@ -643,7 +632,7 @@ void FakeFiles::addFile(const std::string& path, std::string_view data, std::uin
     slot->children.clear();
     slot->data = std::string(data);
     slot->attrs = attributes ? (attributes & SettableAttributes) : FileAttr::Archive;
-    slot->lastWrite = lastWrite;
+    slot->created = slot->lastAccess = slot->lastWrite = lastWrite;
 }
 
 void FakeFiles::remove(const std::string& path) {
@@ -661,7 +650,7 @@ void FakeFiles::addDrive(const std::string& root, DriveType type, bool ready) {
     if (!d) {
         d = std::make_unique<Drive>();
         d->root.dir = true;
-        d->root.lastWrite = clock_.fileTimeNow();
+        stampNew(d->root);
     }
     d->type = type;
     d->ready = ready;
@@ -780,7 +769,7 @@ std::string FakeFiles::storedPath(const std::string& path) {
 
 // --- reading ---------------------------------------------------------------------
 
-bool FakeFiles::readFile(const std::string& path, std::string& data) {
+Status FakeFiles::readFile(const std::string& path, std::string& data) {
     std::lock_guard lock(mutex_);
     ++counts_[FileOp::Open];
     Resolved r = resolve(path);
@@ -794,10 +783,11 @@ bool FakeFiles::readFile(const std::string& path, std::string& data) {
         if (f->afterBytes < r.node->data.size()) return fail(*takeFault(FileOp::Read, r.key));
     }
     data = r.node->data;
-    return true;
+    r.node->lastAccess = clock_.fileTimeNow();
+    return succeeded();
 }
 
-std::unique_ptr<FileReader> FakeFiles::openRead(const std::string& path) {
+Result<std::unique_ptr<FileReader>> FakeFiles::openRead(const std::string& path) {
     std::lock_guard lock(mutex_);
     ++counts_[FileOp::Open];
     Resolved r = resolve(path);
@@ -807,78 +797,33 @@ std::unique_ptr<FileReader> FakeFiles::openRead(const std::string& path) {
     if (!error && !r.node) error = WinError::FileNotFound;
     if (!error && r.node->dir) error = WinError::AccessDenied;
     if (!error && r.node->lock == LockMode::NoSharing) error = WinError::SharingViolation;
-    if (error) {
-        fail(error);
-        return nullptr;
-    }
+    if (error) return fail(error);
     ++r.node->readers;
-    return std::make_unique<Reader>(*this, r.key, r.node->data);
+    r.node->lastAccess = clock_.fileTimeNow();
+    std::unique_ptr<FileReader> reader = std::make_unique<Reader>(*this, r.key, r.node->data);
+    return reader;
 }
 
-bool FakeFiles::fileExists(const std::string& path) {
+Result<FileInfo> FakeFiles::info(const std::string& path) {
     std::lock_guard lock(mutex_);
     Resolved r = resolve(path);
     if (r.error) return fail(r.error);
-    if (!r.node || r.node->dir) return fail(WinError::FileNotFound);
-    return true;
+    if (!r.node) return fail(WinError::FileNotFound);
+    return r.node->info();
 }
 
-bool FakeFiles::directoryExists(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    Resolved r = resolve(path);
-    if (r.error) return fail(r.error);
-    if (!r.node || !r.node->dir) return fail(WinError::FileNotFound);
-    return true;
-}
-
-std::optional<std::uint64_t> FakeFiles::fileSize(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    Resolved r = resolve(path);
-    std::uint32_t error = r.error;
-    if (!error && !r.node) error = WinError::FileNotFound;
-    if (error) {
-        fail(error);
-        return std::nullopt;
-    }
-    return r.node->dir ? 0 : r.node->data.size();
-}
-
-std::optional<std::uint32_t> FakeFiles::attributes(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    Resolved r = resolve(path);
-    std::uint32_t error = r.error;
-    if (!error && !r.node) error = WinError::FileNotFound;
-    if (error) {
-        fail(error);
-        return std::nullopt;
-    }
-    return r.node->reportedAttributes();
-}
-
-bool FakeFiles::setAttributes(const std::string& path, std::uint32_t attributes) {
+Status FakeFiles::setAttributes(const std::string& path, std::uint32_t attributes) {
     std::lock_guard lock(mutex_);
     Resolved r = resolve(path);
     if (r.error) return fail(r.error);
     if (!r.node) return fail(WinError::FileNotFound);
     r.node->attrs = attributes & SettableAttributes;
-    return true;
-}
-
-std::optional<FileTime> FakeFiles::lastWriteTime(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    Resolved r = resolve(path);
-    std::uint32_t error = r.error;
-    if (!error && !r.node) error = WinError::FileNotFound;
-    if (error) {
-        fail(error);
-        return std::nullopt;
-    }
-    return r.node->lastWrite;
+    return succeeded();
 }
 
 // --- writing ---------------------------------------------------------------------
 
-bool FakeFiles::writeLocked(const std::string& path, std::string_view data, bool append) {
+Status FakeFiles::writeLocked(const std::string& path, std::string_view data, bool append) {
     ++counts_[FileOp::Open];
     Resolved r = resolve(path);
     if (r.error) return fail(r.error);
@@ -896,6 +841,7 @@ bool FakeFiles::writeLocked(const std::string& path, std::string_view data, bool
         auto node = std::make_unique<Node>();
         node->name = r.name;
         node->parent = r.parent;
+        stampNew(*node);
         n = node.get();
         r.parent->children[keyOf(r.name)] = std::move(node);
         r.parent->lastWrite = clock_.fileTimeNow();
@@ -911,15 +857,15 @@ bool FakeFiles::writeLocked(const std::string& path, std::string_view data, bool
         }
     }
     n->data += std::string(data);
-    return true;
+    return succeeded();
 }
 
-bool FakeFiles::writeFile(const std::string& path, std::string_view data) {
+Status FakeFiles::writeFile(const std::string& path, std::string_view data) {
     std::lock_guard lock(mutex_);
     return writeLocked(path, data, false);
 }
 
-bool FakeFiles::appendFile(const std::string& path, std::string_view data) {
+Status FakeFiles::appendFile(const std::string& path, std::string_view data) {
     std::lock_guard lock(mutex_);
     return writeLocked(path, data, true);
 }
@@ -936,7 +882,7 @@ std::string FakeFiles::tempNameFor(Node& dir) {
     }
 }
 
-bool FakeFiles::writeFileAtomic(const std::string& path, std::string_view data) {
+Status FakeFiles::writeFileAtomic(const std::string& path, std::string_view data) {
     std::lock_guard lock(mutex_);
     ++counts_[FileOp::Open];
     Resolved r = resolve(path);
@@ -953,10 +899,10 @@ bool FakeFiles::writeFileAtomic(const std::string& path, std::string_view data) 
     temp->name = tempName;
     temp->parent = &dir;
     temp->attrs = FileAttr::Archive;
-    temp->lastWrite = clock_.fileTimeNow();
+    stampNew(*temp);
     Node* t = temp.get();
     dir.children[keyOf(tempName)] = std::move(temp);
-    auto dropTemp = [&](std::uint32_t error) {
+    auto dropTemp = [&](std::uint32_t error) -> Status {
         dir.children.erase(keyOf(tempName));
         return fail(error);
     };
@@ -985,10 +931,10 @@ bool FakeFiles::writeFileAtomic(const std::string& path, std::string_view data) 
     node->name = r.name;
     dir.children[keyOf(r.name)] = std::move(node);
     dir.lastWrite = clock_.fileTimeNow();
-    return true;
+    return succeeded();
 }
 
-bool FakeFiles::deleteFile(const std::string& path) {
+Status FakeFiles::deleteFile(const std::string& path) {
     std::lock_guard lock(mutex_);
     ++counts_[FileOp::Delete];
     Resolved r = resolve(path);
@@ -1002,10 +948,10 @@ bool FakeFiles::deleteFile(const std::string& path) {
     if (runningImage(r.node)) return fail(WinError::AccessDenied);
     r.parent->children.erase(keyOf(r.node->name));
     r.parent->lastWrite = clock_.fileTimeNow();
-    return true;
+    return succeeded();
 }
 
-bool FakeFiles::moveFile(const std::string& from, const std::string& to, bool replaceExisting) {
+Status FakeFiles::moveFile(const std::string& from, const std::string& to, bool replaceExisting) {
     std::lock_guard lock(mutex_);
     ++counts_[FileOp::Rename];
     Resolved s = resolve(from);
@@ -1027,7 +973,7 @@ bool FakeFiles::moveFile(const std::string& from, const std::string& to, bool re
         dir->children.erase(keyOf(src->name));
         node->name = d.name;
         dir->children[keyOf(d.name)] = std::move(node);
-        return true;
+        return succeeded();
     }
     for (Node* p = d.parent; p; p = p->parent) // a folder cannot move into itself
         if (p == src) return fail(WinError::InvalidParameter);
@@ -1055,10 +1001,10 @@ bool FakeFiles::moveFile(const std::string& from, const std::string& to, bool re
     d.parent->lastWrite = clock_.fileTimeNow();
     for (std::uint32_t pid : imageOf)
         images_[pid] = absolute(to);
-    return true;
+    return succeeded();
 }
 
-bool FakeFiles::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
+Status FakeFiles::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
     std::lock_guard lock(mutex_);
     ++counts_[FileOp::Open];
     Resolved s = resolve(from);
@@ -1096,17 +1042,21 @@ bool FakeFiles::copyFile(const std::string& from, const std::string& to, bool fa
         auto node = std::make_unique<Node>();
         node->name = d.name;
         node->parent = d.parent;
+        stampNew(*node);
         n = node.get();
         d.parent->children[keyOf(d.name)] = std::move(node);
         d.parent->lastWrite = clock_.fileTimeNow();
     }
     n->data = s.node->data;
     n->attrs = s.node->attrs | FileAttr::Archive;
+    // CopyFile keeps the source's last-write time; the copy is new otherwise.
     n->lastWrite = s.node->lastWrite;
-    return true;
+    n->lastAccess = clock_.fileTimeNow();
+    s.node->lastAccess = clock_.fileTimeNow();
+    return succeeded();
 }
 
-bool FakeFiles::createDirectory(const std::string& path) {
+Status FakeFiles::createDirectory(const std::string& path) {
     std::lock_guard lock(mutex_);
     Resolved r = resolve(path);
     if (r.error) return fail(r.error);
@@ -1115,13 +1065,13 @@ bool FakeFiles::createDirectory(const std::string& path) {
     node->name = r.name;
     node->dir = true;
     node->parent = r.parent;
-    node->lastWrite = clock_.fileTimeNow();
+    stampNew(*node);
     r.parent->children[keyOf(r.name)] = std::move(node);
     r.parent->lastWrite = clock_.fileTimeNow();
-    return true;
+    return succeeded();
 }
 
-bool FakeFiles::removeDirectory(const std::string& path) {
+Status FakeFiles::removeDirectory(const std::string& path) {
     std::lock_guard lock(mutex_);
     ++counts_[FileOp::Delete];
     Resolved r = resolve(path);
@@ -1134,13 +1084,13 @@ bool FakeFiles::removeDirectory(const std::string& path) {
     if (r.node->attrs & FileAttr::ReadOnly) return fail(WinError::AccessDenied);
     r.parent->children.erase(keyOf(r.node->name));
     r.parent->lastWrite = clock_.fileTimeNow();
-    return true;
+    return succeeded();
 }
 
 // --- listing ---------------------------------------------------------------------
 
-bool FakeFiles::findFiles(const std::string& pattern,
-                          const std::function<bool(const FoundFile&)>& onFile) {
+Status FakeFiles::findFiles(const std::string& pattern,
+                            const std::function<bool(const FoundFile&)>& onFile) {
     std::vector<FoundFile> found;
     {
         std::lock_guard lock(mutex_);
@@ -1183,10 +1133,10 @@ bool FakeFiles::findFiles(const std::string& pattern,
     }
     for (const FoundFile& f : found)
         if (!onFile(f)) break;
-    return true;
+    return succeeded();
 }
 
-std::vector<std::string> FakeFiles::logicalDrives() {
+Result<std::vector<std::string>> FakeFiles::logicalDrives() {
     std::lock_guard lock(mutex_);
     std::vector<std::string> out;
     for (const auto& [letter, d] : drives_)

@@ -7,14 +7,15 @@
 // (AccessDenied); locked files refuse writing, deleting and renaming
 // (SharingViolation); a running program's image (see mapImage) refuses
 // writing (SharingViolation), deleting and being replaced (AccessDenied) but
-// may be renamed, as Windows treats a mapped image; last-write times come from the FakeClock;
-// findFiles matches "*" and "?" the way FindFirstFile does, against the long name and the 8.3 name
-// ("*.htm" finds "page.html"); paths may use 8.3 names
+// may be renamed, as Windows treats a mapped image; creation, access and
+// write times come from the FakeClock; findFiles matches "*" and "?" the way
+// FindFirstFile does, against the long name and the 8.3 name ("*.htm" finds
+// "page.html"); paths may use 8.3 names
 // ("C:\PROGRA~1\…").
 //
 // Tests prepare situations with the setters below (addFile, addDirectory,
 // lock, failOn …). Everything is guarded by one mutex, so worker threads may
-// use it; lastError() is kept per thread, as Windows keeps it.
+// use it.
 
 #include "platform/fake/fake_clock.h"
 #include "platform/files.h"
@@ -25,7 +26,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vq {
@@ -61,35 +61,30 @@ class FakeFiles : public Files {
     ~FakeFiles() override;
 
     // --- Files ---
-    bool readFile(const std::string& path, std::string& data) override;
-    std::unique_ptr<FileReader> openRead(const std::string& path) override;
-    bool writeFile(const std::string& path, std::string_view data) override;
+    Status readFile(const std::string& path, std::string& data) override;
+    Result<std::unique_ptr<FileReader>> openRead(const std::string& path) override;
+    // A stream holds the file like a writer that shares reading: while it is
+    // open, other writers, deleting and renaming get SharingViolation.
+    Result<std::unique_ptr<FileStream>> openStream(const std::string& path, OpenMode mode) override;
+    Status writeFile(const std::string& path, std::string_view data) override;
     // The temporary file, beside the target, is named as GetTempFileName
     // names it with the prefix "vq" ("vq1A2B.tmp"); the replaced file gets
     // the attributes of a new file, as MoveFileEx gives them.
-    bool writeFileAtomic(const std::string& path, std::string_view data) override;
-    bool appendFile(const std::string& path, std::string_view data) override;
-    bool fileExists(const std::string& path) override;
-    bool directoryExists(const std::string& path) override;
-    std::optional<std::uint64_t> fileSize(const std::string& path) override;
-    std::optional<std::uint32_t> attributes(const std::string& path) override;
-    bool setAttributes(const std::string& path, std::uint32_t attributes) override;
-    std::optional<FileTime> lastWriteTime(const std::string& path) override;
-    bool deleteFile(const std::string& path) override;
-    bool moveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
-    bool copyFile(const std::string& from, const std::string& to, bool failIfExists) override;
-    bool createDirectory(const std::string& path) override;
-    bool removeDirectory(const std::string& path) override;
-    bool findFiles(const std::string& pattern,
-                   const std::function<bool(const FoundFile&)>& onFile) override;
-    std::vector<std::string> logicalDrives() override;
+    Status writeFileAtomic(const std::string& path, std::string_view data) override;
+    Status appendFile(const std::string& path, std::string_view data) override;
+    Result<FileInfo> info(const std::string& path) override;
+    Status setAttributes(const std::string& path, std::uint32_t attributes) override;
+    Status deleteFile(const std::string& path) override;
+    Status moveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
+    Status copyFile(const std::string& from, const std::string& to, bool failIfExists) override;
+    Status createDirectory(const std::string& path) override;
+    Status removeDirectory(const std::string& path) override;
+    Status findFiles(const std::string& pattern,
+                     const std::function<bool(const FoundFile&)>& onFile) override;
+    Result<std::vector<std::string>> logicalDrives() override;
     DriveType driveType(const std::string& root) override;
-    std::uint32_t lastError() const override;
     // Relative paths ("dir\file", "\dir\file") start from here.
-    std::string currentDirectory() override;
-    // A stream holds the file like a writer that shares reading: while it is
-    // open, other writers, deleting and renaming get SharingViolation.
-    std::unique_ptr<FileStream> openStream(const std::string& path, OpenMode mode) override;
+    Result<std::string> currentDirectory() override;
 
     // --- test set-up ---
     void setCurrentDirectory(const std::string& path);
@@ -147,9 +142,6 @@ class FakeFiles : public Files {
     // (successful or not), for tests that check a file is read only once.
     int opCount(FileOp op) const;
 
-    // The current-thread error, for helpers of this fake.
-    void setLastError(std::uint32_t error) const;
-
   private:
     struct Node;
     struct Drive;
@@ -164,16 +156,19 @@ class FakeFiles : public Files {
     Resolved resolve(const std::string& path, bool redirect = true);
     // The entry named `name` (its long name or its 8.3 name) in `dir`.
     Node* child(Node& dir, const std::string& name);
-    bool fail(std::uint32_t error) const;
+    static Failure fail(std::uint32_t error) { return Failure{error}; }
+    // A new entry's three times: now.
+    void stampNew(Node& node);
     std::optional<std::uint32_t> takeFault(FileOp op, const std::string& key);
     const FileFault* peekFault(FileOp op, const std::string& key) const;
     Node* nodeAt(const std::string& path);
     Node* makeDirs(const std::string& path);
     bool subtreeLocked(const Node& node);
     bool runningImage(const Node* node);
-    bool writeLocked(const std::string& path, std::string_view data, bool append);
-    std::optional<std::size_t> readerRead(const std::string& key, std::uint64_t offset,
-                                          std::uint64_t wanted, bool& failed);
+    Status writeLocked(const std::string& path, std::string_view data, bool append);
+    // How many of `wanted` bytes at `offset` a read may deliver (faults).
+    Result<std::size_t> readerRead(const std::string& key, std::uint64_t offset,
+                                   std::uint64_t wanted);
     std::string tempNameFor(Node& dir);
     std::string absolute(const std::string& path) const;
     void release(const std::string& key, bool writer);
@@ -182,7 +177,6 @@ class FakeFiles : public Files {
     mutable std::recursive_mutex mutex_;
     std::map<char, std::unique_ptr<Drive>> drives_;
     std::map<std::pair<FileOp, std::string>, FileFault> faults_;
-    mutable std::map<std::thread::id, std::uint32_t> errors_;
     std::map<FileOp, int> counts_;
     std::map<std::uint32_t, std::string> images_; // by process id
     char wow64Drive_ = 0;                   // the Windows folder's drive while redirecting, else 0

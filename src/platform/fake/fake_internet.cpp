@@ -63,22 +63,6 @@ FakeInternet::Handle* FakeInternet::get(NetHandle h, int kind) {
     return &it->second;
 }
 
-NetHandle FakeInternet::settle(NetHandle h, std::uint32_t error) {
-    errors_[std::this_thread::get_id()] = h ? 0 : error;
-    return h;
-}
-
-bool FakeInternet::settle(bool ok, std::uint32_t error) {
-    errors_[std::this_thread::get_id()] = ok ? 0 : error;
-    return ok;
-}
-
-std::uint32_t FakeInternet::lastError() {
-    std::lock_guard lock(mutex_);
-    auto it = errors_.find(std::this_thread::get_id());
-    return it == errors_.end() ? 0 : it->second;
-}
-
 std::string FakeInternet::errorText(std::uint32_t code) {
     switch (code) {
     case NetError::Timeout:
@@ -108,25 +92,25 @@ std::string FakeInternet::errorText(std::uint32_t code) {
     }
 }
 
-NetHandle FakeInternet::open(const std::string& agent) {
+Result<NetHandle> FakeInternet::open(const std::string& agent) {
     std::lock_guard lock(mutex_);
-    if (openFails_) return settle(NetHandle{0}, NetError::Timeout);
+    if (openFails_) return Failure{NetError::Timeout};
     Handle h;
     h.kind = Session;
     h.request.agent = agent;
     NetHandle id = next_++;
     handles_[id] = h;
-    return settle(id, 0);
+    return id;
 }
 
-NetHandle FakeInternet::connect(NetHandle session, const std::string& host, std::uint16_t port,
-                                const std::string& user, const std::string& password) {
+Result<NetHandle> FakeInternet::connect(NetHandle session, const std::string& host,
+                                        std::uint16_t port, const std::string& user,
+                                        const std::string& password) {
     std::lock_guard lock(mutex_);
     Handle* s = get(session, Session);
-    if (!s) return settle(NetHandle{0}, WinError::InvalidHandle);
-    if (host.empty()) return settle(NetHandle{0}, NetError::InvalidUrl);
-    if (connectFails_.count(ansiUpperCase(host)))
-        return settle(NetHandle{0}, NetError::CannotConnect);
+    if (!s) return Failure{WinError::InvalidHandle};
+    if (host.empty()) return Failure{NetError::InvalidUrl};
+    if (connectFails_.count(ansiUpperCase(host))) return Failure{NetError::CannotConnect};
     Handle h;
     h.kind = Connection;
     h.parent = session;
@@ -137,22 +121,13 @@ NetHandle FakeInternet::connect(NetHandle session, const std::string& host, std:
     h.request.password = password;
     NetHandle id = next_++;
     handles_[id] = h;
-    return settle(id, 0);
+    return id;
 }
 
-NetHandle FakeInternet::openRequest(NetHandle connection, const std::string& verb,
-                                    const std::string& object, bool reload) {
-    HttpRequestParams params;
-    params.verb = verb;
-    params.object = object;
-    params.flags = reload ? NetFlag::Reload | NetFlag::NoCacheWrite : 0;
-    return openRequestEx(connection, params);
-}
-
-NetHandle FakeInternet::openRequestEx(NetHandle connection, const HttpRequestParams& params) {
+Result<NetHandle> FakeInternet::openRequest(NetHandle connection, const HttpRequestParams& params) {
     std::lock_guard lock(mutex_);
     Handle* c = get(connection, Connection);
-    if (!c) return settle(NetHandle{0}, WinError::InvalidHandle);
+    if (!c) return Failure{WinError::InvalidHandle};
     Handle h;
     h.kind = Request;
     h.parent = connection;
@@ -174,24 +149,24 @@ NetHandle FakeInternet::openRequestEx(NetHandle connection, const HttpRequestPar
                 const std::uint32_t error =
                     front.failError ? front.failError : NetError::InvalidUrl;
                 if (it->second.size() > 1) it->second.pop_front();
-                return settle(NetHandle{0}, error);
+                return Failure{error};
             }
             break;
         }
     }
     NetHandle id = next_++;
     handles_[id] = h;
-    return settle(id, 0);
+    return id;
 }
 
-bool FakeInternet::sendRequest(NetHandle request, const std::string& headers,
-                               const std::string& body) {
+Status FakeInternet::sendRequest(NetHandle request, const std::string& headers,
+                                 const std::string& body) {
     RecordedRequest record;
     std::function<void(const RecordedRequest&)> hook;
     {
         std::lock_guard lock(mutex_);
         Handle* r = get(request, Request);
-        if (!r) return settle(false, WinError::InvalidHandle);
+        if (!r) return Failure{WinError::InvalidHandle};
         r->request.headers = headers;
         r->request.body = body;
         record = r->request;
@@ -201,9 +176,9 @@ bool FakeInternet::sendRequest(NetHandle request, const std::string& headers,
     if (hook) hook(record);
     std::lock_guard lock(mutex_);
     Handle* r = get(request, Request);
-    if (!r) return settle(false, NetError::OperationCancelled); // closed meanwhile
+    if (!r) return Failure{NetError::OperationCancelled}; // closed meanwhile
     const std::string host = ansiUpperCase(record.host);
-    if (!hosts_.count(host)) return settle(false, NetError::NameNotResolved);
+    if (!hosts_.count(host)) return Failure{NetError::NameNotResolved};
     FakeResponse response;
     response.status = 404;
     response.body = "<html><body>404 Not Found</body></html>";
@@ -217,24 +192,18 @@ bool FakeInternet::sendRequest(NetHandle request, const std::string& headers,
         }
     }
     if (response.failAt == NetStage::Send)
-        return settle(false, response.failError ? response.failError : NetError::CannotConnect);
+        return Failure{response.failError ? response.failError : NetError::CannotConnect};
     r->response = std::move(response);
     r->sent = true;
     r->position = 0;
-    return settle(true, 0);
+    return succeeded();
 }
 
-std::optional<std::string> FakeInternet::queryInfo(NetHandle request, HttpInfo what) {
+Result<std::string> FakeInternet::queryInfo(NetHandle request, HttpInfo what) {
     std::lock_guard lock(mutex_);
     Handle* r = get(request, Request);
-    if (!r) {
-        settle(false, WinError::InvalidHandle);
-        return std::nullopt;
-    }
-    if (!r->sent) {
-        settle(false, NetError::HeaderNotFound);
-        return std::nullopt;
-    }
+    if (!r) return Failure{WinError::InvalidHandle};
+    if (!r->sent) return Failure{NetError::HeaderNotFound};
     const FakeResponse& resp = r->response;
     const std::string length = std::to_string(resp.contentLength.value_or(resp.body.size()));
     std::optional<std::string> answer;
@@ -264,66 +233,52 @@ std::optional<std::string> FakeInternet::queryInfo(NetHandle request, HttpInfo w
         break;
     }
     }
-    settle(answer.has_value(), NetError::HeaderNotFound);
-    return answer;
+    if (!answer) return Failure{NetError::HeaderNotFound};
+    return *answer;
 }
 
-std::optional<std::size_t> FakeInternet::read(NetHandle request, char* buffer, std::size_t count) {
+Result<std::size_t> FakeInternet::read(NetHandle request, char* buffer, std::size_t count) {
     std::function<void(std::uint64_t)> hook;
     std::uint64_t at = 0;
     {
         std::lock_guard lock(mutex_);
         Handle* r = get(request, Request);
-        if (!r || !r->sent) {
-            settle(false, WinError::InvalidHandle);
-            return std::nullopt;
-        }
+        if (!r || !r->sent) return Failure{WinError::InvalidHandle};
         hook = r->response.beforeRead;
         at = r->position;
     }
     if (hook) hook(at);
     std::lock_guard lock(mutex_);
     Handle* r = get(request, Request);
-    if (!r || !r->sent) {
-        settle(false, NetError::OperationCancelled);
-        return std::nullopt;
-    }
+    if (!r || !r->sent) return Failure{NetError::OperationCancelled};
     const FakeResponse& resp = r->response;
     const std::uint32_t readError = resp.failError ? resp.failError : NetError::ConnectionReset;
-    if (resp.failAt == NetStage::Read) {
-        settle(false, readError);
-        return std::nullopt;
-    }
+    if (resp.failAt == NetStage::Read) return Failure{readError};
     std::uint64_t end = resp.body.size();
     if (resp.failReadAfter) {
-        if (r->position >= *resp.failReadAfter && r->position < end) {
-            settle(false, readError);
-            return std::nullopt;
-        }
+        if (r->position >= *resp.failReadAfter && r->position < end) return Failure{readError};
         end = std::min<std::uint64_t>(end, *resp.failReadAfter);
     }
     std::uint64_t n = std::min<std::uint64_t>(count, end - std::min(end, r->position));
     if (resp.maxChunk) n = std::min<std::uint64_t>(n, resp.maxChunk);
     if (n) std::memcpy(buffer, resp.body.data() + r->position, static_cast<std::size_t>(n));
     r->position += n;
-    settle(true, 0);
     return static_cast<std::size_t>(n);
 }
 
-bool FakeInternet::setFilePointer(NetHandle request, std::uint64_t offset) {
+Status FakeInternet::setFilePointer(NetHandle request, std::uint64_t offset) {
     std::lock_guard lock(mutex_);
     Handle* r = get(request, Request);
-    if (!r || !r->sent) return settle(false, WinError::InvalidHandle);
-    if (offset > r->response.body.size()) return settle(false, WinError::InvalidParameter);
+    if (!r || !r->sent) return Failure{WinError::InvalidHandle};
+    if (offset > r->response.body.size()) return Failure{WinError::InvalidParameter};
     r->position = offset;
-    return settle(true, 0);
+    return succeeded();
 }
 
-std::optional<UrlParts> FakeInternet::crackUrl(const std::string& url) {
+Result<UrlParts> FakeInternet::crackUrl(const std::string& url) {
     auto parts = crack(url);
-    std::lock_guard lock(mutex_);
-    settle(parts.has_value(), NetError::InvalidUrl);
-    return parts;
+    if (!parts) return Failure{NetError::InvalidUrl};
+    return *parts;
 }
 
 std::optional<UrlParts> FakeInternet::crack(const std::string& url) {
@@ -392,36 +347,34 @@ std::uint32_t FakeInternet::optionOf(NetHandle h, NetOption option) {
     return 0;
 }
 
-std::optional<std::uint32_t> FakeInternet::queryOption(NetHandle handle, NetOption option) {
+Result<std::uint32_t> FakeInternet::queryOption(NetHandle handle, NetOption option) {
     std::lock_guard lock(mutex_);
-    if (handle && !handles_.count(handle)) {
-        settle(false, WinError::InvalidHandle);
-        return std::nullopt;
-    }
-    settle(true, 0);
+    if (handle && !handles_.count(handle)) return Failure{WinError::InvalidHandle};
     return optionOf(handle, option);
 }
 
-bool FakeInternet::setOption(NetHandle handle, NetOption option, std::uint32_t value) {
+Status FakeInternet::setOption(NetHandle handle, NetOption option, std::uint32_t value) {
     std::lock_guard lock(mutex_);
     if (!handle) {
         globalOptions_[option] = value;
-        return settle(true, 0);
+        return succeeded();
     }
     auto it = handles_.find(handle);
-    if (it == handles_.end()) return settle(false, WinError::InvalidHandle);
+    if (it == handles_.end()) return Failure{WinError::InvalidHandle};
     it->second.options[option] = value;
-    return settle(true, 0);
+    return succeeded();
 }
 
-void FakeInternet::close(NetHandle handle) {
+Status FakeInternet::close(NetHandle handle) {
     std::lock_guard lock(mutex_);
+    if (!handles_.count(handle)) return Failure{WinError::InvalidHandle};
     std::vector<NetHandle> doomed{handle};
     for (std::size_t i = 0; i < doomed.size(); ++i)
         for (const auto& [id, h] : handles_)
             if (h.parent == doomed[i]) doomed.push_back(id);
     for (NetHandle h : doomed)
         handles_.erase(h);
+    return succeeded();
 }
 
 void FakeInternet::respond(const std::string& host, const std::string& object,

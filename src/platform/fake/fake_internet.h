@@ -19,7 +19,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -68,23 +67,21 @@ class FakeInternet : public Internet {
     FakeInternet();
     ~FakeInternet() override;
 
-    NetHandle open(const std::string& agent) override;
-    NetHandle connect(NetHandle session, const std::string& host, std::uint16_t port,
-                      const std::string& user, const std::string& password) override;
-    NetHandle openRequest(NetHandle connection, const std::string& verb, const std::string& object,
-                          bool reload) override;
-    bool sendRequest(NetHandle request, const std::string& headers,
-                     const std::string& body) override;
-    std::optional<std::string> queryInfo(NetHandle request, HttpInfo what) override;
-    std::optional<std::size_t> read(NetHandle request, char* buffer, std::size_t count) override;
-    bool setFilePointer(NetHandle request, std::uint64_t offset) override;
-    std::optional<UrlParts> crackUrl(const std::string& url) override;
-    std::optional<std::uint32_t> queryOption(NetHandle handle, NetOption option) override;
-    bool setOption(NetHandle handle, NetOption option, std::uint32_t value) override;
-    void close(NetHandle handle) override;
-    NetHandle openRequestEx(NetHandle connection, const HttpRequestParams& params) override;
-    // Per thread; 0 after a call that worked.
-    std::uint32_t lastError() override;
+    Result<NetHandle> open(const std::string& agent) override;
+    Result<NetHandle> connect(NetHandle session, const std::string& host, std::uint16_t port,
+                              const std::string& user, const std::string& password) override;
+    Result<NetHandle> openRequest(NetHandle connection, const HttpRequestParams& params) override;
+    using Internet::openRequest;
+    Status sendRequest(NetHandle request, const std::string& headers,
+                       const std::string& body) override;
+    Result<std::string> queryInfo(NetHandle request, HttpInfo what) override;
+    Result<std::size_t> read(NetHandle request, char* buffer, std::size_t count) override;
+    Status setFilePointer(NetHandle request, std::uint64_t offset) override;
+    Result<UrlParts> crackUrl(const std::string& url) override;
+    Result<std::uint32_t> queryOption(NetHandle handle, NetOption option) override;
+    Status setOption(NetHandle handle, NetOption option, std::uint32_t value) override;
+    // InvalidHandle for a handle that is not open; closes the handles below it too.
+    Status close(NetHandle handle) override;
     std::string errorText(std::uint32_t code) override;
 
     // --- scripting ---
@@ -105,9 +102,7 @@ class FakeInternet : public Internet {
 
   private:
     struct Handle;
-    NetHandle settle(NetHandle h, std::uint32_t error);
     static std::optional<UrlParts> crack(const std::string& url);
-    bool settle(bool ok, std::uint32_t error);
     Handle* get(NetHandle h, int kind);
     std::uint32_t optionOf(NetHandle h, NetOption option);
 
@@ -122,7 +117,6 @@ class FakeInternet : public Internet {
     std::function<void(const RecordedRequest&)> sendHook_;
     std::vector<RecordedRequest> requests_;
     std::map<NetOption, std::uint32_t> globalOptions_;
-    std::map<std::thread::id, std::uint32_t> errors_;
 };
 
 } // namespace vq

@@ -3,7 +3,7 @@
 namespace vq {
 
 FakeMachine::FakeMachine(Layout layout)
-    : files_(clock_), processes_(files_), services_(registry_), shell_(files_) {
+    : files_(clock_), processes_(files_), services_(files_, &registry_), shell_(files_) {
     if (layout == Layout::WindowsXp) buildWindowsXp();
 }
 
@@ -61,7 +61,7 @@ void FakeMachine::buildWindowsXp() {
         files_.addDirectory(path);
         shell_.setSpecialFolder(csidl, path);
     }
-    files_.addDirectory(systemInfo_.tempFolder());
+    files_.addDirectory(systemInfo_.tempFolder().value());
     files_.addDirectory(sys + "\\drivers\\etc");
     files_.addDirectory(ProgramFolder);
 
@@ -164,25 +164,27 @@ void FakeMachine::buildWindowsXp() {
     service("Beep", "Beep", "system32\\drivers\\beep.sys", ServiceState::Running, StartType::System,
             ServiceType::KernelDriver);
 
-    // Registry.
-    registry_.createKey(RootKey::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-    registry_.createKey(RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
-    registry_.createKey(RootKey::LocalMachine,
-                        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
+    // Registry: a fresh registry takes every write.
+    (void)registry_.createKey(RootKey::CurrentUser,
+                              "Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+    (void)registry_.createKey(RootKey::LocalMachine,
+                              "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+    (void)registry_.createKey(RootKey::LocalMachine,
+                              "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
     const std::string nt = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-    registry_.writeString(RootKey::LocalMachine, nt, "ProductName", "Microsoft Windows XP");
-    registry_.writeString(RootKey::LocalMachine, nt, "CurrentVersion", "5.1");
-    registry_.writeString(RootKey::LocalMachine, nt, "CurrentBuildNumber", "2600");
-    registry_.writeString(RootKey::LocalMachine, nt, "CSDVersion", "Service Pack 3");
-    registry_.writeString(RootKey::LocalMachine, nt, "SystemRoot", win);
-    registry_.createKey(RootKey::ClassesRoot, "exefile\\shell\\open\\command");
+    (void)registry_.writeString(RootKey::LocalMachine, nt, "ProductName", "Microsoft Windows XP");
+    (void)registry_.writeString(RootKey::LocalMachine, nt, "CurrentVersion", "5.1");
+    (void)registry_.writeString(RootKey::LocalMachine, nt, "CurrentBuildNumber", "2600");
+    (void)registry_.writeString(RootKey::LocalMachine, nt, "CSDVersion", "Service Pack 3");
+    (void)registry_.writeString(RootKey::LocalMachine, nt, "SystemRoot", win);
+    (void)registry_.createKey(RootKey::ClassesRoot, "exefile\\shell\\open\\command");
     const std::string cv = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-    registry_.writeString(RootKey::LocalMachine, cv, "ProgramFilesDir", "C:\\Program Files");
-    registry_.writeString(RootKey::LocalMachine, cv, "CommonFilesDir",
-                          "C:\\Program Files\\Common Files");
-    registry_.writeString(RootKey::CurrentUser,
-                          "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                          "Local AppData", profile + "\\Local Settings\\Application Data");
+    (void)registry_.writeString(RootKey::LocalMachine, cv, "ProgramFilesDir", "C:\\Program Files");
+    (void)registry_.writeString(RootKey::LocalMachine, cv, "CommonFilesDir",
+                                "C:\\Program Files\\Common Files");
+    (void)registry_.writeString(RootKey::CurrentUser,
+                                "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                                "Local AppData", profile + "\\Local Settings\\Application Data");
 }
 
 } // namespace vq

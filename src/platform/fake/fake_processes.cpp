@@ -7,36 +7,37 @@
 
 namespace vq {
 
-std::vector<ProcessEntry> FakeProcesses::list() {
+Result<std::vector<ProcessEntry>> FakeProcesses::list() {
     std::lock_guard lock(mutex_);
+    if (snapshotFails_) return Failure{WinError::AccessDenied};
     std::vector<ProcessEntry> out;
-    if (snapshotFails_) return out;
     for (const FakeProcess& p : table_)
         out.push_back({p.pid, p.parentPid, p.exeName});
     return out;
 }
 
-std::optional<std::string> FakeProcesses::imagePath(std::uint32_t pid) {
+Result<std::string> FakeProcesses::imagePath(std::uint32_t pid) {
     std::lock_guard lock(mutex_);
     for (const FakeProcess& p : table_)
         if (p.pid == pid) {
-            if (!p.canOpen) return std::nullopt;
+            if (!p.canOpen) return Failure{WinError::AccessDenied};
             return p.path;
         }
-    return std::nullopt;
+    // OpenProcess of an id that runs nothing.
+    return Failure{WinError::InvalidParameter};
 }
 
-bool FakeProcesses::terminate(std::uint32_t pid, std::uint32_t exitCode) {
+Status FakeProcesses::terminate(std::uint32_t pid, std::uint32_t exitCode) {
     std::lock_guard lock(mutex_);
     for (auto it = table_.begin(); it != table_.end(); ++it)
         if (it->pid == pid) {
-            if (!it->canTerminate || !it->canOpen) return false;
+            if (!it->canTerminate || !it->canOpen) return Failure{WinError::AccessDenied};
             terminated_.push_back({pid, it->exeName, exitCode});
             table_.erase(it);
             unmapImage(pid);
-            return true;
+            return succeeded();
         }
-    return false;
+    return Failure{WinError::InvalidParameter};
 }
 
 std::uint32_t FakeProcesses::currentProcessId() {
@@ -44,11 +45,12 @@ std::uint32_t FakeProcesses::currentProcessId() {
     return current_;
 }
 
-std::string FakeProcesses::currentExecutablePath() {
+Result<std::string> FakeProcesses::currentExecutablePath() {
     std::lock_guard lock(mutex_);
     for (const FakeProcess& p : table_)
-        if (p.pid == current_) return p.path;
-    return {};
+        if (p.pid == current_ && !p.path.empty()) return p.path;
+    // A table without the current process: as a module name that cannot be read.
+    return Failure{WinError::InvalidHandle};
 }
 
 std::uint32_t FakeProcesses::add(FakeProcess process) {

@@ -21,7 +21,7 @@ struct FakeProcess {
     std::uint32_t parentPid = 0;
     std::string exeName;      // "" when added: taken from the path's file name
     std::string path;         // "" when the process has no readable path
-    bool canOpen = true;      // false: imagePath() fails (nullopt)
+    bool canOpen = true;      // false: imagePath() and terminate() fail (AccessDenied)
     bool canTerminate = true; // false: terminate() fails
 };
 
@@ -34,18 +34,19 @@ struct TerminatedProcess {
 class FakeProcesses : public Processes {
   public:
     // An empty table; the current process id is 1000 until set. imagePath()
-    // gives nullopt for a process that cannot be opened, "" for one that can
+    // fails for a process that cannot be opened, gives "" for one that can
     // but has no path.
     FakeProcesses() = default;
     // Processes whose images `files` locks while they run.
     explicit FakeProcesses(FakeFiles& files) : files_(&files) {}
 
-    std::vector<ProcessEntry> list() override;
-    std::optional<std::string> imagePath(std::uint32_t pid) override;
-    bool terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+    // AccessDenied while the snapshot is made to fail.
+    Result<std::vector<ProcessEntry>> list() override;
+    Result<std::string> imagePath(std::uint32_t pid) override;
+    Status terminate(std::uint32_t pid, std::uint32_t exitCode) override;
     std::uint32_t currentProcessId() override;
     // The path of the current process's entry.
-    std::string currentExecutablePath() override;
+    Result<std::string> currentExecutablePath() override;
 
     // --- test set-up ---
     std::uint32_t add(FakeProcess process); // returns the pid

@@ -162,44 +162,41 @@ FakeRegistry::Key* FakeRegistry::create(RootKey root, const std::string& key, bo
     return cur;
 }
 
-bool FakeRegistry::keyExists(RootKey root, const std::string& key) {
-    std::lock_guard lock(state_->mutex);
-    const Place at = locate(root, key, false);
-    return find(at.root, at.key) != nullptr;
-}
-
-bool FakeRegistry::canOpenForWrite(RootKey root, const std::string& key) {
+Status FakeRegistry::openKey(RootKey root, const std::string& key, KeyAccess access) {
     std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
-    return k && !k->denyWrite;
+    if (!k) return Failure{WinError::FileNotFound};
+    if (access == KeyAccess::Full && k->denyWrite) return Failure{WinError::AccessDenied};
+    return succeeded();
 }
 
-bool FakeRegistry::createKey(RootKey root, const std::string& key) {
+Status FakeRegistry::refuseWrite(std::uint32_t code) {
+    ++state_->failedWrites;
+    return Failure{code};
+}
+
+Status FakeRegistry::createKey(RootKey root, const std::string& key) {
     std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, true);
     Key* k = create(at.root, at.key, false);
-    if (!k || k->denyWrite) {
-        ++state_->failedWrites;
-        return false;
-    }
-    return true;
+    if (!k || k->denyWrite) return refuseWrite(WinError::AccessDenied);
+    return succeeded();
 }
 
-bool FakeRegistry::deleteKey(RootKey root, const std::string& key) {
+Status FakeRegistry::deleteKey(RootKey root, const std::string& key) {
     std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
-    if (!k || !k->parent || k->denyWrite || !k->subkeys.empty()) {
-        ++state_->failedWrites;
-        return false;
-    }
+    if (!k) return refuseWrite(WinError::FileNotFound);
+    // Windows refuses a root, a protected key and a key with subkeys alike.
+    if (!k->parent || k->denyWrite || !k->subkeys.empty())
+        return refuseWrite(WinError::AccessDenied);
     k->parent->subkeys.erase(upper(k->name));
-    return true;
+    return succeeded();
 }
 
-std::optional<std::vector<std::string>> FakeRegistry::subKeys(RootKey root,
-                                                              const std::string& key) {
+Result<std::vector<std::string>> FakeRegistry::subKeys(RootKey root, const std::string& key) {
     std::lock_guard lock(state_->mutex);
     if (root == RootKey::ClassesRoot) {
         // Both sets of classes in name order, each name once (the user's case).
@@ -207,7 +204,7 @@ std::optional<std::vector<std::string>> FakeRegistry::subKeys(RootKey root,
             find(RootKey::CurrentUser, redirect(RootKey::CurrentUser, below(UserClasses, key)));
         Key* m = find(RootKey::LocalMachine,
                       redirect(RootKey::LocalMachine, below(MachineClasses, key)));
-        if (!u && !m) return std::nullopt;
+        if (!u && !m) return Failure{WinError::FileNotFound};
         std::map<std::string, std::string> names;
         if (m)
             for (const auto& [upperName, sub] : m->subkeys)
@@ -222,45 +219,52 @@ std::optional<std::vector<std::string>> FakeRegistry::subKeys(RootKey root,
     }
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
-    if (!k) return std::nullopt;
+    if (!k) return Failure{WinError::FileNotFound};
     std::vector<std::string> out;
     for (const auto& [u, sub] : k->subkeys)
         out.push_back(sub->name);
     return out;
 }
 
-std::optional<std::vector<std::string>> FakeRegistry::valueNames(RootKey root,
-                                                                 const std::string& key) {
+Result<std::vector<std::string>> FakeRegistry::valueNames(RootKey root, const std::string& key) {
     std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
-    if (!k) return std::nullopt;
+    if (!k) return Failure{WinError::FileNotFound};
     std::vector<std::string> out;
     for (const auto& v : k->values)
         out.push_back(v.first);
     return out;
 }
 
-std::optional<RegValue> FakeRegistry::readValue(RootKey root, const std::string& key,
-                                                const std::string& name) {
+Result<std::vector<NamedValue>> FakeRegistry::readValues(RootKey root, const std::string& key) {
     std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
-    if (!k) return std::nullopt;
+    if (!k) return Failure{WinError::FileNotFound};
+    std::vector<NamedValue> out;
+    for (const auto& [name, value] : k->values)
+        out.push_back({name, value});
+    return out;
+}
+
+Result<RegValue> FakeRegistry::readValue(RootKey root, const std::string& key,
+                                         const std::string& name) {
+    std::lock_guard lock(state_->mutex);
+    const Place at = locate(root, key, false);
+    Key* k = find(at.root, at.key);
+    if (!k) return Failure{WinError::FileNotFound};
     auto* v = k->value(name);
-    if (!v) return std::nullopt;
+    if (!v) return Failure{WinError::FileNotFound};
     return v->second;
 }
 
-bool FakeRegistry::writeValue(RootKey root, const std::string& key, const std::string& name,
-                              const RegValue& value) {
+Status FakeRegistry::writeValue(RootKey root, const std::string& key, const std::string& name,
+                                const RegValue& value) {
     std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, true);
     Key* k = create(at.root, at.key, false);
-    if (!k || k->denyWrite) {
-        ++state_->failedWrites;
-        return false;
-    }
+    if (!k || k->denyWrite) return refuseWrite(WinError::AccessDenied);
     RegValue stored = value;
     // Like RegSetValueEx through the Win32 machine: a multi-string list always
     // ends its last item.
@@ -270,25 +274,22 @@ bool FakeRegistry::writeValue(RootKey root, const std::string& key, const std::s
         v->second = stored;
     else
         k->values.emplace_back(name, stored);
-    return true;
+    return succeeded();
 }
 
-bool FakeRegistry::deleteValue(RootKey root, const std::string& key, const std::string& name) {
+Status FakeRegistry::deleteValue(RootKey root, const std::string& key, const std::string& name) {
     std::lock_guard lock(state_->mutex);
     const Place at = locate(root, key, false);
     Key* k = find(at.root, at.key);
-    if (!k || k->denyWrite) {
-        ++state_->failedWrites;
-        return false;
-    }
+    if (!k) return refuseWrite(WinError::FileNotFound);
+    if (k->denyWrite) return refuseWrite(WinError::AccessDenied);
     for (auto it = k->values.begin(); it != k->values.end(); ++it) {
         if (sameText(it->first, name)) {
             k->values.erase(it);
-            return true;
+            return succeeded();
         }
     }
-    ++state_->failedWrites;
-    return false;
+    return refuseWrite(WinError::FileNotFound);
 }
 
 void FakeRegistry::denyWrite(RootKey root, const std::string& key, bool deny) {

@@ -32,18 +32,17 @@ class FakeRegistry : public Registry {
     // Software\Classes\Wow6432Node\<key>; everything else is shared.
     FakeRegistry& view(RegView view) override;
 
-    bool keyExists(RootKey root, const std::string& key) override;
-    bool canOpenForWrite(RootKey root, const std::string& key) override;
-    bool createKey(RootKey root, const std::string& key) override;
-    bool deleteKey(RootKey root, const std::string& key) override;
-    std::optional<std::vector<std::string>> subKeys(RootKey root, const std::string& key) override;
-    std::optional<std::vector<std::string>> valueNames(RootKey root,
-                                                       const std::string& key) override;
-    std::optional<RegValue> readValue(RootKey root, const std::string& key,
-                                      const std::string& name) override;
-    bool writeValue(RootKey root, const std::string& key, const std::string& name,
-                    const RegValue& value) override;
-    bool deleteValue(RootKey root, const std::string& key, const std::string& name) override;
+    Status openKey(RootKey root, const std::string& key, KeyAccess access) override;
+    Status createKey(RootKey root, const std::string& key) override;
+    Status deleteKey(RootKey root, const std::string& key) override;
+    Result<std::vector<std::string>> subKeys(RootKey root, const std::string& key) override;
+    Result<std::vector<std::string>> valueNames(RootKey root, const std::string& key) override;
+    Result<std::vector<NamedValue>> readValues(RootKey root, const std::string& key) override;
+    Result<RegValue> readValue(RootKey root, const std::string& key,
+                               const std::string& name) override;
+    Status writeValue(RootKey root, const std::string& key, const std::string& name,
+                      const RegValue& value) override;
+    Status deleteValue(RootKey root, const std::string& key, const std::string& name) override;
 
     // --- test set-up ---
     // A 64-bit Windows (two registries); `program32`: this program is a
@@ -78,6 +77,8 @@ class FakeRegistry : public Registry {
     Key* create(RootKey root, const std::string& key, bool ignoreDenial);
     // The key of the 32-bit registry that `key` names, when this view sees it.
     std::string redirect(RootKey root, const std::string& key) const;
+    // Counts the failed change.
+    Status refuseWrite(std::uint32_t code);
 
     std::shared_ptr<State> state_;
     RegView view_ = RegView::Own;

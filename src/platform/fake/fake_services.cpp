@@ -1,30 +1,22 @@
 #include "platform/fake/fake_services.h"
 
 #include "base/ansi_text.h"
+#include "platform/fake/fake_files.h"
 #include "platform/fake/fake_registry.h"
 
 namespace vq {
 
 namespace {
 
-// A start or stop as the service was told to take it: true only when it
-// reached `done`; a pending one is a failure for the caller, as the real
-// machine's bounded wait reports it.
-bool react(FakeService& s, ServiceReaction reaction, ServiceState done, ServiceState pending) {
-    switch (reaction) {
-    case ServiceReaction::Succeed:
-        s.state = done;
-        return true;
-    case ServiceReaction::StayPending:
-        s.state = pending;
-        return false;
-    case ServiceReaction::Fail:
-        return false;
-    }
-    return false;
+// How a failed step of reading a service shows as a Windows code.
+std::uint32_t readErrorCode(ServiceReadError error) {
+    return error == ServiceReadError::None ? 0 : WinError::AccessDenied;
 }
 
 } // namespace
+
+FakeServices::FakeServices(FakeFiles& files, FakeRegistry* registry)
+    : files_(files), registry_(registry) {}
 
 FakeService* FakeServices::findLocked(const std::string& keyName) {
     if (!available_) return nullptr;
@@ -32,9 +24,44 @@ FakeService* FakeServices::findLocked(const std::string& keyName) {
     return it == services_.end() ? nullptr : &it->second;
 }
 
-std::optional<std::vector<ServiceStatusEntry>> FakeServices::list() {
+Result<FakeService*> FakeServices::reach(const std::string& keyName) {
+    if (!available_) return Failure{WinError::AccessDenied};
+    FakeService* s = findLocked(keyName);
+    if (!s) return Failure{WinError::ServiceDoesNotExist};
+    return s;
+}
+
+// A request the service manager took or refused. The state is pending at
+// once; it reaches its end after the service's pending polls.
+Status FakeServices::react(FakeService& s, ServiceReaction reaction, ServiceState done,
+                           ServiceState pending) {
+    const std::string key = ansiUpperCase(s.keyName);
+    switch (reaction) {
+    case ServiceReaction::Fail:
+        return Failure{WinError::AccessDenied};
+    case ServiceReaction::StayPending:
+        s.state = pending;
+        settling_.erase(key);
+        return succeeded();
+    case ServiceReaction::Succeed:
+    case ServiceReaction::FallBack: {
+        const ServiceState end = reaction == ServiceReaction::Succeed ? done : s.state;
+        if (s.pendingPolls <= 0 && reaction == ServiceReaction::Succeed) {
+            s.state = done;
+            settling_.erase(key);
+        } else {
+            s.state = pending;
+            settling_[key] = Settling{end, s.pendingPolls};
+        }
+        return succeeded();
+    }
+    }
+    return Failure{WinError::InvalidParameter};
+}
+
+Result<std::vector<ServiceStatusEntry>> FakeServices::list() {
     std::lock_guard lock(mutex_);
-    if (!available_) return std::nullopt;
+    if (!available_) return Failure{WinError::AccessDenied};
     std::vector<ServiceStatusEntry> out;
     for (const auto& [k, s] : services_) {
         if (!(s.serviceType & ServiceType::Win32)) continue;
@@ -43,81 +70,104 @@ std::optional<std::vector<ServiceStatusEntry>> FakeServices::list() {
     return out;
 }
 
-std::optional<std::string> FakeServices::keyName(const std::string& displayName) {
+Result<std::string> FakeServices::keyName(const std::string& displayName) {
     std::lock_guard lock(mutex_);
-    if (!available_) return std::nullopt;
+    if (!available_) return Failure{WinError::AccessDenied};
     for (const auto& [k, s] : services_)
         if (sameText(s.displayName, displayName)) return s.keyName;
-    return std::nullopt;
+    return Failure{WinError::ServiceDoesNotExist};
 }
 
-std::optional<ServiceConfig> FakeServices::config(const std::string& keyName) {
+Result<ServiceConfig> FakeServices::config(const std::string& keyName) {
     std::lock_guard lock(mutex_);
-    FakeService* s = findLocked(keyName);
-    if (!s || s->readError != ServiceReadError::None) return std::nullopt;
-    return ServiceConfig{s->binaryPath, s->startType, s->serviceType, s->displayName};
+    auto s = reach(keyName);
+    if (!s) return s.failure();
+    FakeService& f = **s;
+    if (f.readError != ServiceReadError::None) return Failure{readErrorCode(f.readError)};
+    return ServiceConfig{f.binaryPath, f.startType, f.serviceType, f.displayName};
 }
 
-std::optional<ServiceState> FakeServices::state(const std::string& keyName) {
+Result<ServiceState> FakeServices::state(const std::string& keyName) {
     std::lock_guard lock(mutex_);
-    FakeService* s = findLocked(keyName);
-    if (!s || s->readError == ServiceReadError::CannotOpen || !s->stateReadable)
-        return std::nullopt;
-    return s->state;
+    auto s = reach(keyName);
+    if (!s) return s.failure();
+    FakeService& f = **s;
+    if (f.readError == ServiceReadError::CannotOpen || !f.stateReadable)
+        return Failure{WinError::AccessDenied};
+    auto settling = settling_.find(ansiUpperCase(f.keyName));
+    if (settling != settling_.end()) {
+        if (settling->second.pollsLeft > 0) {
+            --settling->second.pollsLeft;
+        } else {
+            f.state = settling->second.final;
+            settling_.erase(settling);
+        }
+    }
+    return f.state;
 }
 
-bool FakeServices::start(const std::string& keyName) {
+Status FakeServices::requestStart(const std::string& keyName) {
     std::lock_guard lock(mutex_);
     calls_.push_back("start " + keyName);
-    FakeService* s = findLocked(keyName);
-    if (!s || s->startType == StartType::Disabled || s->state != ServiceState::Stopped)
-        return false;
-    return react(*s, s->onStart, ServiceState::Running, ServiceState::StartPending);
+    auto s = reach(keyName);
+    if (!s) return s.failure();
+    FakeService& f = **s;
+    if (f.startType == StartType::Disabled) return Failure{WinError::ServiceDisabled};
+    if (f.state != ServiceState::Stopped) return Failure{WinError::ServiceAlreadyRunning};
+    return react(f, f.onStart, ServiceState::Running, ServiceState::StartPending);
 }
 
-bool FakeServices::stop(const std::string& keyName) {
+Status FakeServices::requestStop(const std::string& keyName) {
     std::lock_guard lock(mutex_);
     calls_.push_back("stop " + keyName);
-    FakeService* s = findLocked(keyName);
-    if (!s || s->state == ServiceState::Stopped || s->state == ServiceState::StopPending)
-        return false;
-    return react(*s, s->onStop, ServiceState::Stopped, ServiceState::StopPending);
+    auto s = reach(keyName);
+    if (!s) return s.failure();
+    FakeService& f = **s;
+    if (f.state == ServiceState::Stopped) return Failure{WinError::ServiceNotActive};
+    if (f.state == ServiceState::StopPending) return Failure{WinError::ServiceCannotAcceptControl};
+    return react(f, f.onStop, ServiceState::Stopped, ServiceState::StopPending);
 }
 
 ServiceDetails FakeServices::details(const std::string& keyName) {
     std::lock_guard lock(mutex_);
     ServiceDetails d;
-    FakeService* s = findLocked(keyName);
+    auto s = reach(keyName);
     if (!s) {
         d.error = ServiceReadError::CannotOpen;
+        d.errorCode = s.error();
         return d;
     }
-    d.error = s->readError;
+    const FakeService& f = **s;
+    d.error = f.readError;
+    d.errorCode = readErrorCode(f.readError);
     if (d.error != ServiceReadError::None) return d;
-    d.config = ServiceConfig{s->binaryPath, s->startType, s->serviceType, s->displayName};
-    if (s->stateReadable) d.state = s->state;
+    d.config = ServiceConfig{f.binaryPath, f.startType, f.serviceType, f.displayName};
+    if (f.stateReadable) d.state = f.state;
     return d;
 }
 
-bool FakeServices::setStartType(const std::string& keyName, StartType type) {
+Status FakeServices::setStartType(const std::string& keyName, StartType type) {
     std::lock_guard lock(mutex_);
     calls_.push_back("config " + keyName + " " + std::to_string(static_cast<int>(type)));
-    FakeService* s = findLocked(keyName);
-    if (!s || !s->canReconfigure) return false;
-    s->startType = type;
+    auto s = reach(keyName);
+    if (!s) return s.failure();
+    if (!(*s)->canReconfigure) return Failure{WinError::AccessDenied};
+    (*s)->startType = type;
     if (registry_)
-        registry_->writeDWord(RootKey::LocalMachine, std::string(ServicesKey) + "\\" + s->keyName,
-                              "Start", static_cast<std::uint32_t>(type));
-    return true;
+        (void)registry_->writeDWord(RootKey::LocalMachine,
+                                    std::string(ServicesKey) + "\\" + (*s)->keyName, "Start",
+                                    static_cast<std::uint32_t>(type));
+    return succeeded();
 }
 
-std::optional<std::string> FakeServices::fileVersionValue(const std::string& path,
-                                                          const std::string& name) {
+Result<std::string> FakeServices::fileVersionValue(const std::string& path,
+                                                   const std::string& name) {
+    if (auto info = files_.info(path); !info) return info.failure();
     std::lock_guard lock(mutex_);
     auto f = versions_.find(ansiUpperCase(path));
-    if (f == versions_.end()) return std::nullopt;
+    if (f == versions_.end()) return Failure{WinError::ResourceTypeNotFound};
     auto v = f->second.find(ansiUpperCase(name));
-    if (v == f->second.end()) return std::nullopt;
+    if (v == f->second.end()) return Failure{WinError::ResourceDataNotFound};
     return v->second;
 }
 
@@ -125,16 +175,16 @@ void FakeServices::writeKey(const FakeService& s) {
     if (!registry_) return;
     const std::string key = std::string(ServicesKey) + "\\" + s.keyName;
     registry_->removeTree(RootKey::LocalMachine, key);
-    registry_->writeDWord(RootKey::LocalMachine, key, "Type", s.serviceType);
-    registry_->writeDWord(RootKey::LocalMachine, key, "Start",
+    (void)registry_->writeDWord(RootKey::LocalMachine, key, "Type", s.serviceType);
+    (void)registry_->writeDWord(RootKey::LocalMachine, key, "Start",
                           static_cast<std::uint32_t>(s.startType));
-    registry_->writeDWord(RootKey::LocalMachine, key, "ErrorControl", 1);
+    (void)registry_->writeDWord(RootKey::LocalMachine, key, "ErrorControl", 1);
     if (!s.binaryPath.empty())
-        registry_->writeString(RootKey::LocalMachine, key, "ImagePath", s.binaryPath,
+        (void)registry_->writeString(RootKey::LocalMachine, key, "ImagePath", s.binaryPath,
                                ValueType::ExpandString);
-    registry_->writeString(RootKey::LocalMachine, key, "DisplayName", s.displayName);
+    (void)registry_->writeString(RootKey::LocalMachine, key, "DisplayName", s.displayName);
     if (s.serviceType & ServiceType::Win32)
-        registry_->writeString(RootKey::LocalMachine, key, "ObjectName", "LocalSystem");
+        (void)registry_->writeString(RootKey::LocalMachine, key, "ObjectName", "LocalSystem");
 }
 
 void FakeServices::deleteKey(const std::string& keyName) {
@@ -156,6 +206,7 @@ void FakeServices::remove(const std::string& keyName) {
     if (it == services_.end()) return;
     deleteKey(it->second.keyName);
     services_.erase(it);
+    settling_.erase(ansiUpperCase(keyName));
 }
 
 void FakeServices::clear() {
@@ -163,6 +214,7 @@ void FakeServices::clear() {
     for (const auto& [k, s] : services_)
         deleteKey(s.keyName);
     services_.clear();
+    settling_.clear();
 }
 
 void FakeServices::restartManager() {
@@ -170,7 +222,7 @@ void FakeServices::restartManager() {
     if (!registry_) return;
     std::map<std::string, FakeService> loaded;
     const auto keys = registry_->subKeys(RootKey::LocalMachine, ServicesKey);
-    for (const std::string& name : keys.value_or(std::vector<std::string>{})) {
+    for (const std::string& name : keys.valueOr({})) {
         const std::string key = std::string(ServicesKey) + "\\" + name;
         const auto type = registry_->readDWord(RootKey::LocalMachine, key, "Type");
         if (!type) continue; // not a service (a parameters-only key)
@@ -180,11 +232,11 @@ void FakeServices::restartManager() {
         s.keyName = name;
         s.serviceType = *type;
         s.startType = static_cast<StartType>(
-            registry_->readDWord(RootKey::LocalMachine, key, "Start").value_or(3));
-        s.binaryPath = registry_->readString(RootKey::LocalMachine, key, "ImagePath").value_or("");
+            registry_->readDWord(RootKey::LocalMachine, key, "Start").valueOr(3));
+        s.binaryPath = registry_->readString(RootKey::LocalMachine, key, "ImagePath").valueOr("");
         // Without a display name a service shows its key name.
         s.displayName =
-            registry_->readString(RootKey::LocalMachine, key, "DisplayName").value_or(name);
+            registry_->readString(RootKey::LocalMachine, key, "DisplayName").valueOr(name);
         loaded[ansiUpperCase(name)] = s;
     }
     services_ = std::move(loaded);
@@ -212,12 +264,14 @@ void FakeServices::finishPending(const std::string& keyName) {
     if (it == services_.end()) return;
     if (it->second.state == ServiceState::StartPending) it->second.state = ServiceState::Running;
     if (it->second.state == ServiceState::StopPending) it->second.state = ServiceState::Stopped;
+    settling_.erase(it->first);
 }
 
 void FakeServices::setState(const std::string& keyName, ServiceState state) {
     std::lock_guard lock(mutex_);
     auto it = services_.find(ansiUpperCase(keyName));
     if (it != services_.end()) it->second.state = state;
+    settling_.erase(ansiUpperCase(keyName));
 }
 
 void FakeServices::setManagerAvailable(bool available) {

@@ -31,10 +31,12 @@ inline constexpr std::uint32_t Interactive = 0x100; // SERVICE_INTERACTIVE_PROCE
 
 // What a service does when asked to start or stop.
 enum class ServiceReaction {
-    Succeed,     // the state changes at once (Running / Stopped)
-    Fail,        // the request is refused and the state stays
+    Succeed,     // the state changes (Running / Stopped), after `pendingPolls`
+    Fail,        // the request is refused (AccessDenied) and the state stays
     StayPending, // the request is taken but the service stays StartPending /
-                 // StopPending: the wait for the final state gives up (false)
+                 // StopPending until finishPending: a wait runs out of time
+    FallBack,    // the request is taken, the service is pending, then ends
+                 // where it was (a service that dies while starting)
 };
 
 struct FakeService {
@@ -46,32 +48,39 @@ struct FakeService {
     std::uint32_t serviceType = ServiceType::Win32OwnProcess;
     ServiceReaction onStart = ServiceReaction::Succeed;
     ServiceReaction onStop = ServiceReaction::Succeed;
+    // After a request that is taken, state() answers the pending state this
+    // many times before the state the reaction ends in.
+    int pendingPolls = 0;
     bool canReconfigure = true; // false: setStartType fails (access denied)
     // How far details() gets: CannotOpen also makes config() and state() fail.
     ServiceReadError readError = ServiceReadError::None;
     bool stateReadable = true; // false: state() fails, details() has no state
 };
 
+class FakeFiles;
+
 class FakeServices : public Services {
   public:
-    FakeServices() = default;
-    // Services kept in `registry` (see above).
-    explicit FakeServices(FakeRegistry& registry) : registry_(&registry) {}
+    // Version strings are read from files that exist in `files`; with a
+    // `registry`, services are kept in it (see above).
+    explicit FakeServices(FakeFiles& files, FakeRegistry* registry = nullptr);
 
     // Win32 services only (drivers are left out), in key-name order.
-    std::optional<std::vector<ServiceStatusEntry>> list() override;
-    std::optional<std::string> keyName(const std::string& displayName) override;
-    std::optional<ServiceConfig> config(const std::string& keyName) override;
-    std::optional<ServiceState> state(const std::string& keyName) override;
-    // True when the service ends Running; false for a missing, disabled or
-    // already running service, and when it fails or stays pending.
-    bool start(const std::string& keyName) override;
-    // True when the service ends Stopped; false for a missing or stopped one.
-    bool stop(const std::string& keyName) override;
+    // AccessDenied for every call while the manager is unavailable;
+    // ServiceDoesNotExist for an unknown key name.
+    Result<std::vector<ServiceStatusEntry>> list() override;
+    Result<std::string> keyName(const std::string& displayName) override;
+    Result<ServiceConfig> config(const std::string& keyName) override;
+    Result<ServiceState> state(const std::string& keyName) override;
     ServiceDetails details(const std::string& keyName) override;
-    bool setStartType(const std::string& keyName, StartType type) override;
-    std::optional<std::string> fileVersionValue(const std::string& path,
-                                                const std::string& name) override;
+    // ServiceDisabled, ServiceAlreadyRunning (any state but Stopped), or the
+    // start reaction.
+    Status requestStart(const std::string& keyName) override;
+    // ServiceNotActive when stopped, ServiceCannotAcceptControl when
+    // stopping, or the stop reaction.
+    Status requestStop(const std::string& keyName) override;
+    Status setStartType(const std::string& keyName, StartType type) override;
+    Result<std::string> fileVersionValue(const std::string& path, const std::string& name) override;
 
     // --- test set-up ---
     // Installs a service (replacing one with the same key name) and writes its key.
@@ -92,20 +101,30 @@ class FakeServices : public Services {
     void setManagerAvailable(bool available); // false: every call fails
     void setFileVersionValue(const std::string& path, const std::string& name,
                              const std::string& value);
-    // Calls of start / stop / setStartType, as "start Key", "stop Key",
+    // Calls of requestStart / requestStop / setStartType, as "start Key", "stop Key",
     // "config Key 4", for assertions.
     std::vector<std::string> calls();
 
   private:
+    FakeFiles& files_;
+    // A request taken: where the service is heading and the pending answers left.
+    struct Settling {
+        ServiceState final = ServiceState::Stopped;
+        int pollsLeft = 0;
+    };
     FakeService* findLocked(const std::string& keyName);
     void writeKey(const FakeService& service);
     void deleteKey(const std::string& keyName);
+    // The service, or why it cannot be reached.
+    Result<FakeService*> reach(const std::string& keyName);
+    Status react(FakeService& s, ServiceReaction reaction, ServiceState done, ServiceState pending);
 
     FakeRegistry* registry_ = nullptr;
     std::mutex mutex_;
     std::map<std::string, FakeService> services_; // by upper-case key name
     std::map<std::string, std::map<std::string, std::string>> versions_;
     std::vector<std::string> calls_;
+    std::map<std::string, Settling> settling_; // by upper-case key name
     bool available_ = true;
 };
 

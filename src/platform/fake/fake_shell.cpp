@@ -7,64 +7,65 @@ namespace vq {
 
 FakeShell::FakeShell(FakeFiles& files) : files_(files) {}
 
-std::string FakeShell::specialFolder(int csidl) {
+Result<std::string> FakeShell::specialFolder(int csidl) {
     std::lock_guard lock(mutex_);
     auto it = folders_.find(csidl);
-    return it == folders_.end() ? std::string() : it->second;
-}
-
-std::optional<ShortcutTarget> FakeShell::shortcutTarget(const std::string& linkPath) {
-    std::string key = ansiUpperCase(files_.storedPath(linkPath));
-    if (!files_.fileExists(linkPath)) return std::nullopt;
-    std::lock_guard lock(mutex_);
-    auto it = shortcuts_.find(key);
-    if (it == shortcuts_.end()) return std::nullopt;
+    if (it == folders_.end()) return Failure{WinError::FileNotFound};
     return it->second;
 }
 
-bool FakeShell::execute(const std::string& verb, const std::string& file,
-                        const std::string& parameters, const std::string& directory, bool show) {
+Result<ShortcutTarget> FakeShell::shortcutTarget(const std::string& linkPath) {
+    std::string key = ansiUpperCase(files_.storedPath(linkPath));
+    auto info = files_.info(linkPath);
+    if (!info) return info.failure();
+    if (info->isDirectory()) return Failure{WinError::AccessDenied};
     std::lock_guard lock(mutex_);
-    executed_.push_back({verb, file, parameters, directory, show});
-    return executeResult_;
+    auto it = shortcuts_.find(key);
+    // A file that is no shell link.
+    if (it == shortcuts_.end()) return Failure{WinError::BadFormat};
+    return it->second;
 }
 
-IconHandle FakeShell::extractIcon(const std::string& path, int index) {
+Status FakeShell::execute(const std::string& verb, const std::string& file,
+                          const std::string& parameters, const std::string& directory, bool show) {
+    std::lock_guard lock(mutex_);
+    executed_.push_back({verb, file, parameters, directory, show});
+    if (executeError_) return Failure{executeError_};
+    return succeeded();
+}
+
+Result<IconHandle> FakeShell::extractIcon(const std::string& path, int index) {
+    const Failure none{WinError::ResourceTypeNotFound};
     // Every program, library and icon file here has one icon, the first.
-    if (index != 0) return 0;
+    if (index != 0) return none;
+    auto info = files_.info(path);
+    if (!info) return info.failure();
     const auto data = files_.contents(path);
-    if (!data || !files_.fileExists(path)) return 0;
+    if (!data) return none;
     const std::string ext = asciiLowerCase(extractFileExt(path));
     const bool program =
         ext == ".exe" || ext == ".dll" || ext == ".cpl" || ext == ".scr" || ext == ".ocx";
     const bool iconFile = ext == ".ico";
-    if (program && data->compare(0, 2, "MZ") != 0) return 0;
-    if (iconFile && data->compare(0, 4, std::string("\0\0\1\0", 4)) != 0) return 0;
-    if (!program && !iconFile) return 0;
+    if (program && data->compare(0, 2, "MZ") != 0) return none;
+    if (iconFile && data->compare(0, 4, std::string("\0\0\1\0", 4)) != 0) return none;
+    if (!program && !iconFile) return none;
     std::string key = ansiUpperCase(files_.storedPath(path));
     std::lock_guard lock(mutex_);
-    if (noIcon_.count(key)) return 0;
+    if (noIcon_.count(key)) return none;
     IconHandle h = nextIcon_++;
     alive_.insert(h);
     ++extracted_;
     return h;
 }
 
-bool FakeShell::showProperties(const std::string& path, std::uintptr_t ownerWindow) {
-    (void)ownerWindow;
-    const bool exists = files_.fileExists(path) || files_.directoryExists(path);
-    std::lock_guard lock(mutex_);
-    executed_.push_back({"properties", path, "", "", true});
-    return exists && executeResult_;
-}
-
-void FakeShell::destroyIcon(IconHandle icon) {
+Status FakeShell::destroyIcon(IconHandle icon) {
     std::lock_guard lock(mutex_);
     if (alive_.erase(icon)) {
         ++destroyed_;
-    } else {
-        ++badDestroys_;
+        return succeeded();
     }
+    ++badDestroys_;
+    return Failure{WinError::InvalidIconHandle};
 }
 
 void FakeShell::setSpecialFolder(int csidl, const std::string& path) {
@@ -83,9 +84,9 @@ void FakeShell::addShortcut(const std::string& linkPath, const std::string& targ
     shortcuts_[ansiUpperCase(files_.storedPath(linkPath))] = ShortcutTarget{target, arguments};
 }
 
-void FakeShell::setExecuteResult(bool accepted) {
+void FakeShell::setExecuteError(std::uint32_t code) {
     std::lock_guard lock(mutex_);
-    executeResult_ = accepted;
+    executeError_ = code;
 }
 
 void FakeShell::setNoIcon(const std::string& path) {

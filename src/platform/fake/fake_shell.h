@@ -29,24 +29,25 @@ class FakeShell : public Shell {
     // readable while their .lnk file exists in `files`.
     explicit FakeShell(FakeFiles& files);
 
-    std::string specialFolder(int csidl) override;
-    std::optional<ShortcutTarget> shortcutTarget(const std::string& linkPath) override;
-    bool execute(const std::string& verb, const std::string& file, const std::string& parameters,
-                 const std::string& directory, bool show) override;
+    Result<std::string> specialFolder(int csidl) override;
+    // The file's own failure; BadFormat for a file that is no shortcut.
+    Result<ShortcutTarget> shortcutTarget(const std::string& linkPath) override;
+    Status execute(const std::string& verb, const std::string& file, const std::string& parameters,
+                   const std::string& directory, bool show) override;
     // A new handle per call for icon 0 of an existing program or library
     // (.exe .dll .cpl .scr .ocx starting with "MZ") or icon file (.ico with
     // its header) that is not marked icon-less.
-    IconHandle extractIcon(const std::string& path, int index) override;
-    void destroyIcon(IconHandle icon) override;
-    // Recorded among the executed calls with the verb "properties".
-    bool showProperties(const std::string& path, std::uintptr_t ownerWindow) override;
+    Result<IconHandle> extractIcon(const std::string& path, int index) override;
+    // InvalidIconHandle for a handle that is not alive.
+    Status destroyIcon(IconHandle icon) override;
 
     // --- test set-up ---
     void setSpecialFolder(int csidl, const std::string& path); // "" removes it
     // Creates the .lnk file (with its folders) and remembers its target.
     void addShortcut(const std::string& linkPath, const std::string& target,
                      const std::string& arguments = "");
-    void setExecuteResult(bool accepted); // for every later call
+    // Every later execute fails with `code` (0: accepted again).
+    void setExecuteError(std::uint32_t code);
     void setNoIcon(const std::string& path);
 
     // --- inspection ---
@@ -62,7 +63,7 @@ class FakeShell : public Shell {
     std::map<int, std::string> folders_;
     std::map<std::string, ShortcutTarget> shortcuts_; // by upper-case path
     std::vector<ExecuteCall> executed_;
-    bool executeResult_ = true;
+    std::uint32_t executeError_ = 0;
     std::set<std::string> noIcon_;
     std::set<IconHandle> alive_;
     IconHandle nextIcon_ = 0x1000;

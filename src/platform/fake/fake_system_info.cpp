@@ -126,14 +126,15 @@ VersionRecord windows7Sp1() {
 
 FakeSystemInfo::FakeSystemInfo() : version_(windowsXpSp3()), arch_(ProcessorArch::Intel) {}
 
-std::optional<VersionRecord> FakeSystemInfo::version() {
+Result<VersionRecord> FakeSystemInfo::version() {
     std::lock_guard lock(mutex_);
     ++reads_;
     if (failReads_ > 0) {
         --failReads_;
-        return std::nullopt;
+        return Failure{WinError::InvalidParameter};
     }
-    return version_;
+    if (!version_) return Failure{WinError::InvalidParameter};
+    return *version_;
 }
 
 std::uint16_t FakeSystemInfo::nativeArchitecture() {
@@ -141,22 +142,22 @@ std::uint16_t FakeSystemInfo::nativeArchitecture() {
     return arch_;
 }
 
-std::string FakeSystemInfo::userName() {
+Result<std::string> FakeSystemInfo::userName() {
     std::lock_guard lock(mutex_);
     return user_;
 }
 
-std::string FakeSystemInfo::windowsFolder() {
+Result<std::string> FakeSystemInfo::windowsFolder() {
     std::lock_guard lock(mutex_);
     return windows_;
 }
 
-std::string FakeSystemInfo::systemFolder() {
+Result<std::string> FakeSystemInfo::systemFolder() {
     std::lock_guard lock(mutex_);
     return system_;
 }
 
-std::string FakeSystemInfo::nativeSystemFolder() {
+Result<std::string> FakeSystemInfo::nativeSystemFolder() {
     std::lock_guard lock(mutex_);
     return wow64_ ? windows_ + "\\Sysnative" : system_;
 }
@@ -166,17 +167,17 @@ void FakeSystemInfo::setWow64Program(bool wow64) {
     wow64_ = wow64;
 }
 
-std::string FakeSystemInfo::tempFolder() {
+Result<std::string> FakeSystemInfo::tempFolder() {
     std::lock_guard lock(mutex_);
     return temp_;
 }
 
-std::string FakeSystemInfo::formatTime(const DateTime& when) {
+Result<std::string> FakeSystemInfo::formatTime(const DateTime& when) {
     std::lock_guard lock(mutex_);
     return formatDateTimePicture(when, timeFormat_);
 }
 
-std::string FakeSystemInfo::formatDate(const DateTime& when) {
+Result<std::string> FakeSystemInfo::formatDate(const DateTime& when) {
     std::lock_guard lock(mutex_);
     return formatDateTimePicture(when, dateFormat_);
 }

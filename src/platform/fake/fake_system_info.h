@@ -26,16 +26,17 @@ class FakeSystemInfo : public SystemInfo {
     // "HH:mm:ss" time and "dd.MM.yyyy" date.
     FakeSystemInfo();
 
-    std::optional<VersionRecord> version() override;
+    // InvalidParameter while the record cannot be read.
+    Result<VersionRecord> version() override;
     std::uint16_t nativeArchitecture() override;
-    std::string userName() override;
-    std::string windowsFolder() override;
-    std::string systemFolder() override;
+    Result<std::string> userName() override;
+    Result<std::string> windowsFolder() override;
+    Result<std::string> systemFolder() override;
     // "<Windows folder>\Sysnative" once setWow64Program(true), else the system folder.
-    std::string nativeSystemFolder() override;
-    std::string tempFolder() override;
-    std::string formatTime(const DateTime& when) override;
-    std::string formatDate(const DateTime& when) override;
+    Result<std::string> nativeSystemFolder() override;
+    Result<std::string> tempFolder() override;
+    Result<std::string> formatTime(const DateTime& when) override;
+    Result<std::string> formatDate(const DateTime& when) override;
 
     // --- test set-up ---
     void setVersion(std::optional<VersionRecord> record); // nullopt: cannot be read

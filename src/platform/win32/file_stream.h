@@ -8,22 +8,22 @@
 namespace vq {
 
 // Writes all of `data` at the handle's position, in DWORD-sized slices.
-bool writeWhole(HANDLE file, const char* data, std::size_t count);
+Status writeWhole(HANDLE file, const char* data, std::size_t count);
 
 class Win32FileStream : public FileStream {
   public:
     explicit Win32FileStream(ScopedHandle file) : file_(std::move(file)) {}
 
-    std::uint64_t size() const override;
-    std::optional<std::size_t> read(char* buffer, std::size_t count) override;
-    std::uint64_t position() const override;
-    bool seek(std::uint64_t offset) override;
-    bool write(const char* data, std::size_t count) override;
+    Result<std::uint64_t> size() const override;
+    Result<std::size_t> read(char* buffer, std::size_t count) override;
+    Result<std::uint64_t> position() const override;
+    Status seek(std::uint64_t offset) override;
+    Status write(const char* data, std::size_t count) override;
     using FileStream::write;
-    bool truncate() override;
-    bool flush() override;
+    Status truncate() override;
+    Status flush() override;
 
-    bool seekToEnd();
+    Status seekToEnd();
 
   private:
     ScopedHandle file_;

@@ -3,6 +3,7 @@
 #include "base/ansi_text.h"
 #include "platform/win32/file_stream.h"
 #include "platform/win32/growing_text.h"
+#include "platform/win32/last_error.h"
 #include "platform/win32/scoped_handle.h"
 
 #include <windows.h>
@@ -29,238 +30,217 @@ ScopedHandle openForReading(const std::string& path) {
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-} // namespace
-
-bool Win32Files::failed() {
-    lastError_ = GetLastError();
-    return false;
-}
-
-bool Win32Files::failedWith(std::uint32_t code) {
-    lastError_ = code;
-    return false;
-}
-
 // Windows refuses to open a read-only file for writing or to replace it, and
 // to create over a hidden or system file; Wine, above all with root rights,
-// does not always, so the attributes are checked here as well.
-bool Win32Files::refusedFile(const std::string& path, std::uint32_t refused) {
+// does not always, so the attributes are checked here as well: AccessDenied
+// when `path` is a file carrying one of the bits in `refused`.
+Status refusedFile(const std::string& path, std::uint32_t refused) {
     const DWORD attrs = GetFileAttributesA(path.c_str());
     if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & FILE_ATTRIBUTE_DIRECTORY) ||
         !(attrs & refused))
-        return false;
-    failedWith(ERROR_ACCESS_DENIED);
-    return true;
+        return succeeded();
+    return Failure{ERROR_ACCESS_DENIED};
 }
 
-bool Win32Files::readFile(const std::string& path, std::string& data) {
+Status readOnlyFile(const std::string& path) {
+    return refusedFile(path, FileAttr::ReadOnly);
+}
+
+// Creating over a hidden or system file is refused too, unless the call
+// repeats those attributes (we never do).
+Status notRecreatable(const std::string& path) {
+    return refusedFile(path, FileAttr::ReadOnly | FileAttr::Hidden | FileAttr::System);
+}
+
+// A rename that only changes case goes through a free name beside the file:
+// Wine takes the new name for the existing file and leaves the old case.
+Status renameCaseOnly(const std::string& from, const std::string& to) {
+    const std::string base = from + ".~vq" + intToStr(GetCurrentProcessId()) + "-";
+    for (int n = 0; n < 100; ++n) {
+        const std::string step = base + intToStr(n);
+        if (GetFileAttributesA(step.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        if (!MoveFileExA(from.c_str(), step.c_str(), 0)) return lastFailure();
+        if (MoveFileExA(step.c_str(), to.c_str(), 0)) return succeeded();
+        const Failure failure = lastFailure();
+        MoveFileExA(step.c_str(), from.c_str(), 0);
+        return failure;
+    }
+    return Failure{ERROR_ALREADY_EXISTS};
+}
+
+} // namespace
+
+Status Win32Files::readFile(const std::string& path, std::string& data) {
     auto reader = openRead(path);
-    if (!reader) return false;
-    const std::uint64_t size = reader->size();
-    if (size > data.max_size()) return failedWith(ERROR_NOT_ENOUGH_MEMORY);
-    std::string content(static_cast<std::size_t>(size), '\0');
+    if (!reader) return reader.failure();
+    const auto size = (*reader)->size();
+    if (!size) return size.failure();
+    if (*size > data.max_size()) return Failure{ERROR_NOT_ENOUGH_MEMORY};
+    std::string content(static_cast<std::size_t>(*size), '\0');
     std::size_t done = 0;
     // The file may shrink or grow while we read: stop at its end either way.
     while (done < content.size()) {
-        auto got = reader->read(content.data() + done, content.size() - done);
-        if (!got) return failed();
+        auto got = (*reader)->read(content.data() + done, content.size() - done);
+        if (!got) return got.failure();
         if (*got == 0) break;
         done += *got;
     }
     content.resize(done);
     data = std::move(content);
-    return true;
+    return succeeded();
 }
 
-std::unique_ptr<FileReader> Win32Files::openRead(const std::string& path) {
+Result<std::unique_ptr<FileReader>> Win32Files::openRead(const std::string& path) {
     ScopedHandle file = openForReading(path);
-    if (!file.valid()) {
-        failed();
-        return nullptr;
-    }
-    return std::make_unique<Win32FileStream>(std::move(file));
+    if (!file.valid()) return lastFailure();
+    std::unique_ptr<FileReader> reader = std::make_unique<Win32FileStream>(std::move(file));
+    return reader;
 }
 
-std::unique_ptr<FileStream> Win32Files::openStream(const std::string& path, OpenMode mode) {
+Result<std::unique_ptr<FileStream>> Win32Files::openStream(const std::string& path, OpenMode mode) {
     DWORD disposition = OPEN_EXISTING;
     if (mode == OpenMode::CreateWrite) disposition = CREATE_ALWAYS;
     if (mode == OpenMode::Append) disposition = OPEN_ALWAYS;
-    if (mode == OpenMode::CreateWrite ? notRecreatable(path) : readOnlyFile(path)) return nullptr;
+    const Status allowed =
+        mode == OpenMode::CreateWrite ? notRecreatable(path) : readOnlyFile(path);
+    if (!allowed) return allowed.failure();
     ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                   nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
-        failed();
-        return nullptr;
-    }
+    if (!file.valid()) return lastFailure();
     auto stream = std::make_unique<Win32FileStream>(std::move(file));
-    if (mode == OpenMode::Append && !stream->seekToEnd()) {
-        failed();
-        return nullptr;
+    if (mode == OpenMode::Append) {
+        if (Status atEnd = stream->seekToEnd(); !atEnd) return atEnd.failure();
     }
-    return stream;
+    std::unique_ptr<FileStream> opened = std::move(stream);
+    return opened;
 }
 
-bool Win32Files::writeFile(const std::string& path, std::string_view data) {
-    if (notRecreatable(path)) return false;
+Status Win32Files::writeFile(const std::string& path, std::string_view data) {
+    if (Status allowed = notRecreatable(path); !allowed) return allowed;
     ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return failed();
-    if (!writeWhole(file.get(), data.data(), data.size())) return failed();
-    return true;
+    if (!file.valid()) return lastFailure();
+    return writeWhole(file.get(), data.data(), data.size());
 }
 
-bool Win32Files::writeFileAtomic(const std::string& path, std::string_view data) {
+Status Win32Files::writeFileAtomic(const std::string& path, std::string_view data) {
     // The temporary file lives in the target's folder, so the replace is a
     // rename on one volume.
     const std::string folder = path.find_first_of("\\:") == std::string::npos
                                    ? std::string(1, '.')
                                    : extractFilePath(path);
-    if (readOnlyFile(path)) return false;
+    if (Status allowed = readOnlyFile(path); !allowed) return allowed;
     char temp[MAX_PATH + 1] = {};
-    if (!GetTempFileNameA(folder.c_str(), "vq", 0, temp)) return failed();
+    if (!GetTempFileNameA(folder.c_str(), "vq", 0, temp)) return lastFailure();
 
-    bool ok = false;
+    Status written;
     {
         ScopedHandle file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-        ok = file.valid() && writeWhole(file.get(), data.data(), data.size()) &&
-             FlushFileBuffers(file.get());
-        if (!ok) failed();
+        if (!file.valid())
+            written = lastFailure();
+        else
+            written = writeWhole(file.get(), data.data(), data.size());
+        if (written && !FlushFileBuffers(file.get())) written = lastFailure();
     }
-    if (ok &&
-        !MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
-        failed();
-    }
-    if (!ok) DeleteFileA(temp);
-    return ok;
+    if (written &&
+        !MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        written = lastFailure();
+    if (!written) DeleteFileA(temp);
+    return written;
 }
 
-bool Win32Files::appendFile(const std::string& path, std::string_view data) {
-    if (readOnlyFile(path)) return false;
+Status Win32Files::appendFile(const std::string& path, std::string_view data) {
+    if (Status allowed = readOnlyFile(path); !allowed) return allowed;
     ScopedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return failed();
+    if (!file.valid()) return lastFailure();
     LARGE_INTEGER zero{};
-    if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return failed();
-    if (!writeWhole(file.get(), data.data(), data.size())) return failed();
-    return true;
+    if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return lastFailure();
+    return writeWhole(file.get(), data.data(), data.size());
 }
 
-bool Win32Files::fileExists(const std::string& path) {
-    const DWORD attrs = GetFileAttributesA(path.c_str());
-    if (attrs == INVALID_FILE_ATTRIBUTES) return failed();
-    return (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
+Result<FileInfo> Win32Files::info(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return lastFailure();
+    FileInfo i;
+    i.attributes = data.dwFileAttributes;
+    i.size = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                 ? 0
+                 : toSize(data.nFileSizeHigh, data.nFileSizeLow);
+    i.created = toFileTime(data.ftCreationTime);
+    i.lastAccess = toFileTime(data.ftLastAccessTime);
+    i.lastWrite = toFileTime(data.ftLastWriteTime);
+    return i;
 }
 
-bool Win32Files::directoryExists(const std::string& path) {
-    const DWORD attrs = GetFileAttributesA(path.c_str());
-    if (attrs == INVALID_FILE_ATTRIBUTES) return failed();
-    return (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+Status Win32Files::setAttributes(const std::string& path, std::uint32_t attributes) {
+    if (!SetFileAttributesA(path.c_str(), attributes)) return lastFailure();
+    return succeeded();
 }
 
-std::optional<std::uint64_t> Win32Files::fileSize(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA info{};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) {
-        failed();
-        return std::nullopt;
-    }
-    return toSize(info.nFileSizeHigh, info.nFileSizeLow);
+Status Win32Files::deleteFile(const std::string& path) {
+    if (!DeleteFileA(path.c_str())) return lastFailure();
+    return succeeded();
 }
 
-std::optional<std::uint32_t> Win32Files::attributes(const std::string& path) {
-    const DWORD attrs = GetFileAttributesA(path.c_str());
-    if (attrs == INVALID_FILE_ATTRIBUTES) {
-        failed();
-        return std::nullopt;
-    }
-    return attrs;
-}
-
-bool Win32Files::setAttributes(const std::string& path, std::uint32_t attributes) {
-    if (!SetFileAttributesA(path.c_str(), attributes)) return failed();
-    return true;
-}
-
-std::optional<FileTime> Win32Files::lastWriteTime(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA info{};
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info)) {
-        failed();
-        return std::nullopt;
-    }
-    return toFileTime(info.ftLastWriteTime);
-}
-
-bool Win32Files::deleteFile(const std::string& path) {
-    if (!DeleteFileA(path.c_str())) return failed();
-    return true;
-}
-
-bool Win32Files::moveFile(const std::string& from, const std::string& to, bool replaceExisting) {
+Status Win32Files::moveFile(const std::string& from, const std::string& to, bool replaceExisting) {
     if (samePath(from, to) && from != to) return renameCaseOnly(from, to);
-    if (replaceExisting && readOnlyFile(to)) return false;
+    if (replaceExisting) {
+        if (Status allowed = readOnlyFile(to); !allowed) return allowed;
+    }
     // Copy-and-delete lets a move cross volumes, as MoveFile does.
     DWORD flags = MOVEFILE_COPY_ALLOWED;
     if (replaceExisting) flags |= MOVEFILE_REPLACE_EXISTING;
-    if (!MoveFileExA(from.c_str(), to.c_str(), flags)) return failed();
-    return true;
+    if (!MoveFileExA(from.c_str(), to.c_str(), flags)) return lastFailure();
+    return succeeded();
 }
 
-// A rename that only changes case goes through a free name beside the file:
-// Wine takes the new name for the existing file and leaves the old case.
-bool Win32Files::renameCaseOnly(const std::string& from, const std::string& to) {
-    const std::string base = from + ".~vq" + intToStr(GetCurrentProcessId()) + "-";
-    for (int n = 0; n < 100; ++n) {
-        const std::string step = base + intToStr(n);
-        if (GetFileAttributesA(step.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
-        if (!MoveFileExA(from.c_str(), step.c_str(), 0)) return failed();
-        if (MoveFileExA(step.c_str(), to.c_str(), 0)) return true;
-        failed();
-        MoveFileExA(step.c_str(), from.c_str(), 0);
-        return false;
-    }
-    return failedWith(ERROR_ALREADY_EXISTS);
-}
-
-bool Win32Files::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
+Status Win32Files::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
     // CopyFile refuses a hidden or read-only target.
-    if (!failIfExists && refusedFile(to, FileAttr::ReadOnly | FileAttr::Hidden)) return false;
-    if (!CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE)) return failed();
-    return true;
+    if (!failIfExists) {
+        if (Status allowed = refusedFile(to, FileAttr::ReadOnly | FileAttr::Hidden); !allowed)
+            return allowed;
+    }
+    if (!CopyFileA(from.c_str(), to.c_str(), failIfExists ? TRUE : FALSE)) return lastFailure();
+    return succeeded();
 }
 
-bool Win32Files::createDirectory(const std::string& path) {
-    if (!CreateDirectoryA(path.c_str(), nullptr)) return failed();
-    return true;
+Status Win32Files::createDirectory(const std::string& path) {
+    if (!CreateDirectoryA(path.c_str(), nullptr)) return lastFailure();
+    return succeeded();
 }
 
-bool Win32Files::removeDirectory(const std::string& path) {
-    if (!RemoveDirectoryA(path.c_str())) return failed();
-    return true;
+Status Win32Files::removeDirectory(const std::string& path) {
+    if (!RemoveDirectoryA(path.c_str())) return lastFailure();
+    return succeeded();
 }
 
-bool Win32Files::findFiles(const std::string& pattern,
-                           const std::function<bool(const FoundFile&)>& onFile) {
+Status Win32Files::findFiles(const std::string& pattern,
+                             const std::function<bool(const FoundFile&)>& onFile) {
     WIN32_FIND_DATAA data{};
     HANDLE find = FindFirstFileA(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return failed();
+    if (find == INVALID_HANDLE_VALUE) return lastFailure();
+    Status walked;
     for (std::size_t n = 0; n < kMaxFolderEntries; ++n) {
         FoundFile entry;
         entry.name = data.cFileName;
         entry.attributes = data.dwFileAttributes;
         entry.size = toSize(data.nFileSizeHigh, data.nFileSizeLow);
+        entry.created = toFileTime(data.ftCreationTime);
+        entry.lastAccess = toFileTime(data.ftLastAccessTime);
         entry.lastWrite = toFileTime(data.ftLastWriteTime);
         if (!onFile(entry)) break;
         if (!FindNextFileA(find, &data)) {
-            if (GetLastError() != ERROR_NO_MORE_FILES) failed();
+            if (GetLastError() != ERROR_NO_MORE_FILES) walked = lastFailure();
             break;
         }
     }
     FindClose(find);
-    return true;
+    return walked;
 }
 
-std::vector<std::string> Win32Files::logicalDrives() {
+Result<std::vector<std::string>> Win32Files::logicalDrives() {
     std::vector<std::string> drives;
     std::string buffer(4 * 26 + 2, '\0');
     DWORD length = GetLogicalDriveStringsA(static_cast<DWORD>(buffer.size()), buffer.data());
@@ -270,10 +250,7 @@ std::vector<std::string> Win32Files::logicalDrives() {
         length = GetLogicalDriveStringsA(static_cast<DWORD>(buffer.size()), buffer.data());
         if (length > buffer.size()) length = 0;
     }
-    if (length == 0) {
-        failed();
-        return drives;
-    }
+    if (length == 0) return lastFailure();
     buffer.resize(length);
     std::size_t start = 0;
     while (start < buffer.size()) {
@@ -285,7 +262,7 @@ std::vector<std::string> Win32Files::logicalDrives() {
     return drives;
 }
 
-std::string Win32Files::currentDirectory() {
+Result<std::string> Win32Files::currentDirectory() {
     return growingText([](char* buffer, DWORD size) { return GetCurrentDirectoryA(size, buffer); });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/win32/win32_internet.h"
 
+#include "platform/win32/last_error.h"
+
 #include <windows.h>
 
 #include <wininet.h>
@@ -52,60 +54,57 @@ DWORD optionCode(NetOption option) {
     return INTERNET_OPTION_CONNECT_TIMEOUT;
 }
 
-// WinInet leaves the thread's error code alone on success; callers ask
-// lastError() after any call, so a success clears it.
-bool settled(bool ok) {
-    if (ok) SetLastError(ERROR_SUCCESS);
-    return ok;
+// WinInet keeps a failure's code in the calling thread's error code: it is
+// read right after the call, on the same thread.
+Result<NetHandle> handleOf(HINTERNET handle) {
+    if (!handle) return lastFailure();
+    return fromHandle(handle);
 }
 
-NetHandle settled(HINTERNET handle) {
-    settled(handle != nullptr);
-    return fromHandle(handle);
+Status statusOf(BOOL ok) {
+    if (!ok) return lastFailure();
+    return succeeded();
 }
 
 } // namespace
 
-NetHandle Win32Internet::open(const std::string& agent) {
-    return settled(InternetOpenA(orNull(agent), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+Result<NetHandle> Win32Internet::open(const std::string& agent) {
+    return handleOf(
+        InternetOpenA(orNull(agent), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
 }
 
-NetHandle Win32Internet::connect(NetHandle session, const std::string& host, std::uint16_t port,
-                                 const std::string& user, const std::string& password) {
-    return settled(InternetConnectA(toHandle(session), host.c_str(), port, orNull(user),
-                                    orNull(password), INTERNET_SERVICE_HTTP, 0, 0));
+Result<NetHandle> Win32Internet::connect(NetHandle session, const std::string& host,
+                                         std::uint16_t port, const std::string& user,
+                                         const std::string& password) {
+    return handleOf(InternetConnectA(toHandle(session), host.c_str(), port, orNull(user),
+                                     orNull(password), INTERNET_SERVICE_HTTP, 0, 0));
 }
 
-NetHandle Win32Internet::openRequest(NetHandle connection, const std::string& verb,
-                                     const std::string& object, bool reload) {
-    const DWORD flags = reload ? INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE : 0;
-    return settled(HttpOpenRequestA(toHandle(connection), verb.c_str(), object.c_str(), nullptr,
-                                    nullptr, nullptr, flags, 0));
-}
-
-NetHandle Win32Internet::openRequestEx(NetHandle connection, const HttpRequestParams& params) {
+Result<NetHandle> Win32Internet::openRequest(NetHandle connection,
+                                             const HttpRequestParams& params) {
     // The accept types go in as a NULL-terminated array of texts.
     std::vector<const char*> accept;
     for (const std::string& type : params.acceptTypes)
         accept.push_back(type.c_str());
     accept.push_back(nullptr);
-    return settled(
+    return handleOf(
         HttpOpenRequestA(toHandle(connection), params.verb.c_str(), params.object.c_str(),
                          orNull(params.version), orNull(params.referrer),
                          params.acceptTypes.empty() ? nullptr : accept.data(), params.flags, 0));
 }
 
-bool Win32Internet::sendRequest(NetHandle request, const std::string& headers,
-                                const std::string& body) {
-    if (headers.size() > ULONG_MAX || body.size() > ULONG_MAX) return false;
+Status Win32Internet::sendRequest(NetHandle request, const std::string& headers,
+                                  const std::string& body) {
+    if (headers.size() > ULONG_MAX || body.size() > ULONG_MAX)
+        return Failure{ERROR_INVALID_PARAMETER};
     // The call takes the body as a writable pointer but only reads it.
     void* optional = body.empty() ? nullptr : const_cast<char*>(body.data());
-    return settled(HttpSendRequestA(toHandle(request), orNull(headers),
-                                    static_cast<DWORD>(headers.size()), optional,
-                                    static_cast<DWORD>(body.size())) != FALSE);
+    return statusOf(HttpSendRequestA(toHandle(request), orNull(headers),
+                                     static_cast<DWORD>(headers.size()), optional,
+                                     static_cast<DWORD>(body.size())));
 }
 
-std::optional<std::string> Win32Internet::queryInfo(NetHandle request, HttpInfo what) {
+Result<std::string> Win32Internet::queryInfo(NetHandle request, HttpInfo what) {
     DWORD size = 256;
     for (int round = 0; round < 4; ++round) {
         std::string text(size, '\0');
@@ -113,36 +112,37 @@ std::optional<std::string> Win32Internet::queryInfo(NetHandle request, HttpInfo 
         DWORD index = 0;
         if (HttpQueryInfoA(toHandle(request), queryFlag(what), text.data(), &length, &index)) {
             text.resize(std::min<DWORD>(length, size));
-            settled(true);
             return text;
         }
         // On a short buffer the length says the bytes it needs.
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || length <= size || length > 1u << 20)
-            return std::nullopt;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INSUFFICIENT_BUFFER || length <= size || length > 1u << 20)
+            return Failure{error};
         size = length + 1;
     }
-    return std::nullopt;
+    return Failure{ERROR_INSUFFICIENT_BUFFER};
 }
 
-std::optional<std::size_t> Win32Internet::read(NetHandle request, char* buffer, std::size_t count) {
+Result<std::size_t> Win32Internet::read(NetHandle request, char* buffer, std::size_t count) {
     const DWORD slice = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 24));
     DWORD got = 0;
-    if (!settled(InternetReadFile(toHandle(request), buffer, slice, &got) != FALSE))
-        return std::nullopt;
+    if (!InternetReadFile(toHandle(request), buffer, slice, &got)) return lastFailure();
     return static_cast<std::size_t>(got);
 }
 
-bool Win32Internet::setFilePointer(NetHandle request, std::uint64_t offset) {
+Status Win32Internet::setFilePointer(NetHandle request, std::uint64_t offset) {
     // The distance is a LONG; the high part is reserved.
-    if (offset > static_cast<std::uint64_t>(LONG_MAX)) return false;
+    if (offset > static_cast<std::uint64_t>(LONG_MAX)) return Failure{ERROR_INVALID_PARAMETER};
     SetLastError(ERROR_SUCCESS);
     const DWORD position = InternetSetFilePointer(toHandle(request), static_cast<LONG>(offset),
                                                   nullptr, FILE_BEGIN, 0);
-    return settled(position != INVALID_SET_FILE_POINTER || GetLastError() == ERROR_SUCCESS);
+    if (position == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
+        return lastFailure();
+    return succeeded();
 }
 
-std::optional<UrlParts> Win32Internet::crackUrl(const std::string& url) {
-    if (url.size() > ULONG_MAX) return std::nullopt;
+Result<UrlParts> Win32Internet::crackUrl(const std::string& url) {
+    if (url.size() > ULONG_MAX) return Failure{ERROR_INVALID_PARAMETER};
     // Non-zero lengths with no buffers: the parts come back as pointers into `url`.
     URL_COMPONENTSA parts{};
     parts.dwStructSize = sizeof(parts);
@@ -152,9 +152,8 @@ std::optional<UrlParts> Win32Internet::crackUrl(const std::string& url) {
     parts.dwPasswordLength = 1;
     parts.dwUrlPathLength = 1;
     parts.dwExtraInfoLength = 1;
-    if (!settled(InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) !=
-                 FALSE))
-        return std::nullopt;
+    if (!InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts))
+        return lastFailure();
     auto piece = [](const char* text, DWORD length) {
         return text ? std::string(text, length) : std::string();
     };
@@ -170,27 +169,21 @@ std::optional<UrlParts> Win32Internet::crackUrl(const std::string& url) {
     return result;
 }
 
-std::optional<std::uint32_t> Win32Internet::queryOption(NetHandle handle, NetOption option) {
+Result<std::uint32_t> Win32Internet::queryOption(NetHandle handle, NetOption option) {
     DWORD value = 0;
     DWORD size = sizeof(value);
-    if (!settled(InternetQueryOptionA(toHandle(handle), optionCode(option), &value, &size) !=
-                 FALSE))
-        return std::nullopt;
-    return value;
+    if (!InternetQueryOptionA(toHandle(handle), optionCode(option), &value, &size))
+        return lastFailure();
+    return std::uint32_t{value};
 }
 
-bool Win32Internet::setOption(NetHandle handle, NetOption option, std::uint32_t value) {
+Status Win32Internet::setOption(NetHandle handle, NetOption option, std::uint32_t value) {
     DWORD v = value;
-    return settled(InternetSetOptionA(toHandle(handle), optionCode(option), &v, sizeof(v)) !=
-                   FALSE);
+    return statusOf(InternetSetOptionA(toHandle(handle), optionCode(option), &v, sizeof(v)));
 }
 
-void Win32Internet::close(NetHandle handle) {
-    if (handle) InternetCloseHandle(toHandle(handle));
-}
-
-std::uint32_t Win32Internet::lastError() {
-    return GetLastError();
+Status Win32Internet::close(NetHandle handle) {
+    return statusOf(InternetCloseHandle(toHandle(handle)));
 }
 
 std::string Win32Internet::errorText(std::uint32_t code) {

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_processes.h"
 
+#include "platform/win32/last_error.h"
 #include "platform/win32/proc_address.h"
 #include "platform/win32/scoped_handle.h"
 
@@ -26,13 +27,13 @@ Win32Processes::~Win32Processes() {
     if (psapi_) FreeLibrary(psapi_);
 }
 
-std::vector<ProcessEntry> Win32Processes::list() {
+Result<std::vector<ProcessEntry>> Win32Processes::list() {
     std::vector<ProcessEntry> processes;
     ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.valid()) return processes;
+    if (!snapshot.valid()) return lastFailure();
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof(entry);
-    if (!Process32First(snapshot.get(), &entry)) return processes;
+    if (!Process32First(snapshot.get(), &entry)) return lastFailure();
     do {
         ProcessEntry p;
         p.pid = entry.th32ProcessID;
@@ -44,9 +45,9 @@ std::vector<ProcessEntry> Win32Processes::list() {
     return processes;
 }
 
-std::optional<std::string> Win32Processes::imagePath(std::uint32_t pid) {
+Result<std::string> Win32Processes::imagePath(std::uint32_t pid) {
     ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
-    if (!process.valid()) return std::nullopt;
+    if (!process.valid()) return lastFailure();
     // Opened but unreadable (no psapi, a process still starting): an empty path.
     if (!moduleFileName_) return std::string();
     // The call cuts a path that does not fit without saying so: a full
@@ -63,29 +64,36 @@ std::optional<std::string> Win32Processes::imagePath(std::uint32_t pid) {
     return std::string();
 }
 
-bool Win32Processes::terminate(std::uint32_t pid, std::uint32_t exitCode) {
+Status Win32Processes::terminate(std::uint32_t pid, std::uint32_t exitCode) {
     ScopedHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
-    if (!process.valid()) return false;
-    if (!TerminateProcess(process.get(), exitCode)) return false;
+    if (!process.valid()) return lastFailure();
+    if (!TerminateProcess(process.get(), exitCode)) return lastFailure();
     // Termination is asynchronous: the caller lists the processes next.
-    return WaitForSingleObject(process.get(), kTerminateWaitMs) == WAIT_OBJECT_0;
+    switch (WaitForSingleObject(process.get(), kTerminateWaitMs)) {
+    case WAIT_OBJECT_0:
+        return succeeded();
+    case WAIT_TIMEOUT:
+        return Failure{WAIT_TIMEOUT};
+    default:
+        return lastFailure();
+    }
 }
 
 std::uint32_t Win32Processes::currentProcessId() {
     return GetCurrentProcessId();
 }
 
-std::string Win32Processes::currentExecutablePath() {
+Result<std::string> Win32Processes::currentExecutablePath() {
     for (DWORD size = MAX_PATH + 1; size <= kMaxPath; size *= 2) {
         std::string path(size, '\0');
         const DWORD length = GetModuleFileNameA(nullptr, path.data(), size);
-        if (length == 0) return {};
+        if (length == 0) return lastFailure();
         if (length < size - 1) {
             path.resize(length);
             return path;
         }
     }
-    return {};
+    return Failure{ERROR_INSUFFICIENT_BUFFER};
 }
 
 } // namespace vq

@@ -15,11 +15,11 @@ class Win32Processes : public Processes {
     Win32Processes(const Win32Processes&) = delete;
     Win32Processes& operator=(const Win32Processes&) = delete;
 
-    std::vector<ProcessEntry> list() override;
-    std::optional<std::string> imagePath(std::uint32_t pid) override;
-    bool terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+    Result<std::vector<ProcessEntry>> list() override;
+    Result<std::string> imagePath(std::uint32_t pid) override;
+    Status terminate(std::uint32_t pid, std::uint32_t exitCode) override;
     std::uint32_t currentProcessId() override;
-    std::string currentExecutablePath() override;
+    Result<std::string> currentExecutablePath() override;
 
   private:
     using ModuleFileNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);

@@ -40,21 +40,32 @@ class OpenKey {
     OpenKey(const OpenKey&) = delete;
     OpenKey& operator=(const OpenKey&) = delete;
 
-    bool open(RootKey root, const std::string& path, REGSAM access) {
+    Status open(RootKey root, const std::string& path, REGSAM access) {
         HKEY base = rootHandle(root);
-        return base && RegOpenKeyExA(base, path.c_str(), 0, access, &key_) == ERROR_SUCCESS;
+        if (!base) return Failure{ERROR_INVALID_HANDLE};
+        return settled(RegOpenKeyExA(base, path.c_str(), 0, access, &key_));
     }
-    bool create(RootKey root, const std::string& path, REGSAM access) {
+    Status create(RootKey root, const std::string& path, REGSAM access) {
         HKEY base = rootHandle(root);
+        if (!base) return Failure{ERROR_INVALID_HANDLE};
         DWORD disposition = 0;
-        return base && RegCreateKeyExA(base, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                       access, nullptr, &key_, &disposition) == ERROR_SUCCESS;
+        return settled(RegCreateKeyExA(base, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                       access, nullptr, &key_, &disposition));
     }
     HKEY get() const { return key_; }
 
   private:
+    static Status settled(LONG rc) {
+        if (rc != ERROR_SUCCESS) return Failure{static_cast<std::uint32_t>(rc)};
+        return succeeded();
+    }
     HKEY key_ = nullptr;
 };
+
+Status statusOf(LONG rc) {
+    if (rc != ERROR_SUCCESS) return Failure{static_cast<std::uint32_t>(rc)};
+    return succeeded();
+}
 
 // Texts are handed out without the final NUL, multi-strings without the
 // list's closing NUL; a writer may have left either out.
@@ -99,6 +110,28 @@ bool twoRegistries() {
 #endif
 }
 
+// One value by index or by name: the size query, then the read, again when
+// another writer grew the value in between.
+template <typename Query> Result<RegValue> readGrowing(Query query) {
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (LONG rc = query(&type, nullptr, &size); rc != ERROR_SUCCESS) return statusOf(rc).failure();
+    for (int round = 0; round < 4; ++round) {
+        std::string data(size, '\0');
+        DWORD got = size;
+        const LONG rc = query(&type, reinterpret_cast<BYTE*>(data.data()), &got);
+        if (rc == ERROR_MORE_DATA) {
+            size = got;
+            continue;
+        }
+        if (rc != ERROR_SUCCESS) return statusOf(rc).failure();
+        data.resize(got);
+        dropStoredTerminator(type, data);
+        return RegValue{static_cast<ValueType>(type), std::move(data)};
+    }
+    return Failure{ERROR_MORE_DATA};
+}
+
 } // namespace
 
 Win32Registry::Win32Registry() {
@@ -120,36 +153,33 @@ Registry& Win32Registry::view(RegView view) {
     return owner;
 }
 
-bool Win32Registry::keyExists(RootKey root, const std::string& key) {
+Status Win32Registry::openKey(RootKey root, const std::string& key, KeyAccess access) {
     OpenKey k;
-    return k.open(root, key, KEY_READ | viewFlag_);
+    return k.open(root, key, (access == KeyAccess::Full ? KEY_ALL_ACCESS : KEY_READ) | viewFlag_);
 }
 
-bool Win32Registry::canOpenForWrite(RootKey root, const std::string& key) {
-    OpenKey k;
-    return k.open(root, key, KEY_ALL_ACCESS | viewFlag_);
-}
-
-bool Win32Registry::createKey(RootKey root, const std::string& key) {
+Status Win32Registry::createKey(RootKey root, const std::string& key) {
     OpenKey k;
     return k.create(root, key, KEY_WRITE | viewFlag_);
 }
 
-bool Win32Registry::deleteKey(RootKey root, const std::string& key) {
+Status Win32Registry::deleteKey(RootKey root, const std::string& key) {
     HKEY base = rootHandle(root);
-    if (!base || key.empty()) return false;
-    if (viewFlag_ == 0) return RegDeleteKeyA(base, key.c_str()) == ERROR_SUCCESS;
+    if (!base) return Failure{ERROR_INVALID_HANDLE};
+    // RegDeleteKey with an empty name would name the root itself.
+    if (key.empty()) return Failure{ERROR_ACCESS_DENIED};
+    if (viewFlag_ == 0) return statusOf(RegDeleteKeyA(base, key.c_str()));
     // Deleting in a chosen view needs RegDeleteKeyExA (64-bit Windows has it).
     using RegDeleteKeyExFn = LONG(WINAPI*)(HKEY, LPCSTR, REGSAM, DWORD);
     auto deleteEx =
         procAddress<RegDeleteKeyExFn>(GetModuleHandleA("advapi32.dll"), "RegDeleteKeyExA");
-    return deleteEx && deleteEx(base, key.c_str(), viewFlag_, 0) == ERROR_SUCCESS;
+    if (!deleteEx) return Failure{ERROR_CALL_NOT_IMPLEMENTED};
+    return statusOf(deleteEx(base, key.c_str(), viewFlag_, 0));
 }
 
-std::optional<std::vector<std::string>> Win32Registry::subKeys(RootKey root,
-                                                               const std::string& key) {
+Result<std::vector<std::string>> Win32Registry::subKeys(RootKey root, const std::string& key) {
     OpenKey k;
-    if (!k.open(root, key, KEY_READ | viewFlag_)) return std::nullopt;
+    if (Status opened = k.open(root, key, KEY_READ | viewFlag_); !opened) return opened.failure();
     std::vector<std::string> names;
     char name[kKeyNameSize + 1];
     for (DWORD index = 0; index < kMaxEntries; ++index) {
@@ -157,16 +187,15 @@ std::optional<std::vector<std::string>> Win32Registry::subKeys(RootKey root,
         const LONG rc =
             RegEnumKeyExA(k.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_NO_MORE_ITEMS) break;
-        if (rc != ERROR_SUCCESS) return std::nullopt;
+        if (rc != ERROR_SUCCESS) return statusOf(rc).failure();
         names.emplace_back(name, length);
     }
     return names;
 }
 
-std::optional<std::vector<std::string>> Win32Registry::valueNames(RootKey root,
-                                                                  const std::string& key) {
+Result<std::vector<std::string>> Win32Registry::valueNames(RootKey root, const std::string& key) {
     OpenKey k;
-    if (!k.open(root, key, KEY_READ | viewFlag_)) return std::nullopt;
+    if (Status opened = k.open(root, key, KEY_READ | viewFlag_); !opened) return opened.failure();
     std::vector<std::string> names;
     std::string name(kValueNameSize + 1, '\0');
     for (DWORD index = 0; index < kMaxEntries; ++index) {
@@ -174,52 +203,55 @@ std::optional<std::vector<std::string>> Win32Registry::valueNames(RootKey root,
         const LONG rc =
             RegEnumValueA(k.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
         if (rc == ERROR_NO_MORE_ITEMS) break;
-        if (rc != ERROR_SUCCESS) return std::nullopt;
+        if (rc != ERROR_SUCCESS) return statusOf(rc).failure();
         names.emplace_back(name.data(), length);
     }
     return names;
 }
 
-std::optional<RegValue> Win32Registry::readValue(RootKey root, const std::string& key,
-                                                 const std::string& name) {
+Result<std::vector<NamedValue>> Win32Registry::readValues(RootKey root, const std::string& key) {
     OpenKey k;
-    if (!k.open(root, key, KEY_QUERY_VALUE | viewFlag_)) return std::nullopt;
-    DWORD type = REG_NONE;
-    DWORD size = 0;
-    if (RegQueryValueExA(k.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    // Another writer may grow the value between the two calls.
-    for (int round = 0; round < 4; ++round) {
-        std::string data(size, '\0');
-        DWORD got = size;
-        const LONG rc = RegQueryValueExA(k.get(), name.c_str(), nullptr, &type,
-                                         reinterpret_cast<BYTE*>(data.data()), &got);
-        if (rc == ERROR_MORE_DATA) {
-            size = got;
-            continue;
-        }
-        if (rc != ERROR_SUCCESS) return std::nullopt;
-        data.resize(got);
-        dropStoredTerminator(type, data);
-        return RegValue{static_cast<ValueType>(type), std::move(data)};
+    if (Status opened = k.open(root, key, KEY_QUERY_VALUE | viewFlag_); !opened)
+        return opened.failure();
+    std::vector<NamedValue> values;
+    std::string name(kValueNameSize + 1, '\0');
+    for (DWORD index = 0; index < kMaxEntries; ++index) {
+        DWORD length = 0;
+        auto value = readGrowing([&](DWORD* type, BYTE* data, DWORD* size) {
+            length = static_cast<DWORD>(name.size());
+            return RegEnumValueA(k.get(), index, name.data(), &length, nullptr, type, data, size);
+        });
+        if (!value && value.error() == ERROR_NO_MORE_ITEMS) break;
+        if (!value) return value.failure();
+        values.push_back({std::string(name.data(), length), std::move(*value)});
     }
-    return std::nullopt;
+    return values;
 }
 
-bool Win32Registry::writeValue(RootKey root, const std::string& key, const std::string& name,
-                               const RegValue& value) {
+Result<RegValue> Win32Registry::readValue(RootKey root, const std::string& key,
+                                          const std::string& name) {
     OpenKey k;
-    if (!k.create(root, key, KEY_SET_VALUE | viewFlag_)) return false;
+    if (Status opened = k.open(root, key, KEY_QUERY_VALUE | viewFlag_); !opened)
+        return opened.failure();
+    return readGrowing([&](DWORD* type, BYTE* data, DWORD* size) {
+        return RegQueryValueExA(k.get(), name.c_str(), nullptr, type, data, size);
+    });
+}
+
+Status Win32Registry::writeValue(RootKey root, const std::string& key, const std::string& name,
+                                 const RegValue& value) {
+    OpenKey k;
+    if (Status created = k.create(root, key, KEY_SET_VALUE | viewFlag_); !created) return created;
     const std::string data = storedForm(value);
-    return RegSetValueExA(k.get(), name.c_str(), 0, static_cast<DWORD>(value.type),
-                          reinterpret_cast<const BYTE*>(data.data()),
-                          static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+    return statusOf(RegSetValueExA(k.get(), name.c_str(), 0, static_cast<DWORD>(value.type),
+                                   reinterpret_cast<const BYTE*>(data.data()),
+                                   static_cast<DWORD>(data.size())));
 }
 
-bool Win32Registry::deleteValue(RootKey root, const std::string& key, const std::string& name) {
+Status Win32Registry::deleteValue(RootKey root, const std::string& key, const std::string& name) {
     OpenKey k;
-    if (!k.open(root, key, KEY_SET_VALUE | viewFlag_)) return false;
-    return RegDeleteValueA(k.get(), name.c_str()) == ERROR_SUCCESS;
+    if (Status opened = k.open(root, key, KEY_SET_VALUE | viewFlag_); !opened) return opened;
+    return statusOf(RegDeleteValueA(k.get(), name.c_str()));
 }
 
 } // namespace vq

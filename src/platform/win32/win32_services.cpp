@@ -1,5 +1,7 @@
 #include "platform/win32/win32_services.h"
 
+#include "platform/win32/last_error.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -25,6 +27,10 @@ class ScHandle {
     ScHandle& operator=(const ScHandle&) = delete;
     explicit operator bool() const { return handle_ != nullptr; }
     SC_HANDLE get() const { return handle_; }
+    void reset(SC_HANDLE handle) {
+        if (handle_) CloseServiceHandle(handle_);
+        handle_ = handle;
+    }
 
   private:
     SC_HANDLE handle_;
@@ -32,10 +38,6 @@ class ScHandle {
 
 ScHandle openManager(DWORD access) {
     return ScHandle(OpenSCManagerA(nullptr, nullptr, access));
-}
-
-ScHandle openService(SC_HANDLE manager, const std::string& keyName, DWORD access) {
-    return ScHandle(manager ? OpenServiceA(manager, keyName.c_str(), access) : nullptr);
 }
 
 std::string textOf(const char* text) {
@@ -51,36 +53,44 @@ template <typename Record> DWORD byteSize(const std::vector<Record>& buffer) {
     return static_cast<DWORD>(buffer.size() * sizeof(Record));
 }
 
-std::optional<ServiceState> currentState(SC_HANDLE service) {
+Result<ServiceState> currentState(SC_HANDLE service) {
     SERVICE_STATUS status{};
-    if (!QueryServiceStatus(service, &status)) return std::nullopt;
+    if (!QueryServiceStatus(service, &status)) return lastFailure();
     return static_cast<ServiceState>(status.dwCurrentState);
 }
 
-// Waits, bounded, while the service stays in `pending`; the state it ends in.
-std::optional<ServiceState> settledState(SC_HANDLE service, ServiceState pending) {
-    constexpr int kPolls = 300;
-    constexpr DWORD kPollMs = 100;
-    std::optional<ServiceState> state = currentState(service);
-    for (int poll = 0; poll < kPolls && state == pending; ++poll) {
-        Sleep(kPollMs);
-        state = currentState(service);
-    }
-    return state;
+// The manager, then the service with `access`; the step that failed gives its code.
+struct OpenedService {
+    ScHandle manager;
+    ScHandle service;
+};
+
+Result<ScHandle*> openServiceFor(OpenedService& opened, const std::string& keyName, DWORD access) {
+    if (!opened.manager) return lastFailure();
+    opened.service.reset(OpenServiceA(opened.manager.get(), keyName.c_str(), access));
+    if (!opened.service) return lastFailure();
+    return &opened.service;
 }
 
-// Fills `d.config`, or names the step that failed in `d.error`: the size
-// query first, then the query itself.
+// Fills `d.config`, or names the step that failed in `d.error` and its code:
+// the size query first, then the query itself.
 bool queryConfig(SC_HANDLE service, ServiceDetails& d) {
     DWORD needed = 0;
-    if (QueryServiceConfigA(service, nullptr, 0, &needed) ||
-        GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0 || needed > kMaxBuffer) {
+    if (QueryServiceConfigA(service, nullptr, 0, &needed)) {
         d.error = ServiceReadError::CannotGetInfo;
+        d.errorCode = ERROR_INVALID_DATA;
+        return false;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INSUFFICIENT_BUFFER || needed == 0 || needed > kMaxBuffer) {
+        d.error = ServiceReadError::CannotGetInfo;
+        d.errorCode = error != ERROR_INSUFFICIENT_BUFFER ? error : ERROR_INVALID_DATA;
         return false;
     }
     auto buffer = recordBuffer<QUERY_SERVICE_CONFIGA>(needed);
     if (!QueryServiceConfigA(service, buffer.data(), byteSize(buffer), &needed)) {
         d.error = ServiceReadError::CannotQueryInfo;
+        d.errorCode = GetLastError();
         return false;
     }
     const QUERY_SERVICE_CONFIGA& c = buffer[0];
@@ -89,14 +99,15 @@ bool queryConfig(SC_HANDLE service, ServiceDetails& d) {
     d.config.serviceType = c.dwServiceType;
     d.config.displayName = textOf(c.lpDisplayName);
     d.error = ServiceReadError::None;
+    d.errorCode = 0;
     return true;
 }
 
 } // namespace
 
-std::optional<std::vector<ServiceStatusEntry>> Win32Services::list() {
+Result<std::vector<ServiceStatusEntry>> Win32Services::list() {
     ScHandle manager = openManager(SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE);
-    if (!manager) return std::nullopt;
+    if (!manager) return lastFailure();
     std::vector<ServiceStatusEntry> services;
     auto buffer = recordBuffer<ENUM_SERVICE_STATUSA>(16 * 1024);
     DWORD resume = 0;
@@ -109,7 +120,7 @@ std::optional<std::vector<ServiceStatusEntry>> Win32Services::list() {
                                 byteSize(buffer), &needed, &returned, &resume);
         const DWORD error = done ? ERROR_SUCCESS : GetLastError();
         if (!done && error != ERROR_MORE_DATA && error != ERROR_INSUFFICIENT_BUFFER)
-            return std::nullopt;
+            return Failure{error};
         // A short buffer may still deliver the first entries and move the
         // resume handle past them. Wine counts entries it never filled in
         // and keeps the handle: without progress nothing was delivered.
@@ -127,16 +138,16 @@ std::optional<std::vector<ServiceStatusEntry>> Win32Services::list() {
         if (done) return services;
         if (!delivered || returned == 0) {
             const DWORD want = std::max<DWORD>(needed, byteSize(buffer) * 2);
-            if (want > kMaxBuffer) return std::nullopt;
+            if (want > kMaxBuffer) return Failure{ERROR_INSUFFICIENT_BUFFER};
             buffer = recordBuffer<ENUM_SERVICE_STATUSA>(want);
         }
     }
-    return std::nullopt;
+    return Failure{ERROR_MORE_DATA};
 }
 
-std::optional<std::string> Win32Services::keyName(const std::string& displayName) {
+Result<std::string> Win32Services::keyName(const std::string& displayName) {
     ScHandle manager = openManager(SC_MANAGER_CONNECT);
-    if (!manager) return std::nullopt;
+    if (!manager) return lastFailure();
     DWORD size = 257;
     for (int round = 0; round < 4; ++round) {
         std::string name(size + 1, '\0');
@@ -145,61 +156,67 @@ std::optional<std::string> Win32Services::keyName(const std::string& displayName
             name.resize(std::strlen(name.c_str()));
             return name;
         }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || length <= size) return std::nullopt;
+        const DWORD error = GetLastError();
+        if (error != ERROR_INSUFFICIENT_BUFFER || length <= size) return Failure{error};
         size = length + 1;
     }
-    return std::nullopt;
+    return Failure{ERROR_INSUFFICIENT_BUFFER};
 }
 
-std::optional<ServiceConfig> Win32Services::config(const std::string& keyName) {
-    ScHandle manager = openManager(SC_MANAGER_CONNECT);
-    ScHandle service = openService(manager.get(), keyName, SERVICE_QUERY_CONFIG);
-    if (!service) return std::nullopt;
+Result<ServiceConfig> Win32Services::config(const std::string& keyName) {
+    OpenedService opened{openManager(SC_MANAGER_CONNECT), ScHandle(nullptr)};
+    auto service = openServiceFor(opened, keyName, SERVICE_QUERY_CONFIG);
+    if (!service) return service.failure();
     ServiceDetails d;
-    if (!queryConfig(service.get(), d)) return std::nullopt;
+    if (!queryConfig((*service)->get(), d)) return Failure{d.errorCode};
     return d.config;
 }
 
-std::optional<ServiceState> Win32Services::state(const std::string& keyName) {
-    ScHandle manager = openManager(SC_MANAGER_CONNECT);
-    ScHandle service = openService(manager.get(), keyName, SERVICE_QUERY_STATUS);
-    if (!service) return std::nullopt;
-    return currentState(service.get());
+Result<ServiceState> Win32Services::state(const std::string& keyName) {
+    OpenedService opened{openManager(SC_MANAGER_CONNECT), ScHandle(nullptr)};
+    auto service = openServiceFor(opened, keyName, SERVICE_QUERY_STATUS);
+    if (!service) return service.failure();
+    return currentState((*service)->get());
 }
 
-bool Win32Services::start(const std::string& keyName) {
-    ScHandle manager = openManager(SC_MANAGER_CONNECT);
-    ScHandle service = openService(manager.get(), keyName, SERVICE_START | SERVICE_QUERY_STATUS);
-    if (!service || !StartServiceA(service.get(), 0, nullptr)) return false;
-    return settledState(service.get(), ServiceState::StartPending) == ServiceState::Running;
+Status Win32Services::requestStart(const std::string& keyName) {
+    OpenedService opened{openManager(SC_MANAGER_CONNECT), ScHandle(nullptr)};
+    auto service = openServiceFor(opened, keyName, SERVICE_START);
+    if (!service) return service.failure();
+    if (!StartServiceA((*service)->get(), 0, nullptr)) return lastFailure();
+    return succeeded();
 }
 
-bool Win32Services::stop(const std::string& keyName) {
-    ScHandle manager = openManager(SC_MANAGER_CONNECT);
-    ScHandle service = openService(manager.get(), keyName, SERVICE_STOP | SERVICE_QUERY_STATUS);
+Status Win32Services::requestStop(const std::string& keyName) {
+    OpenedService opened{openManager(SC_MANAGER_CONNECT), ScHandle(nullptr)};
+    auto service = openServiceFor(opened, keyName, SERVICE_STOP);
+    if (!service) return service.failure();
     SERVICE_STATUS status{};
-    if (!service || !ControlService(service.get(), SERVICE_CONTROL_STOP, &status)) return false;
-    return settledState(service.get(), ServiceState::StopPending) == ServiceState::Stopped;
+    if (!ControlService((*service)->get(), SERVICE_CONTROL_STOP, &status)) return lastFailure();
+    return succeeded();
 }
 
-bool Win32Services::setStartType(const std::string& keyName, StartType type) {
-    ScHandle manager = openManager(SC_MANAGER_CONNECT);
-    ScHandle service = openService(manager.get(), keyName, SERVICE_CHANGE_CONFIG);
-    return service && ChangeServiceConfigA(service.get(), SERVICE_NO_CHANGE,
-                                           static_cast<DWORD>(type), SERVICE_NO_CHANGE, nullptr,
-                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+Status Win32Services::setStartType(const std::string& keyName, StartType type) {
+    OpenedService opened{openManager(SC_MANAGER_CONNECT), ScHandle(nullptr)};
+    auto service = openServiceFor(opened, keyName, SERVICE_CHANGE_CONFIG);
+    if (!service) return service.failure();
+    if (!ChangeServiceConfigA((*service)->get(), SERVICE_NO_CHANGE, static_cast<DWORD>(type),
+                              SERVICE_NO_CHANGE, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr))
+        return lastFailure();
+    return succeeded();
 }
 
 ServiceDetails Win32Services::details(const std::string& keyName) {
     ServiceDetails d;
-    ScHandle manager = openManager(SC_MANAGER_CONNECT);
-    ScHandle service =
-        openService(manager.get(), keyName, SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS);
+    OpenedService opened{openManager(SC_MANAGER_CONNECT), ScHandle(nullptr)};
+    auto service = openServiceFor(opened, keyName, SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS);
     if (!service) {
         d.error = ServiceReadError::CannotOpen;
+        d.errorCode = service.error();
         return d;
     }
-    if (queryConfig(service.get(), d)) d.state = currentState(service.get());
+    if (queryConfig((*service)->get(), d)) d.state = currentState((*service)->get()).optional();
     return d;
 }
 

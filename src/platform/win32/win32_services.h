@@ -8,17 +8,16 @@ namespace vq {
 
 class Win32Services : public Services {
   public:
-    std::optional<std::vector<ServiceStatusEntry>> list() override;
-    std::optional<std::string> keyName(const std::string& displayName) override;
-    std::optional<ServiceConfig> config(const std::string& keyName) override;
-    std::optional<ServiceState> state(const std::string& keyName) override;
-    bool start(const std::string& keyName) override;
-    bool stop(const std::string& keyName) override;
-    bool setStartType(const std::string& keyName, StartType type) override;
+    Result<std::vector<ServiceStatusEntry>> list() override;
+    Result<std::string> keyName(const std::string& displayName) override;
+    Result<ServiceConfig> config(const std::string& keyName) override;
+    Result<ServiceState> state(const std::string& keyName) override;
     ServiceDetails details(const std::string& keyName) override;
+    Status requestStart(const std::string& keyName) override;
+    Status requestStop(const std::string& keyName) override;
+    Status setStartType(const std::string& keyName, StartType type) override;
 
-    std::optional<std::string> fileVersionValue(const std::string& path,
-                                                const std::string& name) override;
+    Result<std::string> fileVersionValue(const std::string& path, const std::string& name) override;
 };
 
 } // namespace vq

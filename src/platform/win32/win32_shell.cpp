@@ -1,6 +1,7 @@
 #include "platform/win32/win32_shell.h"
 
 #include "platform/win32/com_apartment.h"
+#include "platform/win32/last_error.h"
 
 #include <windows.h>
 
@@ -42,6 +43,34 @@ std::wstring toWide(const std::string& text) {
     return wide;
 }
 
+// A COM failure as a Windows code: the code itself when the HRESULT wraps one.
+Failure failureOf(HRESULT hr) {
+    if (HRESULT_FACILITY(hr) == FACILITY_WIN32)
+        return Failure{static_cast<std::uint32_t>(HRESULT_CODE(hr))};
+    return Failure{static_cast<std::uint32_t>(hr)};
+}
+
+// ShellExecute's answers up to 32 as Windows codes; most already are one.
+Failure failureOfExecute(std::intptr_t answer) {
+    switch (answer) {
+    case 0:
+        return Failure{ERROR_NOT_ENOUGH_MEMORY};
+    case SE_ERR_SHARE:
+        return Failure{ERROR_SHARING_VIOLATION};
+    case SE_ERR_ASSOCINCOMPLETE:
+    case SE_ERR_NOASSOC:
+        return Failure{ERROR_NO_ASSOCIATION};
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+        return Failure{ERROR_DDE_FAIL};
+    case SE_ERR_DLLNOTFOUND:
+        return Failure{ERROR_DLL_NOT_FOUND};
+    default:
+        return Failure{static_cast<std::uint32_t>(answer)};
+    }
+}
+
 std::string fromBuffer(const char* buffer, std::size_t size) {
     std::size_t n = 0;
     while (n < size && buffer[n] != '\0')
@@ -51,13 +80,18 @@ std::string fromBuffer(const char* buffer, std::size_t size) {
 
 } // namespace
 
-std::string Win32Shell::specialFolder(int csidl) {
+Result<std::string> Win32Shell::specialFolder(int csidl) {
     LPITEMIDLIST list = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &list)) || !list) return {};
+    const HRESULT hr = SHGetSpecialFolderLocation(nullptr, csidl, &list);
+    // A folder this machine does not have answers E_FAIL or a Win32 code.
+    if (FAILED(hr) || !list)
+        return HRESULT_FACILITY(hr) == FACILITY_WIN32 ? failureOf(hr)
+                                                      : Failure{ERROR_FILE_NOT_FOUND};
     char path[MAX_PATH + 1] = {};
     const BOOL ok = SHGetPathFromIDListA(list, path);
     CoTaskMemFree(list);
-    if (!ok) return {};
+    // A virtual folder without a file-system path.
+    if (!ok) return Failure{ERROR_FILE_NOT_FOUND};
     // Folders come without a trailing backslash, drive roots aside (Wine
     // adds one to some folders).
     std::string folder = fromBuffer(path, sizeof path);
@@ -65,23 +99,27 @@ std::string Win32Shell::specialFolder(int csidl) {
     return folder;
 }
 
-std::optional<ShortcutTarget> Win32Shell::shortcutTarget(const std::string& linkPath) {
+Result<ShortcutTarget> Win32Shell::shortcutTarget(const std::string& linkPath) {
+    // The shell answers a missing link with a code of its own: ask the file first.
+    if (GetFileAttributesA(linkPath.c_str()) == INVALID_FILE_ATTRIBUTES) return lastFailure();
     ComApartment com;
     ComRef<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                link.putVoid())) ||
-        !link)
-        return std::nullopt;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  link.putVoid());
+    if (FAILED(hr) || !link) return failureOf(hr);
     ComRef<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.putVoid())) || !file)
-        return std::nullopt;
+    hr = link->QueryInterface(IID_IPersistFile, file.putVoid());
+    if (FAILED(hr) || !file) return failureOf(hr);
     const std::wstring widePath = toWide(linkPath);
-    if (FAILED(file->Load(widePath.c_str(), STGM_READ))) return std::nullopt;
+    hr = file->Load(widePath.c_str(), STGM_READ);
+    // The file is there but is no shell link.
+    if (FAILED(hr)) return Failure{ERROR_BAD_FORMAT};
 
     ShortcutTarget target;
     char path[MAX_PATH + 1] = {};
     // A shortcut to a shell item that is no file answers an empty path.
-    if (FAILED(link->GetPath(path, MAX_PATH, nullptr, 0))) return std::nullopt;
+    hr = link->GetPath(path, MAX_PATH, nullptr, 0);
+    if (FAILED(hr)) return failureOf(hr);
     target.path = fromBuffer(path, sizeof path);
     char arguments[INFOTIPSIZE + 1] = {};
     if (SUCCEEDED(link->GetArguments(arguments, INFOTIPSIZE)))
@@ -89,8 +127,8 @@ std::optional<ShortcutTarget> Win32Shell::shortcutTarget(const std::string& link
     return target;
 }
 
-bool Win32Shell::execute(const std::string& verb, const std::string& file,
-                         const std::string& parameters, const std::string& directory, bool show) {
+Status Win32Shell::execute(const std::string& verb, const std::string& file,
+                           const std::string& parameters, const std::string& directory, bool show) {
     // Some verbs are carried out by shell extensions, which need COM.
     ComApartment com;
     HINSTANCE result = ShellExecuteA(nullptr, verb.empty() ? nullptr : verb.c_str(), file.c_str(),
@@ -98,31 +136,24 @@ bool Win32Shell::execute(const std::string& verb, const std::string& file,
                                      directory.empty() ? nullptr : directory.c_str(),
                                      show ? SW_SHOWNORMAL : SW_HIDE);
     // Values above 32 mean success.
-    return reinterpret_cast<std::intptr_t>(result) > 32;
+    const auto answer = reinterpret_cast<std::intptr_t>(result);
+    if (answer <= 32) return failureOfExecute(answer);
+    return succeeded();
 }
 
-IconHandle Win32Shell::extractIcon(const std::string& path, int index) {
+Result<IconHandle> Win32Shell::extractIcon(const std::string& path, int index) {
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return lastFailure();
     HICON icon = ExtractIconA(GetModuleHandleA(nullptr), path.c_str(), static_cast<UINT>(index));
-    // 1 means the file is no executable, library or icon file.
+    // 0: no icon at that index; 1: the file is no executable, library or icon file.
     const auto value = reinterpret_cast<std::uintptr_t>(icon);
-    return value <= 1 ? 0 : value;
+    if (value <= 1) return Failure{ERROR_RESOURCE_TYPE_NOT_FOUND};
+    return IconHandle{value};
 }
 
-void Win32Shell::destroyIcon(IconHandle icon) {
-    if (icon > 1) DestroyIcon(reinterpret_cast<HICON>(icon));
-}
-
-bool Win32Shell::showProperties(const std::string& path, std::uintptr_t ownerWindow) {
-    ComApartment com;
-    SHELLEXECUTEINFOA info{};
-    info.cbSize = sizeof(info);
-    // The property sheet is a context menu verb, not a registered program.
-    info.fMask = SEE_MASK_INVOKEIDLIST;
-    info.hwnd = reinterpret_cast<HWND>(ownerWindow);
-    info.lpVerb = "properties";
-    info.lpFile = path.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExA(&info) != FALSE;
+Status Win32Shell::destroyIcon(IconHandle icon) {
+    if (icon <= 1) return Failure{ERROR_INVALID_ICON_HANDLE};
+    if (!DestroyIcon(reinterpret_cast<HICON>(icon))) return lastFailure();
+    return succeeded();
 }
 
 } // namespace vq

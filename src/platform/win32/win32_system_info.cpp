@@ -1,6 +1,7 @@
 #include "platform/win32/win32_system_info.h"
 
 #include "platform/win32/growing_text.h"
+#include "platform/win32/last_error.h"
 #include "platform/win32/proc_address.h"
 
 #include <windows.h>
@@ -27,22 +28,22 @@ SYSTEMTIME toSystemTime(const DateTime& when) {
 
 // GetTimeFormatA and GetDateFormatA answer the size they need (NUL
 // included) when asked with no buffer.
-template <typename Format> std::string formatted(Format format) {
+template <typename Format> Result<std::string> formatted(Format format) {
     const int needed = format(nullptr, 0);
-    if (needed <= 0) return {};
+    if (needed <= 0) return lastFailure();
     std::string text(static_cast<std::size_t>(needed), '\0');
     const int length = format(text.data(), needed);
-    if (length <= 0) return {};
+    if (length <= 0) return lastFailure();
     text.resize(static_cast<std::size_t>(length - 1));
     return text;
 }
 
 } // namespace
 
-std::optional<VersionRecord> Win32SystemInfo::version() {
+Result<VersionRecord> Win32SystemInfo::version() {
     OSVERSIONINFOEXA info{};
     info.dwOSVersionInfoSize = sizeof(info);
-    if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) return std::nullopt;
+    if (!GetVersionExA(reinterpret_cast<OSVERSIONINFOA*>(&info))) return lastFailure();
     VersionRecord r;
     r.majorVersion = info.dwMajorVersion;
     r.minorVersion = info.dwMinorVersion;
@@ -73,7 +74,7 @@ std::uint16_t Win32SystemInfo::nativeArchitecture() {
     return info.wProcessorArchitecture;
 }
 
-std::string Win32SystemInfo::userName() {
+Result<std::string> Win32SystemInfo::userName() {
     DWORD size = UNLEN + 1;
     for (int round = 0; round < 4; ++round) {
         std::string name(size, '\0');
@@ -83,45 +84,48 @@ std::string Win32SystemInfo::userName() {
             name.resize(length > 0 ? length - 1 : 0);
             return name;
         }
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || length <= size) return {};
+        const DWORD error = GetLastError();
+        if (error != ERROR_INSUFFICIENT_BUFFER || length <= size) return Failure{error};
         size = length;
     }
-    return {};
+    return Failure{ERROR_INSUFFICIENT_BUFFER};
 }
 
-std::string Win32SystemInfo::windowsFolder() {
+Result<std::string> Win32SystemInfo::windowsFolder() {
     return growingText([](char* buffer, DWORD size) { return GetWindowsDirectoryA(buffer, size); });
 }
 
-std::string Win32SystemInfo::systemFolder() {
+Result<std::string> Win32SystemInfo::systemFolder() {
     return growingText([](char* buffer, DWORD size) { return GetSystemDirectoryA(buffer, size); });
 }
 
-std::string Win32SystemInfo::nativeSystemFolder() {
+Result<std::string> Win32SystemInfo::nativeSystemFolder() {
     using IsWow64ProcessFn = BOOL(WINAPI*)(HANDLE, PBOOL);
     auto isWow64 =
         procAddress<IsWow64ProcessFn>(GetModuleHandleA("kernel32.dll"), "IsWow64Process");
     BOOL wow64 = FALSE;
     if (!isWow64 || !isWow64(GetCurrentProcess(), &wow64) || !wow64) return systemFolder();
-    const std::string sysnative = windowsFolder() + "\\Sysnative";
+    auto windows = windowsFolder();
+    if (!windows) return windows.failure();
+    const std::string sysnative = *windows + "\\Sysnative";
     const DWORD attributes = GetFileAttributesA(sysnative.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return systemFolder();
     return sysnative;
 }
 
-std::string Win32SystemInfo::tempFolder() {
+Result<std::string> Win32SystemInfo::tempFolder() {
     return growingText([](char* buffer, DWORD size) { return GetTempPathA(size, buffer); });
 }
 
-std::string Win32SystemInfo::formatTime(const DateTime& when) {
+Result<std::string> Win32SystemInfo::formatTime(const DateTime& when) {
     const SYSTEMTIME st = toSystemTime(when);
     return formatted([&](char* buffer, int size) {
         return GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, buffer, size);
     });
 }
 
-std::string Win32SystemInfo::formatDate(const DateTime& when) {
+Result<std::string> Win32SystemInfo::formatDate(const DateTime& when) {
     const SYSTEMTIME st = toSystemTime(when);
     return formatted([&](char* buffer, int size) {
         return GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buffer, size);

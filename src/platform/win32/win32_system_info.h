@@ -7,17 +7,17 @@ namespace vq {
 
 class Win32SystemInfo : public SystemInfo {
   public:
-    std::optional<VersionRecord> version() override;
+    Result<VersionRecord> version() override;
     std::uint16_t nativeArchitecture() override;
-    std::string userName() override;
-    std::string windowsFolder() override;
-    std::string systemFolder() override;
+    Result<std::string> userName() override;
+    Result<std::string> windowsFolder() override;
+    Result<std::string> systemFolder() override;
     // Sysnative only where it exists (Vista and later; 64-bit XP and Server
     // 2003 only with an update): without it the system folder is given.
-    std::string nativeSystemFolder() override;
-    std::string tempFolder() override;
-    std::string formatTime(const DateTime& when) override;
-    std::string formatDate(const DateTime& when) override;
+    Result<std::string> nativeSystemFolder() override;
+    Result<std::string> tempFolder() override;
+    Result<std::string> formatTime(const DateTime& when) override;
+    Result<std::string> formatDate(const DateTime& when) override;
 };
 
 } // namespace vq

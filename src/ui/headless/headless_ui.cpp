@@ -186,4 +186,9 @@ std::optional<std::string> HeadlessUi::browseForFolder(const FolderDialogOptions
     return script_.folderDialog(options);
 }
 
+bool HeadlessUi::showFileProperties(const std::string& path) {
+    propertiesShown_.push_back(path);
+    return true;
+}
+
 } // namespace vq

@@ -67,6 +67,8 @@ class HeadlessUi : public Ui, private FormObserver {
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
     std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
     std::optional<std::string> browseForFolder(const FolderDialogOptions& options) override;
+    // Recorded, see propertiesShown().
+    bool showFileProperties(const std::string& path) override;
 
     // A user action, run by a later processMessages() (one per pump).
     void queue(std::function<void()> action);
@@ -90,6 +92,9 @@ class HeadlessUi : public Ui, private FormObserver {
     const std::vector<ShownBox>& boxes() const { return script_.boxes(); }
     const std::vector<ShownModal>& modals() const { return script_.modals(); }
     const std::vector<std::string>& unansweredBoxes() const { return script_.unanswered(); }
+
+    // The paths whose property sheets were asked for, in order.
+    const std::vector<std::string>& propertiesShown() const { return propertiesShown_; }
 
     // The pop-up menu shown last (nullptr: none yet).
     PopupMenu* lastPopup() const { return lastPopup_; }
@@ -117,6 +122,7 @@ class HeadlessUi : public Ui, private FormObserver {
     std::int64_t pumpStep_ = 0;
     std::size_t pumps_ = 0;
     PopupMenu* lastPopup_ = nullptr;
+    std::vector<std::string> propertiesShown_;
     std::function<void(const std::string&)> failureHandler_;
 
     mutable std::mutex mutex_;

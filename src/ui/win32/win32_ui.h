@@ -57,6 +57,7 @@ class Win32Ui : public Ui, private FormObserver, private win32::NativeHost {
     std::optional<std::string> openFileDialog(const FileDialogOptions& options) override;
     std::optional<std::string> saveFileDialog(const FileDialogOptions& options) override;
     std::optional<std::string> browseForFolder(const FolderDialogOptions& options) override;
+    bool showFileProperties(const std::string& path) override;
 
     // The native window of a realised component (nullptr otherwise); for
     // the platform calls that need an owner window, and for tests.

@@ -12,9 +12,9 @@ namespace {
 class FakeBackend : public ContractBackend {
   public:
     FakeBackend() {
-        scratch_ = machine_.systemInfo().tempFolder() + "vq-contract";
+        scratch_ = machine_.systemInfo().tempFolder().value() + "vq-contract";
         machine_.files().addDirectory(scratch_);
-        machine_.registry().createKey(RootKey::CurrentUser, key_);
+        (void)machine_.registry().createKey(RootKey::CurrentUser, key_);
     }
 
     std::string name() const override { return "fake"; }
@@ -30,7 +30,8 @@ class FakeBackend : public ContractBackend {
     void unlockFile(const std::string& path) override { machine_.files().unlock(path); }
 
     std::optional<std::uint32_t> startProcess() override {
-        return machine_.processes().add(machine_.systemInfo().windowsFolder() + "\\notepad.exe",
+        return machine_.processes().add(machine_.systemInfo().windowsFolder().value() +
+                                            "\\notepad.exe",
                                         machine_.processes().currentProcessId());
     }
 

@@ -69,7 +69,7 @@ class Win32Backend : public ContractBackend {
     Win32Backend() {
         const std::string tag = intToStr(GetCurrentProcessId()) + "-";
         // The first free name is ours: earlier tests removed theirs.
-        const std::string temp = machine_.systemInfo().tempFolder();
+        const std::string temp = machine_.systemInfo().tempFolder().valueOr("");
         for (int n = 1; n <= kMaxAttempts && scratch_.empty(); ++n) {
             const std::string candidate = temp + "vq-contract-" + tag + intToStr(n);
             if (CreateDirectoryA(candidate.c_str(), nullptr)) scratch_ = candidate;
@@ -225,7 +225,7 @@ class Win32Backend : public ContractBackend {
         processes_[info.dwProcessId] = Started{info.hProcess, writeEnd};
         // The image path is readable once the loader has set the process up.
         for (int i = 0; i < 200; ++i) {
-            if (machine_.processes().imagePath(info.dwProcessId).value_or("") != "") break;
+            if (machine_.processes().imagePath(info.dwProcessId).valueOr("") != "") break;
             Sleep(10);
         }
         return info.dwProcessId;

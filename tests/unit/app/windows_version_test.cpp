@@ -112,22 +112,24 @@ namespace {
 // Version reads fail `failures` times, then give the record.
 class ScriptedSystemInfo : public SystemInfo {
   public:
-    std::optional<VersionRecord> version() override {
+    Result<VersionRecord> version() override {
         ++reads;
         if (failures > 0) {
             --failures;
-            return std::nullopt;
+            return Failure{WinError::InvalidParameter};
         }
         return record;
     }
     std::uint16_t nativeArchitecture() override { return arch; }
-    std::string userName() override { return "user"; }
-    std::string windowsFolder() override { return "C:\\Windows"; }
-    std::string systemFolder() override { return "C:\\Windows\\system32"; }
-    std::string nativeSystemFolder() override { return "C:\\Windows\\system32"; }
-    std::string tempFolder() override { return "C:\\Temp\\"; }
-    std::string formatTime(const DateTime&) override { return {}; }
-    std::string formatDate(const DateTime&) override { return {}; }
+    Result<std::string> userName() override { return std::string("user"); }
+    Result<std::string> windowsFolder() override { return std::string("C:\\Windows"); }
+    Result<std::string> systemFolder() override { return std::string("C:\\Windows\\system32"); }
+    Result<std::string> nativeSystemFolder() override {
+        return std::string("C:\\Windows\\system32");
+    }
+    Result<std::string> tempFolder() override { return std::string("C:\\Temp\\"); }
+    Result<std::string> formatTime(const DateTime&) override { return std::string(); }
+    Result<std::string> formatDate(const DateTime&) override { return std::string(); }
 
     VersionRecord record;
     std::uint16_t arch = ProcessorArch::Intel;

@@ -2,6 +2,7 @@
 // crash-safe write under faults, Windows name matching, time stamps, drives.
 
 #include "platform/fake/fake_files.h"
+#include "result_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ class FakeFilesTest : public ::testing::Test {
   protected:
     Names found(const std::string& pattern) {
         Names names;
-        files.findFiles(pattern, [&](const FoundFile& f) {
+        (void)files.findFiles(pattern, [&](const FoundFile& f) {
             names.push_back(f.name);
             return true;
         });
@@ -36,7 +37,8 @@ TEST_F(FakeFilesTest, AddFileMakesTheFoldersAndKeepsTheGivenCase) {
               "C:\\Program Files\\Tool\\Tool.EXE");
     EXPECT_EQ(files.allPaths(), (Names{"C:\\Program Files", "C:\\Program Files\\Tool",
                                        "C:\\Program Files\\Tool\\Tool.EXE"}));
-    EXPECT_EQ(files.attributes("C:\\Program Files\\Tool\\Tool.EXE"), FileAttr::Archive);
+    EXPECT_EQ(files.attributes("C:\\Program Files\\Tool\\Tool.EXE"),
+              std::uint32_t{FileAttr::Archive});
 }
 
 TEST_F(FakeFilesTest, PathsFollowWindowsRules) {
@@ -45,12 +47,9 @@ TEST_F(FakeFilesTest, PathsFollowWindowsRules) {
     EXPECT_TRUE(files.fileExists("C:\\\\dir\\\\file.txt"));
     EXPECT_TRUE(files.fileExists("C:\\dir\\file.txt.")); // trailing dots dropped
     EXPECT_TRUE(files.fileExists("C:\\dir\\file.txt  "));
-    EXPECT_FALSE(files.fileExists("C:\\dir\\fi<le.txt"));
-    EXPECT_EQ(files.lastError(), WinError::InvalidName);
-    EXPECT_FALSE(files.fileExists("Q:\\dir\\file.txt"));
-    EXPECT_EQ(files.lastError(), WinError::PathNotFound);
-    EXPECT_FALSE(files.fileExists("C:\\dir\\file.txt\\more"));
-    EXPECT_EQ(files.lastError(), WinError::PathNotFound);
+    EXPECT_EQ(files.info("C:\\dir\\fi<le.txt").error(), WinError::InvalidName);
+    EXPECT_EQ(files.info("Q:\\dir\\file.txt").error(), WinError::PathNotFound);
+    EXPECT_EQ(files.info("C:\\dir\\file.txt\\more").error(), WinError::PathNotFound);
 }
 
 TEST_F(FakeFilesTest, RelativePathsStartAtTheCurrentFolder) {
@@ -82,27 +81,65 @@ TEST_F(FakeFilesTest, WritesTakeTheirTimeFromTheClock) {
     EXPECT_EQ(files.attributes("C:\\m.txt"), FileAttr::Hidden);
 }
 
+TEST_F(FakeFilesTest, TheThreeTimesFollowCreatingReadingAndWriting) {
+    const FileTime created = clock.fileTimeNow();
+    ASSERT_TRUE(files.writeFile("C:\\t.txt", "one"));
+    clock.advance(1000);
+    std::string data;
+    ASSERT_TRUE(files.readFile("C:\\t.txt", data));
+    clock.advance(1000);
+    ASSERT_TRUE(files.appendFile("C:\\t.txt", "two"));
+    auto info = files.info("C:\\t.txt");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->created, created);
+    EXPECT_EQ(info->lastAccess, created + 10000000);
+    EXPECT_EQ(info->lastWrite, created + 20000000);
+    EXPECT_EQ(info->size, 6u);
+    EXPECT_EQ(info->attributes, std::uint32_t{FileAttr::Archive});
+    // A listing gives the same facts in one pass.
+    auto listed = files.listFiles("C:\\*.txt");
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1u);
+    const FoundFile& f = listed->front();
+    EXPECT_EQ(f.name, "t.txt");
+    EXPECT_EQ(f.created, info->created);
+    EXPECT_EQ(f.lastAccess, info->lastAccess);
+    EXPECT_EQ(f.lastWrite, info->lastWrite);
+    EXPECT_EQ(f.size, 6u);
+}
+
+TEST_F(FakeFilesTest, AListingIsBoundedAndTellsNothingMatchingFromNoFolder) {
+    for (int i = 0; i < 5; ++i)
+        files.addFile("C:\\many\\f" + std::to_string(i) + ".txt", "x");
+    auto some = files.listFiles("C:\\many\\*", 3);
+    ASSERT_TRUE(some);
+    EXPECT_EQ(some->size(), 3u);
+    auto none = files.listFiles("C:\\many\\*.exe");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    EXPECT_EQ(files.listFiles("C:\\nofolder\\*").error(), WinError::PathNotFound);
+}
+
 TEST_F(FakeFilesTest, ATestCanSetTimesAndAttributesDirectly) {
     files.addFile("C:\\old.txt", "x", FileAttr::ReadOnly | FileAttr::System, 123456789);
-    EXPECT_EQ(files.lastWriteTime("C:\\old.txt"), 123456789u);
-    EXPECT_EQ(files.attributes("C:\\old.txt"), FileAttr::ReadOnly | FileAttr::System);
+    EXPECT_EQ(files.lastWriteTime("C:\\old.txt"), FileTime{123456789});
+    EXPECT_EQ(files.attributes("C:\\old.txt"),
+              std::uint32_t{FileAttr::ReadOnly | FileAttr::System});
     files.setLastWriteTime("C:\\old.txt", 42);
-    EXPECT_EQ(files.lastWriteTime("C:\\old.txt"), 42u);
+    EXPECT_EQ(files.lastWriteTime("C:\\old.txt"), FileTime{42});
     ASSERT_TRUE(files.setAttributes("C:\\old.txt", 0));
-    EXPECT_EQ(files.attributes("C:\\old.txt"), FileAttr::Normal);
+    EXPECT_EQ(files.attributes("C:\\old.txt"), std::uint32_t{FileAttr::Normal});
 }
 
 TEST_F(FakeFilesTest, OneShotFaultsFailOnceAndPermanentOnesStay) {
     files.addFile("C:\\f.txt", "data");
     files.failOn(FileOp::Open, "c:\\F.TXT");
     std::string data;
-    EXPECT_FALSE(files.readFile("C:\\f.txt", data));
-    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files.readFile("C:\\f.txt", data).error(), WinError::AccessDenied);
     EXPECT_TRUE(files.readFile("C:\\f.txt", data));
 
     files.failOn(FileOp::Delete, "C:\\f.txt", FileFault{WinError::SharingViolation, false});
-    EXPECT_FALSE(files.deleteFile("C:\\f.txt"));
-    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files.deleteFile("C:\\f.txt").error(), WinError::SharingViolation);
     EXPECT_FALSE(files.deleteFile("C:\\f.txt"));
     files.clearFaults();
     EXPECT_TRUE(files.deleteFile("C:\\f.txt"));
@@ -113,22 +150,21 @@ TEST_F(FakeFilesTest, AStarFaultHitsEveryPath) {
     files.addFile("C:\\b.txt", "b");
     files.failOn(FileOp::Rename, "*", FileFault{0, false});
     EXPECT_FALSE(files.moveFile("C:\\a.txt", "C:\\c.txt", false));
-    EXPECT_FALSE(files.moveFile("C:\\b.txt", "C:\\c.txt", false));
-    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files.moveFile("C:\\b.txt", "C:\\c.txt", false).error(), WinError::AccessDenied);
 }
 
 TEST_F(FakeFilesTest, AReadFaultAfterSomeBytesLetsThemThrough) {
     files.addFile("C:\\big.bin", std::string(100, 'x'));
     files.failOn(FileOp::Read, "C:\\big.bin", FileFault{0, true, 40});
-    auto reader = files.openRead("C:\\big.bin");
-    ASSERT_NE(reader, nullptr);
+    auto opened = files.openRead("C:\\big.bin");
+    ASSERT_TRUE(opened);
+    FileReader& reader = **opened;
     char buffer[30];
-    EXPECT_EQ(reader->read(buffer, 30), std::optional<std::size_t>(30));
-    EXPECT_EQ(reader->read(buffer, 30), std::optional<std::size_t>(10));
-    EXPECT_EQ(reader->read(buffer, 30), std::nullopt);
-    EXPECT_EQ(files.lastError(), WinError::ReadFault);
+    EXPECT_EQ(reader.read(buffer, 30), std::size_t{30});
+    EXPECT_EQ(reader.read(buffer, 30), std::size_t{10});
+    EXPECT_EQ(reader.read(buffer, 30).error(), WinError::ReadFault);
     // One-shot: the next read goes on.
-    EXPECT_EQ(reader->read(buffer, 30), std::optional<std::size_t>(30));
+    EXPECT_EQ(reader.read(buffer, 30), std::size_t{30});
 
     files.failOn(FileOp::Read, "C:\\big.bin", FileFault{0, true, 40});
     std::string data;
@@ -139,8 +175,7 @@ TEST_F(FakeFilesTest, AReadFaultAfterSomeBytesLetsThemThrough) {
 
 TEST_F(FakeFilesTest, AWriteFaultLeavesAPartialFile) {
     files.failOn(FileOp::Write, "C:\\out.txt", FileFault{112 /* disk full */, true, 4});
-    EXPECT_FALSE(files.writeFile("C:\\out.txt", "0123456789"));
-    EXPECT_EQ(files.lastError(), 112u);
+    EXPECT_EQ(files.writeFile("C:\\out.txt", "0123456789").error(), 112u);
     EXPECT_EQ(text("C:\\out.txt"), "0123");
     EXPECT_TRUE(files.writeFile("C:\\out.txt", "0123456789"));
     EXPECT_EQ(text("C:\\out.txt"), "0123456789");
@@ -157,8 +192,8 @@ TEST_F(FakeFilesTest, ACopyWithAWriteFaultLeavesNoTarget) {
 TEST_F(FakeFilesTest, CrashSafeWriteKeepsTheOldFileWholeUnderAWriteFault) {
     files.addFile("C:\\db\\files.dat", "old database");
     files.failOn(FileOp::Write, "C:\\db\\files.dat", FileFault{0, true, 3});
-    EXPECT_FALSE(files.writeFileAtomic("C:\\db\\files.dat", "new database"));
-    EXPECT_EQ(files.lastError(), WinError::WriteFault);
+    EXPECT_EQ(files.writeFileAtomic("C:\\db\\files.dat", "new database").error(),
+              WinError::WriteFault);
     EXPECT_EQ(text("C:\\db\\files.dat"), "old database");
     EXPECT_EQ(files.allPaths(), (Names{"C:\\db", "C:\\db\\files.dat"}));
     EXPECT_TRUE(files.writeFileAtomic("C:\\db\\files.dat", "new database"));
@@ -169,8 +204,8 @@ TEST_F(FakeFilesTest, CrashSafeWriteKeepsTheOldFileWholeUnderAWriteFault) {
 TEST_F(FakeFilesTest, CrashSafeWriteKeepsTheOldFileWholeUnderARenameFault) {
     files.addFile("C:\\db\\files.dat", "old database");
     files.failOn(FileOp::Rename, "C:\\db\\files.dat", FileFault{WinError::SharingViolation});
-    EXPECT_FALSE(files.writeFileAtomic("C:\\db\\files.dat", "new database"));
-    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files.writeFileAtomic("C:\\db\\files.dat", "new database").error(),
+              WinError::SharingViolation);
     EXPECT_EQ(text("C:\\db\\files.dat"), "old database");
     EXPECT_EQ(files.allPaths(), (Names{"C:\\db", "C:\\db\\files.dat"}));
 }
@@ -199,17 +234,15 @@ TEST_F(FakeFilesTest, LockedFilesAllowReadingWhenTheLockSharesIt) {
     EXPECT_EQ(text("C:\\run.exe"), "MZ");
     std::string data;
     EXPECT_TRUE(files.readFile("C:\\run.exe", data));
-    EXPECT_FALSE(files.writeFile("C:\\run.exe", "x"));
-    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files.writeFile("C:\\run.exe", "x").error(), WinError::SharingViolation);
     EXPECT_FALSE(files.deleteFile("C:\\run.exe"));
     EXPECT_FALSE(files.moveFile("C:\\run.exe", "C:\\moved.exe", false));
-    EXPECT_EQ(files.openStream("C:\\run.exe", OpenMode::ReadWrite), nullptr);
-    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
+    EXPECT_EQ(files.openStream("C:\\run.exe", OpenMode::ReadWrite).error(),
+              WinError::SharingViolation);
 
     ASSERT_TRUE(files.lock("C:\\run.exe", LockMode::NoSharing));
-    EXPECT_FALSE(files.readFile("C:\\run.exe", data));
-    EXPECT_EQ(files.lastError(), WinError::SharingViolation);
-    EXPECT_EQ(files.openRead("C:\\run.exe"), nullptr);
+    EXPECT_EQ(files.readFile("C:\\run.exe", data).error(), WinError::SharingViolation);
+    EXPECT_EQ(files.openRead("C:\\run.exe").error(), WinError::SharingViolation);
     EXPECT_FALSE(files.copyFile("C:\\run.exe", "C:\\copy.exe", false));
 
     files.unlock("C:\\run.exe");
@@ -220,17 +253,17 @@ TEST_F(FakeFilesTest, LockedFilesAllowReadingWhenTheLockSharesIt) {
 
 TEST_F(FakeFilesTest, AFolderHoldingALockedFileCannotMove) {
     files.addFile("C:\\dir\\locked.txt", "x");
-    files.lock("C:\\dir\\locked.txt");
-    EXPECT_FALSE(files.moveFile("C:\\dir", "C:\\moved", false));
-    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    ASSERT_TRUE(files.lock("C:\\dir\\locked.txt"));
+    EXPECT_EQ(files.moveFile("C:\\dir", "C:\\moved", false).error(), WinError::AccessDenied);
 }
 
 TEST_F(FakeFilesTest, AStreamWriteFaultStopsPartWay) {
-    auto stream = files.openStream("C:\\s.bin", OpenMode::CreateWrite);
-    ASSERT_NE(stream, nullptr);
+    auto opened = files.openStream("C:\\s.bin", OpenMode::CreateWrite);
+    ASSERT_TRUE(opened);
+    auto& stream = *opened;
     files.failOn(FileOp::Write, "C:\\s.bin", FileFault{0, true, 6});
     EXPECT_TRUE(stream->write("abcd"));
-    EXPECT_FALSE(stream->write("efgh"));
+    EXPECT_EQ(stream->write("efgh").error(), WinError::WriteFault);
     EXPECT_EQ(text("C:\\s.bin"), "abcdef");
     // Seeking past the end and writing fills the gap with zeros.
     ASSERT_TRUE(stream->seek(8));
@@ -269,8 +302,7 @@ TEST_F(FakeFilesTest, DrivesHaveTypesAndMayNotBeReady) {
     EXPECT_EQ(files.driveType("d:\\"), DriveType::CdRom);
     EXPECT_EQ(files.driveType("E:"), DriveType::Removable);
     EXPECT_EQ(files.driveType("F:\\"), DriveType::NoRootDir);
-    EXPECT_FALSE(files.directoryExists("D:\\"));
-    EXPECT_EQ(files.lastError(), WinError::NotReady);
+    EXPECT_EQ(files.info("D:\\").error(), WinError::NotReady);
     EXPECT_TRUE(files.writeFile("E:\\x.txt", "x"));
     files.removeDrive("E");
     EXPECT_FALSE(files.fileExists("E:\\x.txt"));
@@ -282,23 +314,19 @@ TEST_F(FakeFilesTest, CrossDriveMovesCarryFilesButNotFolders) {
     files.addDirectory("C:\\dir");
     EXPECT_TRUE(files.moveFile("C:\\f.txt", "D:\\f.txt", false));
     EXPECT_EQ(text("D:\\f.txt"), "f");
-    EXPECT_FALSE(files.moveFile("C:\\dir", "D:\\dir", false));
-    EXPECT_EQ(files.lastError(), WinError::NotSameDevice);
+    EXPECT_EQ(files.moveFile("C:\\dir", "D:\\dir", false).error(), WinError::NotSameDevice);
 }
 
 // Windows rules the fake keeps beyond what the contract suites check.
 TEST_F(FakeFilesTest, ReadOnlyFilesRefuseOverwritingAndBeingReplaced) {
     files.addFile("C:\\ro.txt", "keep", FileAttr::ReadOnly);
     files.addFile("C:\\new.txt", "new");
-    EXPECT_FALSE(files.writeFile("C:\\ro.txt", "x"));
-    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files.writeFile("C:\\ro.txt", "x").error(), WinError::AccessDenied);
     EXPECT_FALSE(files.appendFile("C:\\ro.txt", "x"));
-    EXPECT_EQ(files.openStream("C:\\ro.txt", OpenMode::ReadWrite), nullptr);
-    EXPECT_FALSE(files.moveFile("C:\\new.txt", "C:\\ro.txt", true));
-    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files.openStream("C:\\ro.txt", OpenMode::ReadWrite).error(), WinError::AccessDenied);
+    EXPECT_EQ(files.moveFile("C:\\new.txt", "C:\\ro.txt", true).error(), WinError::AccessDenied);
     EXPECT_FALSE(files.copyFile("C:\\new.txt", "C:\\ro.txt", false));
-    EXPECT_FALSE(files.writeFileAtomic("C:\\ro.txt", "x"));
-    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files.writeFileAtomic("C:\\ro.txt", "x").error(), WinError::AccessDenied);
     EXPECT_EQ(text("C:\\ro.txt"), "keep");
     EXPECT_EQ(files.allPaths(), (Names{"C:\\new.txt", "C:\\ro.txt"}));
 }
@@ -306,9 +334,8 @@ TEST_F(FakeFilesTest, ReadOnlyFilesRefuseOverwritingAndBeingReplaced) {
 TEST_F(FakeFilesTest, AReadOnlyFolderCannotBeRemoved) {
     files.addDirectory("C:\\dir");
     ASSERT_TRUE(files.setAttributes("C:\\dir", FileAttr::ReadOnly));
-    EXPECT_EQ(files.attributes("C:\\dir"), FileAttr::Directory | FileAttr::ReadOnly);
-    EXPECT_FALSE(files.removeDirectory("C:\\dir"));
-    EXPECT_EQ(files.lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files.attributes("C:\\dir"), std::uint32_t{FileAttr::Directory | FileAttr::ReadOnly});
+    EXPECT_EQ(files.removeDirectory("C:\\dir").error(), WinError::AccessDenied);
 }
 
 TEST_F(FakeFilesTest, RenamingToAnotherCaseShowsTheNewCase) {
@@ -335,24 +362,30 @@ TEST_F(FakeFilesTest, QuestionMarksMatchNothingAtTheEnd) {
     EXPECT_EQ(found("C:\\m\\a.tx??"), (Names{"a.txt"}));
 }
 
-TEST_F(FakeFilesTest, ErrorsAreKeptPerThread) {
-    std::string data;
-    EXPECT_FALSE(files.readFile("C:\\missing.txt", data));
-    std::uint32_t other = 0;
+TEST_F(FakeFilesTest, EachCallCarriesItsOwnErrorAcrossThreads) {
+    // Two threads fail at once with different codes; neither sees the other's.
+    std::uint32_t here = 0;
+    std::uint32_t there = 0;
     std::thread t([&] {
-        files.readFile("C:\\nofolder\\x.txt", data);
-        other = files.lastError();
+        std::string data;
+        for (int i = 0; i < 200 && there == 0; ++i)
+            if (files.readFile("C:\\nofolder\\x.txt", data).error() != WinError::PathNotFound)
+                there = 1;
+        if (there == 0) there = WinError::PathNotFound;
     });
+    for (int i = 0; i < 200 && here == 0; ++i)
+        if (files.info("C:\\missing.txt").error() != WinError::FileNotFound) here = 1;
+    if (here == 0) here = WinError::FileNotFound;
     t.join();
-    EXPECT_EQ(other, WinError::PathNotFound);
-    EXPECT_EQ(files.lastError(), WinError::FileNotFound);
+    EXPECT_EQ(there, WinError::PathNotFound);
+    EXPECT_EQ(here, WinError::FileNotFound);
 }
 
 TEST_F(FakeFilesTest, OperationsAreCounted) {
     files.addFile("C:\\f.txt", "f");
     std::string data;
-    files.readFile("C:\\f.txt", data);
-    files.readFile("C:\\f.txt", data);
+    ASSERT_TRUE(files.readFile("C:\\f.txt", data));
+    ASSERT_TRUE(files.readFile("C:\\f.txt", data));
     EXPECT_EQ(files.opCount(FileOp::Read), 2);
     EXPECT_EQ(files.opCount(FileOp::Write), 0);
 }

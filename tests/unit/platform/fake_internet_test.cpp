@@ -2,6 +2,7 @@
 // stage, a read that breaks off, hooks, and the recorded requests.
 
 #include "platform/fake/fake_internet.h"
+#include "result_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +14,34 @@ namespace {
 
 class FakeInternetTest : public ::testing::Test {
   protected:
-    // Opens, connects, sends; returns the request handle (0 on failure).
-    NetHandle fetch(const std::string& host, const std::string& object,
-                    const std::string& verb = "GET", const std::string& body = "") {
-        session = net.open("agent/1.0");
-        connection = net.connect(session, host, 80, "", "");
-        if (!connection) return 0;
-        NetHandle request = net.openRequest(connection, verb, object, true);
-        if (!request) return 0;
-        if (!net.sendRequest(request, "X-Test: 1\r\n", body)) return 0;
+    // Opens, connects, sends; the request handle or the failing stage's error.
+    Result<NetHandle> fetch(const std::string& host, const std::string& object,
+                            const std::string& verb = "GET", const std::string& body = "") {
+        auto s = net.open("agent/1.0");
+        if (!s) return s;
+        session = *s;
+        auto c = net.connect(session, host, 80, "", "");
+        if (!c) return c;
+        connection = *c;
+        auto request = net.openRequest(connection, verb, object, true);
+        if (!request) return request;
+        if (Status sent = net.sendRequest(*request, "X-Test: 1\r\n", body); !sent)
+            return sent.failure();
         return request;
     }
-    std::optional<std::string> readAll(NetHandle request, std::size_t chunk = 4096) {
+    // A request that must get through.
+    NetHandle fetched(const std::string& host, const std::string& object,
+                      const std::string& verb = "GET", const std::string& body = "") {
+        auto request = fetch(host, object, verb, body);
+        EXPECT_TRUE(request) << host << object << ": error " << request.error();
+        return request.valueOr(0);
+    }
+    Result<std::string> readAll(NetHandle request, std::size_t chunk = 4096) {
         std::string out;
         std::vector<char> buffer(chunk);
         for (;;) {
             auto n = net.read(request, buffer.data(), buffer.size());
-            if (!n) return std::nullopt;
+            if (!n) return n.failure();
             if (*n == 0) return out;
             out.append(buffer.data(), *n);
         }
@@ -46,25 +58,24 @@ TEST_F(FakeInternetTest, AScriptedResponseIsServed) {
     r.contentType = "text/plain";
     r.headers = {{"Last-Modified", "Tue, 15 Jun 2010 12:00:00 GMT"}};
     net.respond("updates.example.com", "/list.txt", r);
-    NetHandle request = fetch("Updates.Example.com", "/list.txt");
+    NetHandle request = fetched("Updates.Example.com", "/list.txt");
     ASSERT_NE(request, 0u);
-    EXPECT_EQ(net.lastError(), 0u);
     EXPECT_EQ(net.queryInfo(request, HttpInfo::StatusCode), "200");
     EXPECT_EQ(net.queryInfo(request, HttpInfo::ContentLength), "9");
     EXPECT_EQ(net.queryInfo(request, HttpInfo::ContentType), "text/plain");
-    EXPECT_FALSE(net.queryInfo(request, HttpInfo::ContentEncoding).has_value());
-    EXPECT_EQ(net.lastError(), NetError::HeaderNotFound);
+    EXPECT_EQ(net.queryInfo(request, HttpInfo::ContentEncoding).error(), NetError::HeaderNotFound);
     EXPECT_EQ(net.queryInfo(request, HttpInfo::RawHeaders),
               "HTTP/1.1 200 OK\r\nContent-Length: 9\r\nContent-Type: text/plain\r\n"
               "Last-Modified: Tue, 15 Jun 2010 12:00:00 GMT\r\n\r\n");
     EXPECT_EQ(readAll(request), "file list");
-    net.close(session);
+    EXPECT_TRUE(net.close(session));
     EXPECT_EQ(net.openHandles(), 0);
+    EXPECT_EQ(net.close(session).error(), WinError::InvalidHandle);
 }
 
 TEST_F(FakeInternetTest, RequestsAreRecorded) {
     net.respond("host", "/upload.php", FakeResponse{}, "POST");
-    ASSERT_NE(fetch("host", "/upload.php", "POST", "--boundary\r\nlog\r\n"), 0u);
+    ASSERT_TRUE(fetch("host", "/upload.php", "POST", "--boundary\r\nlog\r\n"));
     auto requests = net.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].agent, "agent/1.0");
@@ -84,8 +95,8 @@ TEST_F(FakeInternetTest, VerbSpecificResponsesComeFirst) {
     post.body = "post";
     net.respond("h", "/x", get);
     net.respond("h", "/x", post, "post");
-    EXPECT_EQ(readAll(fetch("h", "/x", "POST")), "post");
-    EXPECT_EQ(readAll(fetch("h", "/x", "GET")), "get");
+    EXPECT_EQ(readAll(fetched("h", "/x", "POST")), "post");
+    EXPECT_EQ(readAll(fetched("h", "/x", "GET")), "get");
 }
 
 TEST_F(FakeInternetTest, ASequenceServesOneResponsePerRequestAndKeepsTheLast) {
@@ -95,53 +106,46 @@ TEST_F(FakeInternetTest, ASequenceServesOneResponsePerRequestAndKeepsTheLast) {
     ok.body = "ok";
     net.respond("h", "/x", busy);
     net.respond("h", "/x", ok);
-    EXPECT_EQ(net.queryInfo(fetch("h", "/x"), HttpInfo::StatusCode), "503");
-    EXPECT_EQ(net.queryInfo(fetch("h", "/x"), HttpInfo::StatusCode), "200");
-    EXPECT_EQ(net.queryInfo(fetch("h", "/x"), HttpInfo::StatusCode), "200");
+    EXPECT_EQ(net.queryInfo(fetched("h", "/x"), HttpInfo::StatusCode), "503");
+    EXPECT_EQ(net.queryInfo(fetched("h", "/x"), HttpInfo::StatusCode), "200");
+    EXPECT_EQ(net.queryInfo(fetched("h", "/x"), HttpInfo::StatusCode), "200");
 }
 
 TEST_F(FakeInternetTest, UnknownHostsDoNotResolveAndUnknownObjectsAre404) {
-    EXPECT_EQ(fetch("nowhere", "/x"), 0u);
-    EXPECT_EQ(net.lastError(), NetError::NameNotResolved);
+    EXPECT_EQ(fetch("nowhere", "/x").error(), NetError::NameNotResolved);
     EXPECT_FALSE(net.errorText(NetError::NameNotResolved).empty());
     net.respondUrl("http://known:8080/a", FakeResponse{});
-    NetHandle request = fetch("known", "/b");
-    ASSERT_NE(request, 0u);
+    NetHandle request = fetched("known", "/b");
     EXPECT_EQ(net.queryInfo(request, HttpInfo::StatusCode), "404");
 }
 
 TEST_F(FakeInternetTest, FailuresAtEachStage) {
     net.setOpenFails(true);
-    EXPECT_EQ(net.open("a"), 0u);
+    EXPECT_EQ(net.open("a").error(), NetError::Timeout);
     net.setOpenFails(false);
 
     net.respond("h", "/x", FakeResponse{});
     net.setConnectFails("H");
-    EXPECT_EQ(fetch("h", "/x"), 0u);
-    EXPECT_EQ(net.lastError(), NetError::CannotConnect);
+    EXPECT_EQ(fetch("h", "/x").error(), NetError::CannotConnect);
     net.setConnectFails("h", false);
 
     FakeResponse atOpen;
     atOpen.failAt = NetStage::OpenRequest;
     net.respond("h", "/open", atOpen);
-    EXPECT_EQ(fetch("h", "/open"), 0u);
-    EXPECT_EQ(net.lastError(), NetError::InvalidUrl);
+    EXPECT_EQ(fetch("h", "/open").error(), NetError::InvalidUrl);
 
     FakeResponse atSend;
     atSend.failAt = NetStage::Send;
     atSend.failError = NetError::Timeout;
     net.respond("h", "/send", atSend);
-    EXPECT_EQ(fetch("h", "/send"), 0u);
-    EXPECT_EQ(net.lastError(), NetError::Timeout);
+    EXPECT_EQ(fetch("h", "/send").error(), NetError::Timeout);
 
     FakeResponse atRead;
     atRead.failAt = NetStage::Read;
     atRead.body = "never";
     net.respond("h", "/read", atRead);
-    NetHandle request = fetch("h", "/read");
-    ASSERT_NE(request, 0u);
-    EXPECT_EQ(readAll(request), std::nullopt);
-    EXPECT_EQ(net.lastError(), NetError::ConnectionReset);
+    NetHandle request = fetched("h", "/read");
+    EXPECT_EQ(readAll(request).error(), NetError::ConnectionReset);
 }
 
 TEST_F(FakeInternetTest, AReadBreaksOffMidwayAndResumes) {
@@ -150,7 +154,7 @@ TEST_F(FakeInternetTest, AReadBreaksOffMidwayAndResumes) {
     r.failReadAfter = 1500;
     r.maxChunk = 300;
     net.respond("h", "/big", r);
-    NetHandle request = fetch("h", "/big");
+    NetHandle request = fetched("h", "/big");
     std::string got;
     char buffer[4096];
     for (;;) {
@@ -164,10 +168,10 @@ TEST_F(FakeInternetTest, AReadBreaksOffMidwayAndResumes) {
     FakeResponse whole;
     whole.body = r.body;
     net.respond("h", "/big2", whole);
-    NetHandle again = fetch("h", "/big2");
+    NetHandle again = fetched("h", "/big2");
     ASSERT_TRUE(net.setFilePointer(again, got.size()));
     EXPECT_EQ(got + *readAll(again), r.body);
-    EXPECT_FALSE(net.setFilePointer(again, 5000));
+    EXPECT_EQ(net.setFilePointer(again, 5000).error(), WinError::InvalidParameter);
 }
 
 TEST_F(FakeInternetTest, ContentLengthCanBeMissingOrWrong) {
@@ -175,12 +179,13 @@ TEST_F(FakeInternetTest, ContentLengthCanBeMissingOrWrong) {
     none.body = "abc";
     none.sendContentLength = false;
     net.respond("h", "/none", none);
-    EXPECT_FALSE(net.queryInfo(fetch("h", "/none"), HttpInfo::ContentLength).has_value());
+    EXPECT_EQ(net.queryInfo(fetched("h", "/none"), HttpInfo::ContentLength).error(),
+              NetError::HeaderNotFound);
     FakeResponse wrong;
     wrong.body = "abc";
     wrong.contentLength = 99;
     net.respond("h", "/wrong", wrong);
-    NetHandle request = fetch("h", "/wrong");
+    NetHandle request = fetched("h", "/wrong");
     EXPECT_EQ(net.queryInfo(request, HttpInfo::ContentLength), "99");
     EXPECT_EQ(readAll(request), "abc");
 }
@@ -196,46 +201,46 @@ TEST_F(FakeInternetTest, AReadHookCanHoldATransferWhileAnotherThreadCloses) {
             std::this_thread::yield();
     };
     net.respond("h", "/slow", r);
-    NetHandle request = fetch("h", "/slow");
-    std::optional<std::size_t> result = 1;
+    NetHandle request = fetched("h", "/slow");
+    Result<std::size_t> result = std::size_t{1};
     std::thread worker([&] {
         char buffer[16];
         result = net.read(request, buffer, sizeof buffer);
     });
     while (!entered)
         std::this_thread::yield();
-    net.close(request); // the user aborts meanwhile
+    EXPECT_TRUE(net.close(request)); // the user aborts meanwhile
     release = true;
     worker.join();
-    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), NetError::OperationCancelled);
 }
 
 TEST_F(FakeInternetTest, ASendHookSeesTheRequest) {
     std::string seen;
     net.setSendHook([&](const RecordedRequest& r) { seen = r.verb + " " + r.object; });
     net.respond("h", "/x", FakeResponse{});
-    fetch("h", "/x?y=1", "HEAD");
+    EXPECT_TRUE(fetch("h", "/x?y=1", "HEAD"));
     EXPECT_EQ(seen, "HEAD /x?y=1");
 }
 
 TEST_F(FakeInternetTest, OptionsAreInheritedAndKept) {
-    NetHandle s = net.open("a");
-    NetHandle c = net.connect(s, "h", 80, "", "");
-    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout), 60000u);
+    const NetHandle s = net.open("a").valueOr(0);
+    const NetHandle c = net.connect(s, "h", 80, "", "").valueOr(0);
+    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout), std::uint32_t{60000});
     ASSERT_TRUE(net.setOption(s, NetOption::ConnectTimeout, 5000));
-    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout), 5000u);
+    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout), std::uint32_t{5000});
     ASSERT_TRUE(net.setOption(c, NetOption::ConnectTimeout, 7000));
-    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout), 7000u);
-    EXPECT_EQ(net.queryOption(s, NetOption::ConnectTimeout), 5000u);
-    EXPECT_EQ(net.queryOption(c, NetOption::SecurityFlags), 0u);
-    net.close(s);
-    EXPECT_FALSE(net.queryOption(c, NetOption::ConnectTimeout).has_value());
+    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout), std::uint32_t{7000});
+    EXPECT_EQ(net.queryOption(s, NetOption::ConnectTimeout), std::uint32_t{5000});
+    EXPECT_EQ(net.queryOption(c, NetOption::SecurityFlags), std::uint32_t{0});
+    ASSERT_TRUE(net.close(s));
+    EXPECT_EQ(net.queryOption(c, NetOption::ConnectTimeout).error(), WinError::InvalidHandle);
 }
 
 TEST_F(FakeInternetTest, TheFullRequestSpecIsRecorded) {
     net.respond("h", "/x", FakeResponse{});
-    NetHandle s = net.open("a");
-    NetHandle c = net.connect(s, "h", 8080, "u", "p");
+    const NetHandle s = net.open("a").valueOr(0);
+    const NetHandle c = net.connect(s, "h", 8080, "u", "p").valueOr(0);
     HttpRequestParams params;
     params.verb = "POST";
     params.object = "/x";
@@ -243,7 +248,7 @@ TEST_F(FakeInternetTest, TheFullRequestSpecIsRecorded) {
     params.referrer = "http://ref/";
     params.acceptTypes = {"*/*"};
     params.flags = NetFlag::Reload | NetFlag::Secure;
-    NetHandle r = net.openRequestEx(c, params);
+    const NetHandle r = net.openRequest(c, params).valueOr(0);
     ASSERT_TRUE(net.sendRequest(r, "", "body"));
     const RecordedRequest rec = net.requests().back();
     EXPECT_EQ(rec.port, 8080);

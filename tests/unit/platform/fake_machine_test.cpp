@@ -4,6 +4,7 @@
 #include "platform/fake/fake_machine.h"
 
 #include "base/ansi_text.h"
+#include "result_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@ TEST(FakeMachine, StartsAsAnXpMachineWithItsFolders) {
     EXPECT_EQ(m.shell().specialFolder(Csidl::System), "C:\\WINDOWS\\system32");
     for (int csidl : {Csidl::AppData, Csidl::Startup, Csidl::CommonStartup, Csidl::ProgramFiles,
                       Csidl::Personal, Csidl::LocalAppData, Csidl::Fonts})
-        EXPECT_TRUE(m.files().directoryExists(m.shell().specialFolder(csidl))) << csidl;
+        EXPECT_TRUE(m.files().directoryExists(m.shell().specialFolder(csidl).valueOr(""))) << csidl;
     EXPECT_EQ(m.shell().specialFolder(Csidl::Startup),
               "C:\\Documents and Settings\\User\\Start Menu\\Programs\\Startup");
-    EXPECT_TRUE(m.files().directoryExists(m.systemInfo().tempFolder()));
+    EXPECT_TRUE(m.files().directoryExists(m.systemInfo().tempFolder().valueOr("")));
     EXPECT_TRUE(m.files().fileExists(FakeMachine::ProgramPath));
     EXPECT_EQ(m.processes().currentExecutablePath(), FakeMachine::ProgramPath);
     EXPECT_EQ(m.files().logicalDrives(), std::vector<std::string>{"C:\\"});
@@ -38,9 +39,9 @@ TEST(FakeMachine, StartsAsAnXpMachineWithItsFolders) {
 TEST(FakeMachine, AnEmptyMachineHasOnlyItsDrive) {
     FakeMachine m(FakeMachine::Layout::Empty);
     EXPECT_TRUE(m.files().allPaths().empty());
-    EXPECT_TRUE(m.processes().list().empty());
+    EXPECT_TRUE(m.processes().list()->empty());
     EXPECT_TRUE(m.services().list()->empty());
-    EXPECT_EQ(m.shell().specialFolder(Csidl::AppData), "");
+    EXPECT_EQ(m.shell().specialFolder(Csidl::AppData).error(), WinError::FileNotFound);
 }
 
 TEST(FakeProcesses, SystemProcessesCannotBeOpenedOrEnded) {
@@ -48,8 +49,8 @@ TEST(FakeProcesses, SystemProcessesCannotBeOpenedOrEnded) {
     auto& p = m.processes();
     auto lsass = p.findByName("LSASS.EXE");
     ASSERT_EQ(lsass.size(), 1u);
-    EXPECT_FALSE(p.imagePath(lsass[0]).has_value());
-    EXPECT_FALSE(p.terminate(lsass[0], 1));
+    EXPECT_EQ(p.imagePath(lsass[0]).error(), WinError::AccessDenied);
+    EXPECT_EQ(p.terminate(lsass[0], 1).error(), WinError::AccessDenied);
     EXPECT_FALSE(p.terminate(4, 1));
     auto explorer = p.findByName("explorer.exe");
     ASSERT_EQ(explorer.size(), 1u);
@@ -72,56 +73,57 @@ TEST(FakeProcesses, TerminateRemovesAndRecords) {
 
     EXPECT_TRUE(p.terminate(pid, 7));
     EXPECT_FALSE(p.find(pid).has_value());
-    EXPECT_FALSE(p.terminate(pid, 7));
-    EXPECT_FALSE(p.terminate(s, 1));
+    EXPECT_EQ(p.terminate(pid, 7).error(), WinError::InvalidParameter);
+    EXPECT_EQ(p.imagePath(pid).error(), WinError::InvalidParameter);
+    EXPECT_EQ(p.terminate(s, 1).error(), WinError::AccessDenied);
     ASSERT_EQ(p.terminated().size(), 1u);
     EXPECT_EQ(p.terminated()[0].exeName, "bad.exe");
     EXPECT_EQ(p.terminated()[0].exitCode, 7u);
 
     p.setSnapshotFails(true);
-    EXPECT_TRUE(p.list().empty());
+    EXPECT_EQ(p.list().error(), WinError::AccessDenied);
 }
 
 TEST(FakeShell, ShortcutsResolveWhileTheirFileExists) {
     FakeMachine m;
-    const std::string link = m.shell().specialFolder(Csidl::Startup) + "\\Tool.lnk";
+    const std::string link = m.shell().specialFolder(Csidl::Startup).value() + "\\Tool.lnk";
     m.shell().addShortcut(link, "C:\\Tools\\tool.exe", "/quiet");
     EXPECT_TRUE(m.files().fileExists(link));
     auto target = m.shell().shortcutTarget(ansiLowerCase(link));
-    ASSERT_TRUE(target.has_value());
+    ASSERT_TRUE(target.ok());
     EXPECT_EQ(target->path, "C:\\Tools\\tool.exe");
     EXPECT_EQ(target->arguments, "/quiet");
     ASSERT_TRUE(m.files().deleteFile(link));
-    EXPECT_FALSE(m.shell().shortcutTarget(link).has_value());
+    EXPECT_EQ(m.shell().shortcutTarget(link).error(), WinError::FileNotFound);
 }
 
 TEST(FakeShell, ExecuteIsRecordedAndItsAnswerSettable) {
     FakeMachine m;
     EXPECT_TRUE(m.shell().execute("open", "http://example.com", "", "", true));
-    m.shell().setExecuteResult(false);
-    EXPECT_FALSE(m.shell().execute("", "notepad.exe", "x.txt", "C:\\", false));
-    EXPECT_TRUE(m.shell().showProperties("C:\\WINDOWS\\notepad.exe", 0) == false);
+    m.shell().setExecuteError(WinError::NoAssociation);
+    EXPECT_EQ(m.shell().execute("", "notepad.exe", "x.txt", "C:\\", false).error(),
+              WinError::NoAssociation);
     auto calls = m.shell().executed();
-    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].file, "notepad.exe");
     EXPECT_EQ(calls[1].parameters, "x.txt");
     EXPECT_FALSE(calls[1].show);
-    EXPECT_EQ(calls[2].verb, "properties");
 }
 
 TEST(FakeShell, IconsAreCounted) {
     FakeMachine m;
     auto& shell = m.shell();
-    IconHandle a = shell.extractIcon("C:\\WINDOWS\\notepad.exe", 0);
-    IconHandle b = shell.extractIcon("C:\\WINDOWS\\explorer.exe", 0);
+    const IconHandle a = shell.extractIcon("C:\\WINDOWS\\notepad.exe", 0).valueOr(0);
+    const IconHandle b = shell.extractIcon("C:\\WINDOWS\\explorer.exe", 0).valueOr(0);
     EXPECT_NE(a, 0u);
     EXPECT_NE(a, b);
-    EXPECT_EQ(shell.extractIcon("C:\\WINDOWS\\system32\\drivers\\etc\\hosts", 0), 0u);
+    const std::uint32_t none = WinError::ResourceTypeNotFound;
+    EXPECT_EQ(shell.extractIcon("C:\\WINDOWS\\system32\\drivers\\etc\\hosts", 0).error(), none);
     shell.setNoIcon("C:\\WINDOWS\\regedit.exe");
-    EXPECT_EQ(shell.extractIcon("C:\\WINDOWS\\regedit.exe", 0), 0u);
+    EXPECT_EQ(shell.extractIcon("C:\\WINDOWS\\regedit.exe", 0).error(), none);
     EXPECT_EQ(shell.iconsAlive(), 2);
-    shell.destroyIcon(a);
-    shell.destroyIcon(a);
+    EXPECT_TRUE(shell.destroyIcon(a));
+    EXPECT_EQ(shell.destroyIcon(a).error(), WinError::InvalidIconHandle);
     EXPECT_EQ(shell.iconsExtracted(), 2);
     EXPECT_EQ(shell.iconsDestroyed(), 1);
     EXPECT_EQ(shell.iconsAlive(), 1);
@@ -131,11 +133,11 @@ TEST(FakeShell, IconsAreCounted) {
 TEST(FakeSystemInfo, TheVersionCanFailOnceOrAlways) {
     FakeSystemInfo info;
     info.failVersionReads(1);
-    EXPECT_FALSE(info.version().has_value());
-    EXPECT_TRUE(info.version().has_value());
+    EXPECT_FALSE(info.version().ok());
+    EXPECT_TRUE(info.version().ok());
     EXPECT_EQ(info.versionReads(), 2);
     info.setVersion(std::nullopt);
-    EXPECT_FALSE(info.version().has_value());
+    EXPECT_FALSE(info.version().ok());
     info.setVersion(windows7Sp1());
     EXPECT_EQ(info.version()->buildNumber, 7601u);
 }

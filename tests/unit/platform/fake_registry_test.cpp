@@ -2,6 +2,7 @@
 // kept, removal of whole trees.
 
 #include "platform/fake/fake_registry.h"
+#include "result_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,17 @@ TEST(FakeRegistry, AKeyDeniedForWritingCanStillBeRead) {
     ASSERT_TRUE(reg.writeString(HKLM, "SOFTWARE\\Locked", "v", "1"));
     reg.denyWrite(HKLM, "software\\locked");
     EXPECT_TRUE(reg.keyExists(HKLM, "SOFTWARE\\Locked"));
-    EXPECT_FALSE(reg.canOpenForWrite(HKLM, "SOFTWARE\\Locked"));
-    EXPECT_TRUE(reg.canOpenForWrite(HKLM, "SOFTWARE"));
+    const std::uint32_t denied = WinError::AccessDenied;
+    EXPECT_EQ(reg.openKey(HKLM, "SOFTWARE\\Locked", KeyAccess::Full).error(), denied);
+    EXPECT_TRUE(reg.openKey(HKLM, "SOFTWARE\\Locked", KeyAccess::Read));
+    EXPECT_TRUE(reg.openKey(HKLM, "SOFTWARE", KeyAccess::Full));
     EXPECT_EQ(reg.readString(HKLM, "SOFTWARE\\Locked", "v"), "1");
-    EXPECT_FALSE(reg.writeString(HKLM, "SOFTWARE\\Locked", "v", "2"));
-    EXPECT_FALSE(reg.deleteValue(HKLM, "SOFTWARE\\Locked", "v"));
-    EXPECT_FALSE(reg.createKey(HKLM, "SOFTWARE\\Locked\\Child"));
+    EXPECT_EQ(reg.writeString(HKLM, "SOFTWARE\\Locked", "v", "2").error(), denied);
+    EXPECT_EQ(reg.deleteValue(HKLM, "SOFTWARE\\Locked", "v").error(), denied);
+    EXPECT_EQ(reg.createKey(HKLM, "SOFTWARE\\Locked\\Child").error(), denied);
     EXPECT_FALSE(reg.keyExists(HKLM, "SOFTWARE\\Locked\\Child"));
-    EXPECT_FALSE(reg.createKey(HKLM, "SOFTWARE\\Locked"));
-    EXPECT_FALSE(reg.deleteKey(HKLM, "SOFTWARE\\Locked"));
+    EXPECT_EQ(reg.createKey(HKLM, "SOFTWARE\\Locked").error(), denied);
+    EXPECT_EQ(reg.deleteKey(HKLM, "SOFTWARE\\Locked").error(), denied);
     EXPECT_EQ(reg.failedWrites(), 5);
     EXPECT_EQ(reg.readString(HKLM, "SOFTWARE\\Locked", "v"), "1");
 
@@ -36,7 +39,8 @@ TEST(FakeRegistry, DenyingAMissingKeyCreatesIt) {
     FakeRegistry reg;
     reg.denyWrite(RootKey::CurrentUser, "Software\\Policies\\Vq");
     EXPECT_TRUE(reg.keyExists(RootKey::CurrentUser, "Software\\Policies\\Vq"));
-    EXPECT_FALSE(reg.canOpenForWrite(RootKey::CurrentUser, "Software\\Policies\\Vq"));
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, "Software\\Policies\\Vq", KeyAccess::Full).error(),
+              WinError::AccessDenied);
 }
 
 TEST(FakeRegistry, RootsAreSeparate) {
