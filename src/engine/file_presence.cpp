@@ -8,8 +8,10 @@ namespace vq {
 
 bool FilePresent(Files& files, const std::string& path) {
     if (files.fileExists(path)) return true;
-    const std::unique_ptr<FileReader> reader = files.openRead(path);
-    return reader != nullptr && reader->size() > 10;
+    const auto reader = files.openRead(path);
+    if (!reader) return false;
+    const auto size = (*reader)->size();
+    return size && *size > 10;
 }
 
 std::uint64_t FileSizeOf(Files& files, const std::string& path) {

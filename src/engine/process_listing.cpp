@@ -2,18 +2,17 @@
 
 #include "platform/processes.h"
 
-#include <optional>
-
 namespace vq {
 
 std::vector<ProcessLine> ListProcesses(Processes& processes, bool fullPaths) {
     std::vector<ProcessLine> lines;
-    for (const ProcessEntry& entry : processes.list()) {
+    // A snapshot that cannot be taken lists nothing.
+    for (const ProcessEntry& entry : processes.list().valueOr({})) {
         ProcessLine line{entry.pid, entry.exeName};
         if (entry.pid == 0) {
             line.text = "System Idle Process";
         } else if (fullPaths) {
-            if (std::optional<std::string> path = processes.imagePath(entry.pid))
+            if (Result<std::string> path = processes.imagePath(entry.pid))
                 line.text = std::move(*path);
         }
         lines.push_back(std::move(line));

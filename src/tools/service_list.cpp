@@ -9,10 +9,10 @@ namespace vq {
 
 ServiceListing ServiceList::refresh() {
     services_.clear();
-    const std::optional<VersionRecord> version = machine_.systemInfo().version();
+    const Result<VersionRecord> version = machine_.systemInfo().version();
     // GetVersion's high bit: Win32s and the 9x family.
     if (version && version->platformId != 2) return listing_ = ServiceListing::NotNt;
-    std::optional<std::vector<ServiceStatusEntry>> entries = machine_.services().list();
+    Result<std::vector<ServiceStatusEntry>> entries = machine_.services().list();
     if (!entries) return listing_ = ServiceListing::ListFailed;
     services_.reserve(entries->size());
     for (const ServiceStatusEntry& entry : *entries)
@@ -24,7 +24,7 @@ ServiceRecord ServiceList::read(const ServiceStatusEntry& entry) {
     Services& services = machine_.services();
     ServiceRecord record;
     record.displayName = entry.displayName;
-    record.keyName = services.keyName(entry.displayName).value_or("");
+    record.keyName = services.keyName(entry.displayName).valueOr("");
     const ServiceDetails details = services.details(record.keyName);
     record.error = details.error;
     if (record.error != ServiceReadError::None) return record;
@@ -60,7 +60,7 @@ std::string legalCopyrightOf(Services& services, const std::string& path) {
                                             "InternalName", "LegalCopyright"};
     std::string value;
     for (const char* name : Order) {
-        std::optional<std::string> read = services.fileVersionValue(path, name);
+        Result<std::string> read = services.fileVersionValue(path, name);
         if (!read) return {};
         value = std::move(*read);
     }

@@ -21,19 +21,24 @@ namespace {
 // renumbers.
 class TableProcesses : public Processes {
   public:
-    std::vector<ProcessEntry> list() override {
-        return {{0, 0, "[System Process]"},
-                {1300, 0, "agent.exe"},
-                {1304, 0, "locked.exe"},
-                {1308, 0, "blank.exe"}};
+    Result<std::vector<ProcessEntry>> list() override {
+        return std::vector<ProcessEntry>{{0, 0, "[System Process]"},
+                                         {1300, 0, "agent.exe"},
+                                         {1304, 0, "locked.exe"},
+                                         {1308, 0, "blank.exe"}};
     }
-    std::optional<std::string> imagePath(std::uint32_t pid) override {
-        if (pid == 1300) return "C:\\Tools\\agent.exe";
-        if (pid == 1308) return "";
-        return std::nullopt;
+    Result<std::string> imagePath(std::uint32_t pid) override {
+        if (pid == 1300) return std::string("C:\\Tools\\agent.exe");
+        if (pid == 1308) return std::string();
+        return Failure{WinError::AccessDenied};
     }
-    bool terminate(std::uint32_t, std::uint32_t) override { return false; }
+    Status terminate(std::uint32_t, std::uint32_t) override {
+        return Failure{WinError::AccessDenied};
+    }
     std::uint32_t currentProcessId() override { return 1000; }
+    Result<std::string> currentExecutablePath() override {
+        return std::string("C:\\Program Files\\Velqora Pro\\velqora.exe");
+    }
 };
 
 } // namespace

@@ -16,8 +16,11 @@ namespace {
 
 const char* const AgentExe = "C:\\Program Files\\Agent\\agent.exe";
 
-void giveVersion(FakeServices& services, const std::string& path, const char* company,
+// The program file with its version strings (only files that exist have them).
+void giveVersion(FakeMachine& machine, const std::string& path, const char* company,
                  const char* copyright) {
+    machine.files().addFile(path, "MZ");
+    FakeServices& services = machine.services();
     if (company != nullptr) services.setFileVersionValue(path, "CompanyName", company);
     services.setFileVersionValue(path, "FileDescription", "Service program");
     services.setFileVersionValue(path, "FileVersion", "1.0.0.1");
@@ -70,7 +73,7 @@ TEST_F(ServiceListTest, ReadsPathStateAndStartTypeUnderTheKeyName) {
     s.state = ServiceState::Paused;
     s.startType = StartType::Disabled;
     machine.services().add(s);
-    giveVersion(machine.services(), AgentExe, "Microsoft Corporation",
+    giveVersion(machine, AgentExe, "Microsoft Corporation",
                 "\xA9 Microsoft Corporation. All rights reserved.");
 
     const ServiceRecord& r = only();
@@ -105,7 +108,7 @@ TEST(ServiceList, OnlyACompleteRunOfVersionStringsNamingMicrosoftCountsAsMicroso
         FakeMachine fresh;
         fresh.services().clear();
         fresh.services().add(service("AgentSvc", "Agent Service", c.binaryPath));
-        if (c.copyright != nullptr) giveVersion(fresh.services(), AgentExe, c.company, c.copyright);
+        if (c.copyright != nullptr) giveVersion(fresh, AgentExe, c.company, c.copyright);
         ServiceList services(fresh);
         ASSERT_EQ(services.refresh(), ServiceListing::Listed);
         ASSERT_EQ(services.services().size(), 1u);
