@@ -109,8 +109,13 @@ TEST_F(FakeFilesTest, TheThreeTimesFollowCreatingReadingAndWriting) {
 }
 
 TEST_F(FakeFilesTest, AListingIsBoundedAndTellsNothingMatchingFromNoFolder) {
-    for (int i = 0; i < 5; ++i)
-        files.addFile("C:\\many\\f" + std::to_string(i) + ".txt", "x");
+    for (int i = 0; i < 5; ++i) {
+        // Appended, not "literal" + text: i686 -O3 misreads that as an overlapping copy.
+        std::string name = "C:\\many\\f";
+        name += std::to_string(i);
+        name += ".txt";
+        files.addFile(name, "x");
+    }
     auto some = files.listFiles("C:\\many\\*", 3);
     ASSERT_TRUE(some);
     EXPECT_EQ(some->size(), 3u);
