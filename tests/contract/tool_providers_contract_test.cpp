@@ -24,7 +24,8 @@ TEST_F(ToolProvidersContract, TheProcessListHoldsThisProgramByItsPathAndOnlyPres
         if (p.pid == self) me = &p;
     }
     ASSERT_NE(me, nullptr) << backend().name();
-    EXPECT_TRUE(sameText(me->path, machine().processes().currentExecutablePath())) << me->path;
+    EXPECT_TRUE(sameText(me->path, machine().processes().currentExecutablePath().valueOr("")))
+        << me->path;
 }
 
 TEST_F(ToolProvidersContract, TheServiceListReadsEveryServiceUnderItsKeyName) {
