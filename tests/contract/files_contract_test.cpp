@@ -98,6 +98,43 @@ TEST_F(FilesContract, MissingFilesAndFoldersGiveTheirErrors) {
     EXPECT_EQ(files().deleteFile(at("missing.txt")).error(), WinError::FileNotFound);
 }
 
+TEST_F(FilesContract, InfoAndTheListingGiveTheFactsInOneCall) {
+    ASSERT_TRUE(files().writeFile(at("a.txt"), "12345"));
+    ASSERT_TRUE(files().createDirectory(at("sub")));
+    auto file = files().info(at("a.txt"));
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->isDirectory());
+    EXPECT_EQ(file->size, 5u);
+    EXPECT_NE(file->created, 0u);
+    EXPECT_NE(file->lastAccess, 0u);
+    EXPECT_LE(file->created, file->lastWrite);
+    auto folder = files().info(at("sub"));
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->isDirectory());
+    EXPECT_EQ(folder->size, 0u);
+
+    auto listed = files().listFiles(at("*"));
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 2u);
+    for (const FoundFile& f : *listed) {
+        auto one = files().info(at(f.name));
+        ASSERT_TRUE(one) << f.name;
+        EXPECT_EQ(f.attributes, one->attributes) << f.name;
+        EXPECT_EQ(f.created, one->created) << f.name;
+        EXPECT_EQ(f.lastWrite, one->lastWrite) << f.name;
+        if (!f.isDirectory()) {
+            EXPECT_EQ(f.size, 5u);
+        }
+    }
+    // Nothing matching is an empty listing; a missing folder is a failure.
+    auto none = files().listFiles(at("*.zip"));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    EXPECT_EQ(files().listFiles(at("nofolder\\*")).error(), WinError::PathNotFound);
+    EXPECT_EQ(files().info(at("missing.txt")).error(), WinError::FileNotFound);
+    EXPECT_EQ(files().info(at("nofolder\\x.txt")).error(), WinError::PathNotFound);
+}
+
 class FindFilesContract : public FilesContract {
   protected:
     void SetUp() override {
