@@ -22,8 +22,9 @@ std::vector<RegView> ScanRegistryViews(SystemInfo& info) {
 }
 
 std::string NativeSystemPath(SystemInfo& info, const std::string& path) {
-    const std::string system = info.systemFolder();
-    const std::string native = info.nativeSystemFolder();
+    // Without either folder there is nothing to map.
+    const std::string system = info.systemFolder().valueOr("");
+    const std::string native = info.nativeSystemFolder().valueOr(system);
     if (system.empty() || sameText(system, native)) return path;
     if (path.size() < system.size() || !startsWithText(path, system)) return path;
     if (path.size() > system.size() && path[system.size()] != '\\') return path;
@@ -35,18 +36,17 @@ std::vector<ViewedValue> ReadValuesInEveryView(Machine& machine, RootKey root,
     std::vector<ViewedValue> out;
     for (RegView view : ScanRegistryViews(machine.systemInfo())) {
         Registry& registry = machine.registry().view(view);
-        const auto names = registry.valueNames(root, key);
-        if (!names) continue;
+        // A key missing from one view is simply not there.
+        const auto values = registry.readValues(root, key);
+        if (!values) continue;
         std::size_t taken = 0;
-        for (const std::string& name : *names) {
+        for (const NamedValue& value : *values) {
             if (++taken > MaxValuesPerKey) break;
-            const auto value = registry.readValue(root, key, name);
-            if (!value) continue;
             bool seen = false;
             for (const ViewedValue& v : out)
-                seen = seen || (sameText(v.name, name) && v.value.type == value->type &&
-                                v.value.data == value->data);
-            if (!seen) out.push_back({view, name, *value});
+                seen = seen || (sameText(v.name, value.name) && v.value.type == value.value.type &&
+                                v.value.data == value.value.data);
+            if (!seen) out.push_back({view, value.name, value.value});
         }
     }
     return out;

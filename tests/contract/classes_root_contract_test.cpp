@@ -70,7 +70,7 @@ TEST_F(ClassesRootContract, AValueOfAUsersClassIsWrittenToTheUsersKey) {
     const RootKey holder = wine() ? RootKey::LocalMachine : RootKey::CurrentUser;
     const RootKey other = wine() ? RootKey::CurrentUser : RootKey::LocalMachine;
     EXPECT_EQ(registry().readString(holder, machineKey(), "Written"), "x");
-    EXPECT_FALSE(registry().readString(other, machineKey(), "Written").has_value());
+    EXPECT_FALSE(registry().readString(other, machineKey(), "Written").ok());
 }
 
 } // namespace

@@ -27,18 +27,13 @@ TEST_F(RunningImageContract, CannotBeDeletedWrittenOrReplacedWhileItRuns) {
     ASSERT_TRUE(pid.has_value()) << backend().name();
     ASSERT_TRUE(files().writeFile(at("other.txt"), "other"));
 
-    EXPECT_FALSE(files().deleteFile(image));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().deleteFile(image).error(), WinError::AccessDenied);
     // The same file under another letter case is the same image.
-    EXPECT_FALSE(files().deleteFile(at("VQIMAGE.EXE")));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().deleteFile(at("VQIMAGE.EXE")).error(), WinError::AccessDenied);
 
-    EXPECT_FALSE(files().writeFile(image, "new"));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
-    EXPECT_FALSE(files().copyFile(at("other.txt"), image, false));
-    EXPECT_EQ(files().lastError(), WinError::SharingViolation);
-    EXPECT_FALSE(files().moveFile(at("other.txt"), image, true));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().writeFile(image, "new").error(), WinError::SharingViolation);
+    EXPECT_EQ(files().copyFile(at("other.txt"), image, false).error(), WinError::SharingViolation);
+    EXPECT_EQ(files().moveFile(at("other.txt"), image, true).error(), WinError::AccessDenied);
     EXPECT_FALSE(files().writeFileAtomic(image, "new"));
 
     // Reading works and nothing was changed.
@@ -59,8 +54,7 @@ TEST_F(RunningImageContract, CanBeRenamedAndStaysLockedUnderTheNewName) {
 
     ASSERT_TRUE(files().moveFile(image, at("renamed.exe"), false));
     EXPECT_FALSE(files().fileExists(image));
-    EXPECT_FALSE(files().deleteFile(at("renamed.exe")));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().deleteFile(at("renamed.exe")).error(), WinError::AccessDenied);
     // The old name is free for a new file.
     EXPECT_TRUE(files().writeFile(image, "new file"));
     EXPECT_TRUE(files().deleteFile(image));
@@ -69,11 +63,10 @@ TEST_F(RunningImageContract, CanBeRenamedAndStaysLockedUnderTheNewName) {
 }
 
 TEST_F(RunningImageContract, TheCurrentProgramCannotDeleteItself) {
-    const std::string self = processes().currentExecutablePath();
+    const std::string self = processes().currentExecutablePath().valueOr("");
     ASSERT_FALSE(self.empty());
     ASSERT_TRUE(files().fileExists(self)) << self;
-    EXPECT_FALSE(files().deleteFile(self));
-    EXPECT_EQ(files().lastError(), WinError::AccessDenied);
+    EXPECT_EQ(files().deleteFile(self).error(), WinError::AccessDenied);
     EXPECT_TRUE(files().fileExists(self));
 }
 

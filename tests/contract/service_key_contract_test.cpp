@@ -18,10 +18,10 @@ class ServiceKeyContract : public ContractTest {
         key_ = "SYSTEM\\CurrentControlSet\\Services\\" + *name_;
     }
     Services& services() { return machine().services(); }
-    std::optional<std::uint32_t> dword(const std::string& value) {
+    Result<std::uint32_t> dword(const std::string& value) {
         return registry().readDWord(RootKey::LocalMachine, key_, value);
     }
-    std::optional<std::string> text(const std::string& value) {
+    Result<std::string> text(const std::string& value) {
         return registry().readString(RootKey::LocalMachine, key_, value);
     }
 
@@ -39,12 +39,12 @@ TEST_F(ServiceKeyContract, AnInstalledServiceHasItsKey) {
     EXPECT_EQ(text("ObjectName"), "LocalSystem");
     EXPECT_EQ(text("ImagePath"), binary_);
     auto image = registry().readValue(RootKey::LocalMachine, key_, "ImagePath");
-    ASSERT_TRUE(image.has_value());
+    ASSERT_TRUE(image.ok());
     // Windows keeps the program path as an expandable text; Wine 8 as a plain one.
     EXPECT_EQ(image->type, backend().underWine() ? ValueType::String : ValueType::ExpandString);
 
     auto config = services().config(*name_);
-    ASSERT_TRUE(config.has_value());
+    ASSERT_TRUE(config.ok());
     EXPECT_EQ(config->binaryPath, binary_);
     EXPECT_EQ(config->startType, StartType::Manual);
     EXPECT_EQ(config->serviceType, ServiceType::Win32OwnProcess);
@@ -60,7 +60,7 @@ TEST_F(ServiceKeyContract, ANewStartTypeIsWrittenToStart) {
         ASSERT_TRUE(services().setStartType(*name_, c.type)) << c.start;
         EXPECT_EQ(dword("Start"), c.start);
         auto config = services().config(*name_);
-        ASSERT_TRUE(config.has_value());
+        ASSERT_TRUE(config.ok());
         EXPECT_EQ(config->startType, c.type);
     }
 }
@@ -70,15 +70,15 @@ TEST_F(ServiceKeyContract, ValuesWrittenStraightIntoTheKeyWaitForTheManagersNext
     ASSERT_TRUE(registry().writeString(RootKey::LocalMachine, key_, "DisplayName", "Renamed"));
     EXPECT_EQ(dword("Start"), 4u);
     auto config = services().config(*name_);
-    ASSERT_TRUE(config.has_value());
+    ASSERT_TRUE(config.ok());
     EXPECT_EQ(config->startType, StartType::Manual);
     EXPECT_EQ(config->displayName, "Velqora Contract Service");
-    EXPECT_FALSE(services().keyName("Renamed").has_value());
+    EXPECT_FALSE(services().keyName("Renamed").ok());
 
     // A key written by hand is no service yet.
     const std::string handMade = "SYSTEM\\CurrentControlSet\\Services\\" + *name_ + "Hand";
     ASSERT_TRUE(registry().writeDWord(RootKey::LocalMachine, handMade, "Type", 0x10));
-    EXPECT_FALSE(services().config(*name_ + "Hand").has_value());
+    EXPECT_FALSE(services().config(*name_ + "Hand").ok());
     EXPECT_TRUE(registry().deleteKey(RootKey::LocalMachine, handMade));
 }
 

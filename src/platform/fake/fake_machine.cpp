@@ -10,14 +10,14 @@ FakeMachine::FakeMachine(Layout layout)
 FakeMachine::~FakeMachine() = default;
 
 void FakeMachine::run32BitOn64Bit() {
-    const std::string win = systemInfo_.windowsFolder();
+    const std::string win = systemInfo_.windowsFolder().valueOr("C:\\WINDOWS");
     systemInfo_.setNativeArchitecture(ProcessorArch::Amd64);
     systemInfo_.setWow64Program(true);
     registry_.setWow64(true, true);
     files_.setWow64Redirection(win);
     files_.addFile(win + "\\SysWOW64\\kernel32.dll",
                    std::string("MZ\x90\0", 4) + "32-bit kernel32");
-    registry_.view(RegView::Bits32)
+    (void)registry_.view(RegView::Bits32)
         .createKey(RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
 }
 

@@ -24,8 +24,9 @@ std::vector<std::string> namesAndData(const std::vector<ViewedValue>& values) {
 TEST(ScanView, On64BitWindowsBothRegistriesAreReadAndSharedKeysOnce) {
     FakeMachine m;
     m.run32BitOn64Bit();
-    m.registry().view(RegView::Bits64).writeString(HKLM, RunKey, "Native", "C:\\n.exe");
-    m.registry().view(RegView::Bits32).writeString(HKLM, RunKey, "Wow", "C:\\w.exe");
+    ASSERT_TRUE(
+        m.registry().view(RegView::Bits64).writeString(HKLM, RunKey, "Native", "C:\\n.exe"));
+    ASSERT_TRUE(m.registry().view(RegView::Bits32).writeString(HKLM, RunKey, "Wow", "C:\\w.exe"));
     // The program's own view shows only the 32-bit entry.
     EXPECT_EQ(m.registry().valueNames(HKLM, RunKey), std::vector<std::string>{"Wow"});
 
@@ -38,14 +39,14 @@ TEST(ScanView, On64BitWindowsBothRegistriesAreReadAndSharedKeysOnce) {
     EXPECT_EQ(run[1].view, RegView::Bits32);
 
     // The services key is one key in both views: each value once.
-    m.registry().writeString(HKLM, Services, "ImagePath", "C:\\vq.exe");
+    ASSERT_TRUE(m.registry().writeString(HKLM, Services, "ImagePath", "C:\\vq.exe"));
     EXPECT_EQ(namesAndData(ReadValuesInEveryView(m, HKLM, Services)),
               std::vector<std::string>{"ImagePath=C:\\vq.exe"});
 }
 
 TEST(ScanView, On32BitWindowsTheOneRegistryIsReadOnce) {
     FakeMachine m;
-    m.registry().writeString(HKLM, RunKey, "Only", "C:\\o.exe");
+    ASSERT_TRUE(m.registry().writeString(HKLM, RunKey, "Only", "C:\\o.exe"));
     EXPECT_EQ(ScanRegistryViews(m.systemInfo()), std::vector<RegView>{RegView::Own});
     EXPECT_EQ(namesAndData(ReadValuesInEveryView(m, HKLM, RunKey)),
               std::vector<std::string>{"Only=C:\\o.exe"});

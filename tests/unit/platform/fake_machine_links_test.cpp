@@ -26,14 +26,15 @@ class FakeServiceKeys : public ::testing::Test {
 
 TEST_F(FakeServiceKeys, TheManagerReadsItsKeysWhenItStartsAgain) {
     m.services().setState("VqSvc", ServiceState::Running);
-    m.registry().writeDWord(HKLM, Key, "Start", 4);
-    m.registry().writeString(HKLM, Key, "ImagePath", "C:\\vq\\other.exe", ValueType::ExpandString);
-    m.registry().writeString(HKLM, Key, "DisplayName", "Renamed");
+    ASSERT_TRUE(m.registry().writeDWord(HKLM, Key, "Start", 4));
+    ASSERT_TRUE(m.registry().writeString(HKLM, Key, "ImagePath", "C:\\vq\\other.exe",
+                                         ValueType::ExpandString));
+    ASSERT_TRUE(m.registry().writeString(HKLM, Key, "DisplayName", "Renamed"));
     EXPECT_EQ(m.services().config("VqSvc")->startType, StartType::Manual);
 
     m.services().restartManager();
     auto config = m.services().config("VqSvc");
-    ASSERT_TRUE(config.has_value());
+    ASSERT_TRUE(config.ok());
     EXPECT_EQ(config->startType, StartType::Disabled);
     EXPECT_EQ(config->binaryPath, "C:\\vq\\other.exe");
     EXPECT_EQ(config->displayName, "Renamed");
@@ -41,25 +42,26 @@ TEST_F(FakeServiceKeys, TheManagerReadsItsKeysWhenItStartsAgain) {
     // What the manager knew at run time stays.
     EXPECT_EQ(m.services().state("VqSvc"), ServiceState::Running);
     // The standard services came through too.
-    EXPECT_TRUE(m.services().config("Spooler").has_value());
+    EXPECT_TRUE(m.services().config("Spooler").ok());
 }
 
 TEST_F(FakeServiceKeys, KeysWrittenByHandBecomeServicesAndDeletedKeysGo) {
     const std::string hand = "SYSTEM\\CurrentControlSet\\Services\\HandMade";
-    m.registry().writeDWord(HKLM, hand, "Type", ServiceType::Win32OwnProcess);
-    m.registry().writeString(HKLM, hand, "ImagePath", "C:\\hand.exe");
+    ASSERT_TRUE(m.registry().writeDWord(HKLM, hand, "Type", ServiceType::Win32OwnProcess));
+    ASSERT_TRUE(m.registry().writeString(HKLM, hand, "ImagePath", "C:\\hand.exe"));
     // Parameters of a driver without a Type of their own are no service.
-    m.registry().writeDWord(HKLM, "SYSTEM\\CurrentControlSet\\Services\\Params", "X", 1);
+    ASSERT_TRUE(
+        m.registry().writeDWord(HKLM, "SYSTEM\\CurrentControlSet\\Services\\Params", "X", 1));
     m.registry().removeTree(HKLM, Key);
     m.services().restartManager();
 
     auto hand1 = m.services().config("HandMade");
-    ASSERT_TRUE(hand1.has_value());
+    ASSERT_TRUE(hand1.ok());
     EXPECT_EQ(hand1->startType, StartType::Manual); // no Start value
     EXPECT_EQ(hand1->displayName, "HandMade");      // no DisplayName: the key name
     EXPECT_EQ(m.services().state("HandMade"), ServiceState::Stopped);
-    EXPECT_FALSE(m.services().config("Params").has_value());
-    EXPECT_FALSE(m.services().config("VqSvc").has_value());
+    EXPECT_FALSE(m.services().config("Params").ok());
+    EXPECT_FALSE(m.services().config("VqSvc").ok());
 }
 
 TEST_F(FakeServiceKeys, RemovingAServiceDeletesItsKey) {
@@ -77,8 +79,7 @@ TEST(FakeRunningImages, AreFoundByPathWhicheverCameFirst) {
     m.files().addFile("C:\\vq\\late.exe", "MZ");
     const std::uint32_t late = m.processes().add("C:\\VQ\\LATE.EXE");
     for (const char* path : {"C:\\vq\\early.exe", "C:\\vq\\late.exe"}) {
-        EXPECT_FALSE(m.files().deleteFile(path)) << path;
-        EXPECT_EQ(m.files().lastError(), WinError::AccessDenied) << path;
+        EXPECT_EQ(m.files().deleteFile(path).error(), WinError::AccessDenied) << path;
     }
     // A folder holding a running image cannot be renamed.
     EXPECT_FALSE(m.files().moveFile("C:\\vq", "C:\\vq2", false));

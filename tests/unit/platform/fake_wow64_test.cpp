@@ -82,7 +82,9 @@ TEST(FakeWow64Files, System32LeadsToSysWow64AndSysnativeToTheRealOne) {
 
     // A listing of system32 is the listing of SysWOW64.
     std::vector<std::string> names;
-    for (const FoundFile& found : f.listFiles("C:\\WINDOWS\\system32\\*.dll"))
+    auto listed = f.listFiles("C:\\WINDOWS\\system32\\*.dll");
+    ASSERT_TRUE(listed);
+    for (const FoundFile& found : *listed)
         names.push_back(found.name);
     EXPECT_EQ(names, (Names{"kernel32.dll", "vq.dll"}));
 }
