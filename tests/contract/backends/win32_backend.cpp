@@ -150,13 +150,17 @@ class Win32Backend : public ContractBackend {
         locks_.erase(it);
     }
 
+    std::string interpreter() {
+        return machine_.systemInfo().systemFolder().valueOr("C:\\windows\\system32") +
+               "\\cmd.exe";
+    }
+
     std::optional<std::uint32_t> startProcess() override {
-        return launch(machine_.systemInfo().systemFolder() + "\\cmd.exe");
+        return launch(interpreter());
     }
 
     std::optional<std::uint32_t> startProgramAt(const std::string& path) override {
-        const std::string interpreter = machine_.systemInfo().systemFolder() + "\\cmd.exe";
-        if (!CopyFileA(interpreter.c_str(), path.c_str(), TRUE)) return std::nullopt;
+        if (!CopyFileA(interpreter().c_str(), path.c_str(), TRUE)) return std::nullopt;
         return launch(path);
     }
 
