@@ -21,30 +21,31 @@ std::string cutAtNul(std::string text) {
 } // namespace
 
 // --- lookups on a machine ----------------------------------------------------------
+// A source that fails gives an empty folder, as a missing one does.
 
 std::string MachineFolderLookups::shellFolder(int csidl) {
-    return cutAtNul(machine_.shell().specialFolder(csidl));
+    return cutAtNul(machine_.shell().specialFolder(csidl).valueOr(""));
 }
 
 std::string MachineFolderLookups::tempFolder() {
-    return cutAtNul(machine_.systemInfo().tempFolder());
+    return cutAtNul(machine_.systemInfo().tempFolder().valueOr(""));
 }
 
 std::string MachineFolderLookups::windowsFolder() {
-    return cutAtNul(machine_.systemInfo().windowsFolder());
+    return cutAtNul(machine_.systemInfo().windowsFolder().valueOr(""));
 }
 
 std::string MachineFolderLookups::systemFolder() {
-    return cutAtNul(machine_.systemInfo().systemFolder());
+    return cutAtNul(machine_.systemInfo().systemFolder().valueOr(""));
 }
 
 std::string MachineFolderLookups::userName() {
-    return cutAtNul(machine_.systemInfo().userName());
+    return cutAtNul(machine_.systemInfo().userName().valueOr(""));
 }
 
 std::string MachineFolderLookups::registryString(RootKey root, const std::string& key,
                                                  const std::string& name) {
-    return machine_.registry().readString(root, key, name).value_or(std::string());
+    return machine_.registry().readString(root, key, name).valueOr("");
 }
 
 // --- the table ---------------------------------------------------------------------

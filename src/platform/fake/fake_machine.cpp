@@ -182,9 +182,10 @@ void FakeMachine::buildWindowsXp() {
     (void)registry_.writeString(RootKey::LocalMachine, cv, "ProgramFilesDir", "C:\\Program Files");
     (void)registry_.writeString(RootKey::LocalMachine, cv, "CommonFilesDir",
                                 "C:\\Program Files\\Common Files");
-    (void)registry_.writeString(RootKey::CurrentUser,
-                                "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                                "Local AppData", profile + "\\Local Settings\\Application Data");
+    (void)registry_.writeString(
+        RootKey::CurrentUser,
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Local AppData",
+        profile + "\\Local Settings\\Application Data");
 }
 
 } // namespace vq

@@ -210,8 +210,8 @@ TEST_F(FolderMacros, ATextWithoutMacrosAsksNothing) {
 TEST_F(FolderMacros, AFailingSourceGivesAnEmptyValue) {
     machine.shell().setSpecialFolder(Csidl::Cookies, "");
     machine.systemInfo().setUserName("");
-    machine.registry().deleteValue(
-        RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir");
+    ASSERT_TRUE(machine.registry().deleteValue(
+        RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir"));
     machine.systemInfo().setTempFolder("");
     EXPECT_EQ(expand("%%CookiesFolder%%\\x"), "\\x");
     EXPECT_EQ(expand("%%ckf%%|%%user%%|%%cff%%|%%wt%%"), "|||");
@@ -289,8 +289,8 @@ TEST_F(FolderMacros, SectionMarkersSetTheirFolders) {
     }
     EXPECT_EQ(ProgramFilesFolder(lookups), "C:\\Program Files");
 
-    machine.registry().deleteValue(
-        RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
+    ASSERT_TRUE(machine.registry().deleteValue(
+        RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir"));
     EXPECT_EQ(ProgramFilesFolder(lookups), "");
     // The running scan keeps what it read; the next one sees the value gone.
     EXPECT_EQ(folders.markerBase({DatabaseRoot::ProgramFiles, "\\X"}), "C:\\Program Files\\X");
