@@ -35,12 +35,10 @@ class CopyWalk {
 
     void walk(const std::string& folderPath, int depth) {
         const std::string folder = includeTrailingBackslash(folderPath);
-        std::vector<FoundFile> entries;
-        files_.findFiles(folder + "*.*", [&](const FoundFile& found) {
-            if (found.name != "." && found.name != "..") entries.push_back(found);
-            return entries.size() < MaxFolderEntries;
-        });
-        for (const FoundFile& entry : entries) {
+        // A folder that cannot be read is passed over.
+        const auto entries = files_.listFiles(folder + "*.*", MaxFolderEntries);
+        if (!entries) return;
+        for (const FoundFile& entry : *entries) {
             view_.processMessages();
             if (state_.ScanAborted) return;
             const std::string path = folder + entry.name;

@@ -66,10 +66,11 @@ std::string Md5Hex(std::string_view data) {
 }
 
 std::string FileMd5Hex(Files& files, const std::string& path) {
-    const std::unique_ptr<FileReader> reader = files.openRead(path);
-    if (reader == nullptr) return std::string(EmptyMd5);
+    const auto opened = files.openRead(path);
+    if (!opened) return std::string(EmptyMd5);
+    FileReader& reader = **opened;
     // The size when opened: bytes appended meanwhile are not hashed.
-    std::uint64_t left = reader->size();
+    std::uint64_t left = reader.size().valueOr(0);
     if (left == 0) return std::string(EmptyMd5);
     Md5Context md5;
     if (!md5.ok()) return std::string(EmptyMd5);
@@ -77,7 +78,7 @@ std::string FileMd5Hex(Files& files, const std::string& path) {
     while (left > 0) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
-        const std::optional<std::size_t> got = reader->read(buffer.data(), want);
+        const auto got = reader.read(buffer.data(), want);
         if (!got) return std::string(EmptyMd5);
         if (*got == 0) break; // the file shrank
         md5.add(buffer.data(), *got);

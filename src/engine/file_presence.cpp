@@ -15,13 +15,14 @@ bool FilePresent(Files& files, const std::string& path) {
 }
 
 std::uint64_t FileSizeOf(Files& files, const std::string& path) {
-    const std::unique_ptr<FileReader> reader = files.openRead(path);
-    return reader != nullptr ? reader->size() : 0;
+    const auto reader = files.openRead(path);
+    return reader ? (*reader)->size().valueOr(0) : 0;
 }
 
 std::int64_t FileSizeByFind(Files& files, const std::string& path) {
     std::int64_t size = -1;
-    files.findFiles(path, [&](const FoundFile& found) {
+    // Nothing found leaves -1.
+    (void)files.findFiles(path, [&](const FoundFile& found) {
         size = static_cast<std::int64_t>(found.size);
         return false;
     });

@@ -17,14 +17,10 @@ constexpr std::size_t MaxFolderEntries = 1000000;
 bool walk(Files& files, ScanState& state, ScanView& view, const std::string& time,
           const std::string& folderPath, const std::string& threatName, bool recursive, int depth) {
     const std::string folder = includeTrailingBackslash(folderPath);
-    std::vector<FoundFile> entries;
-    const bool listed = files.findFiles(folder + "*.*", [&](const FoundFile& found) {
-        if (found.name != "." && found.name != "..") entries.push_back(found);
-        return entries.size() < MaxFolderEntries;
-    });
-    if (!listed) return false;
+    const auto entries = files.listFiles(folder + "*.*", MaxFolderEntries);
+    if (!entries) return false;
 
-    for (const FoundFile& entry : entries) {
+    for (const FoundFile& entry : *entries) {
         const std::string path = folder + entry.name;
         if (!entry.isDirectory()) {
             if (state.FileAlerts.AddFileAlert(path, threatName, FileMd5Hex(files, path),

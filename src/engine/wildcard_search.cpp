@@ -33,7 +33,8 @@ std::string FindWildcardFiles(Files& files, Clock& clock, const std::string& pat
 
     std::string list;
     std::size_t seen = 0;
-    files.findFiles(search, [&](const FoundFile& found) {
+    // Nothing found or no such folder: an empty list.
+    (void)files.findFiles(search, [&](const FoundFile& found) {
         if (seen++ > 0 && pump) pump();
         // A folder that sorts first must not hide the files behind it.
         if (found.isDirectory()) return seen < MaxEntries;

@@ -111,21 +111,24 @@ TEST_F(ScanPrimitivesContract, SpecialFoldersBehindTheMacros) {
         }
     }
     SystemInfo& system = machine().systemInfo();
-    EXPECT_EQ(ResolveSpecialFolder(lookups, none, 0) + "\\", system.tempFolder());
-    EXPECT_EQ(ResolveSpecialFolder(lookups, none, 19), system.windowsFolder().substr(0, 2));
+    const std::string temp = system.tempFolder().valueOr("?");
+    const std::string user = system.userName().valueOr("?");
+    EXPECT_EQ(ResolveSpecialFolder(lookups, none, 0) + "\\", temp);
+    EXPECT_EQ(ResolveSpecialFolder(lookups, none, 19),
+              system.windowsFolder().valueOr("?").substr(0, 2));
     EXPECT_EQ(ResolveSpecialFolder(lookups, none, 3), ResolveSpecialFolder(lookups, none, 18));
     for (std::size_t row : {0u, 3u, 12u, 17u})
         EXPECT_TRUE(files().directoryExists(ResolveSpecialFolder(lookups, none, row))) << row;
 
     const std::string programFiles = ProgramFilesFolder(lookups);
-    EXPECT_TRUE(sameText(programFiles, machine().shell().specialFolder(Csidl::ProgramFiles)))
+    EXPECT_TRUE(
+        sameText(programFiles, machine().shell().specialFolder(Csidl::ProgramFiles).valueOr("?")))
         << programFiles;
     ScanFolders folders(lookups, none);
-    EXPECT_EQ(folders.expand("%%user%%"), system.userName());
-    EXPECT_EQ(folders.expand("%%wt%%\\%%User%%.tmp"),
-              system.tempFolder() + system.userName() + ".tmp");
+    EXPECT_EQ(folders.expand("%%user%%"), user);
+    EXPECT_EQ(folders.expand("%%wt%%\\%%User%%.tmp"), temp + user + ".tmp");
     EXPECT_TRUE(sameText(folders.expand("%%df%%"),
-                         machine().shell().specialFolder(Csidl::DesktopDirectory)));
+                         machine().shell().specialFolder(Csidl::DesktopDirectory).valueOr("?")));
 }
 
 } // namespace

@@ -27,7 +27,9 @@ namespace {
 class StampedFiles : public FakeFiles {
   public:
     using FakeFiles::FakeFiles;
-    bool fileExists(const std::string&) override { return false; }
+    Result<FileInfo> info(const std::string&) override {
+        return Failure{WinError::InvalidParameter};
+    }
 };
 
 // Bytes that repeat no block, so a hash over a wrong range shows.
