@@ -67,7 +67,7 @@ class FileView : public vq::ScanView {
 };
 
 bool writeFile(vq::Files& files, const std::string& path, const std::string& data) {
-    return files.writeFile(path, data);
+    return files.writeFile(path, data).ok();
 }
 
 } // namespace
@@ -86,10 +86,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const std::string other = tree + "\\deep\\other.bin"; // same size, other bytes
     std::string otherBytes = payload;
     otherBytes[0] = 'A';
-    files.createDirectories(tree + "\\bad");
-    files.createDirectories(tree + "\\deep\\a\\b");
-    if (!writeFile(files, detected, payload) || !writeFile(files, copy, payload) ||
-        !writeFile(files, other, otherBytes) || !writeFile(files, tree + "\\empty.exe", "")) {
+    if (!files.createDirectories(tree + "\\bad") ||
+        !files.createDirectories(tree + "\\deep\\a\\b") || !writeFile(files, detected, payload) ||
+        !writeFile(files, copy, payload) || !writeFile(files, other, otherBytes) ||
+        !writeFile(files, tree + "\\empty.exe", "")) {
         std::fprintf(out, "error: cannot plant the files\n");
         std::fclose(out);
         return 3;
@@ -106,7 +106,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     std::vector<std::string> drives;
     std::fprintf(out, "drives:");
-    for (const std::string& root : files.logicalDrives()) {
+    for (const std::string& root : files.logicalDrives().valueOr({})) {
         if (files.driveType(root) != vq::DriveType::Fixed) continue;
         drives.push_back(root);
         std::fprintf(out, " %s", root.c_str());
@@ -118,7 +118,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     for (const vq::TFileList& alert : state.FileAlerts)
         if (alert.IsCopy) std::fprintf(out, "copy: %s\n", alert.Path.c_str());
     std::fprintf(out, "checked: %ld\n", view.checked);
-    files.findFiles(tree + "\\*", [&](const vq::FoundFile& entry) {
+    (void)files.findFiles(tree + "\\*", [&](const vq::FoundFile& entry) {
         std::fprintf(out, "entry: %s 0x%lx\n", entry.name.c_str(),
                      static_cast<unsigned long>(entry.attributes));
         return true;
