@@ -91,6 +91,7 @@ set(VQ_ALL_LAYERS vq_app vq_tools vq_settings vq_shared vq_engine vq_platform vq
 vq_scope(velqora src/main vq_app vq_platform_win32 vq_ui_win32 vq_windows)
 vq_scope(vlqdb publisher/vlqdb vq_engine vq_settings)
 vq_scope(vq_bench bench ${VQ_ALL_LAYERS} vq_gtest)
+vq_scope(vq_fuzz fuzz ${VQ_ALL_LAYERS} vlqdb)
 vq_scope(vq_bench_win32 bench/win32 vq_bench vq_platform_win32 vq_windows)
 vq_scope(vq_tests tests/** ${VQ_ALL_LAYERS} vlqdb vq_gtest)
 vq_scope(vq_wine_helpers tests/wine vq_tests vq_platform_win32 vq_ui_win32 vq_windows)

@@ -16,12 +16,12 @@ bool sixtyFourBit(SystemInfo& info) {
 
 } // namespace
 
-std::vector<RegView> ScanRegistryViews(SystemInfo& info) {
+std::vector<RegView> scanRegistryViews(SystemInfo& info) {
     if (sixtyFourBit(info)) return {RegView::Bits64, RegView::Bits32};
     return {RegView::Own};
 }
 
-std::string NativeSystemPath(SystemInfo& info, const std::string& path) {
+std::string nativeSystemPath(SystemInfo& info, const std::string& path) {
     // Without either folder there is nothing to map.
     const std::string system = info.systemFolder().valueOr("");
     const std::string native = info.nativeSystemFolder().valueOr(system);
@@ -31,10 +31,10 @@ std::string NativeSystemPath(SystemInfo& info, const std::string& path) {
     return native + path.substr(system.size());
 }
 
-std::vector<ViewedValue> ReadValuesInEveryView(Machine& machine, RootKey root,
+std::vector<ViewedValue> readValuesInEveryView(Machine& machine, RootKey root,
                                                const std::string& key) {
     std::vector<ViewedValue> out;
-    for (RegView view : ScanRegistryViews(machine.systemInfo())) {
+    for (RegView view : scanRegistryViews(machine.systemInfo())) {
         Registry& registry = machine.registry().view(view);
         // A key missing from one view is simply not there.
         const auto values = registry.readValues(root, key);

@@ -13,13 +13,13 @@ namespace vq {
 
 // The registry views a scan reads: both registries on 64-bit Windows, the
 // program's own view on 32-bit Windows.
-std::vector<RegView> ScanRegistryViews(SystemInfo& info);
+std::vector<RegView> scanRegistryViews(SystemInfo& info);
 
 // `path` as this program reaches the real file: a path in the system folder
 // ("C:\Windows\System32\x.exe", any letter case) goes through the native
 // system folder ("C:\Windows\Sysnative\x.exe" for a 32-bit program on 64-bit
 // Windows); any other path is returned as it is.
-std::string NativeSystemPath(SystemInfo& info, const std::string& path);
+std::string nativeSystemPath(SystemInfo& info, const std::string& path);
 
 struct ViewedValue {
     RegView view = RegView::Own;
@@ -30,7 +30,7 @@ struct ViewedValue {
 // The values of `key` in every scan view, in view order then value order; a
 // value that a shared key shows in both views (same name, type and data) is
 // given once, from the first view.
-std::vector<ViewedValue> ReadValuesInEveryView(Machine& machine, RootKey root,
+std::vector<ViewedValue> readValuesInEveryView(Machine& machine, RootKey root,
                                                const std::string& key);
 
 } // namespace vq

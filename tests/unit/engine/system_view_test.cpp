@@ -30,9 +30,9 @@ TEST(ScanView, On64BitWindowsBothRegistriesAreReadAndSharedKeysOnce) {
     // The program's own view shows only the 32-bit entry.
     EXPECT_EQ(m.registry().valueNames(HKLM, RunKey), std::vector<std::string>{"Wow"});
 
-    EXPECT_EQ(ScanRegistryViews(m.systemInfo()),
+    EXPECT_EQ(scanRegistryViews(m.systemInfo()),
               (std::vector<RegView>{RegView::Bits64, RegView::Bits32}));
-    const auto run = ReadValuesInEveryView(m, HKLM, RunKey);
+    const auto run = readValuesInEveryView(m, HKLM, RunKey);
     EXPECT_EQ(namesAndData(run), (std::vector<std::string>{"Native=C:\\n.exe", "Wow=C:\\w.exe"}));
     ASSERT_EQ(run.size(), 2u);
     EXPECT_EQ(run[0].view, RegView::Bits64);
@@ -40,15 +40,15 @@ TEST(ScanView, On64BitWindowsBothRegistriesAreReadAndSharedKeysOnce) {
 
     // The services key is one key in both views: each value once.
     ASSERT_TRUE(m.registry().writeString(HKLM, Services, "ImagePath", "C:\\vq.exe"));
-    EXPECT_EQ(namesAndData(ReadValuesInEveryView(m, HKLM, Services)),
+    EXPECT_EQ(namesAndData(readValuesInEveryView(m, HKLM, Services)),
               std::vector<std::string>{"ImagePath=C:\\vq.exe"});
 }
 
 TEST(ScanView, On32BitWindowsTheOneRegistryIsReadOnce) {
     FakeMachine m;
     ASSERT_TRUE(m.registry().writeString(HKLM, RunKey, "Only", "C:\\o.exe"));
-    EXPECT_EQ(ScanRegistryViews(m.systemInfo()), std::vector<RegView>{RegView::Own});
-    EXPECT_EQ(namesAndData(ReadValuesInEveryView(m, HKLM, RunKey)),
+    EXPECT_EQ(scanRegistryViews(m.systemInfo()), std::vector<RegView>{RegView::Own});
+    EXPECT_EQ(namesAndData(readValuesInEveryView(m, HKLM, RunKey)),
               std::vector<std::string>{"Only=C:\\o.exe"});
 }
 
@@ -68,15 +68,15 @@ TEST(ScanView, PathsInTheSystemFolderReachTheRealOne) {
         {"D:\\WINDOWS\\system32\\a.exe", "D:\\WINDOWS\\system32\\a.exe"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NativeSystemPath(m.systemInfo(), c.path), c.native) << c.path;
+        EXPECT_EQ(nativeSystemPath(m.systemInfo(), c.path), c.native) << c.path;
     // The file the registry names is found only through the native path.
     EXPECT_FALSE(m.files().fileExists("C:\\WINDOWS\\system32\\evil.exe"));
     EXPECT_TRUE(
-        m.files().fileExists(NativeSystemPath(m.systemInfo(), "C:\\WINDOWS\\system32\\evil.exe")));
+        m.files().fileExists(nativeSystemPath(m.systemInfo(), "C:\\WINDOWS\\system32\\evil.exe")));
 
     // A 32-bit Windows has nothing to map.
     FakeMachine xp;
-    EXPECT_EQ(NativeSystemPath(xp.systemInfo(), "C:\\WINDOWS\\system32\\evil.exe"),
+    EXPECT_EQ(nativeSystemPath(xp.systemInfo(), "C:\\WINDOWS\\system32\\evil.exe"),
               "C:\\WINDOWS\\system32\\evil.exe");
 }
 
