@@ -126,6 +126,19 @@ native_tests() {
   run_programs native "$limit_native" "${progs[@]}"
 }
 
+# The loopback update server's own tests (Python's unittest), one result.
+server_tests() {
+  local script
+  for script in "$root"/tests/server/*_test.py; do
+    echo "== server $(basename "$script" .py)"
+    if limited 300 python3 "$script"; then
+      passed=$((passed + 1))
+    else
+      fail "server $(basename "$script" .py)"
+    fi
+  done
+}
+
 sanitized_tests() {
   # -fno-sanitize-recover makes every report end the program with an error.
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -196,7 +209,7 @@ prune_runs() {
 }
 
 # The steps in order; `scripts/test-all.sh STEP...` runs only the named ones.
-steps=(native_tests fuzz_smoke sanitized_tests wine_start wine_tests wine_checks wine_stop prune_runs)
+steps=(native_tests server_tests fuzz_smoke sanitized_tests wine_start wine_tests wine_checks wine_stop prune_runs)
 [ $# -eq 0 ] || steps=("$@")
 for step in "${steps[@]}"; do
   if [ "$(type -t "$step")" = function ]; then "$step"; else fail "no step $step"; fi
