@@ -135,7 +135,7 @@ TForm1::TForm1(AppContext& app, Navigator& navigator)
           add<MenuItem>("Reportfalsepositive1", "Report false positive", {}, MainMenu1)),
       Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
       Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app), navigator_(navigator),
-      processList_(app.machine), serviceList_(app.machine) {
+      processList_(app.machine), serviceList_(app.machine), scanView_(*this, app, navigator) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
     setMinimizeBox(true);

@@ -10,6 +10,7 @@
 #include "ui/pages.h"
 #include "ui/status_bar.h"
 
+#include "app/main_scan_view.h"
 #include "tools/process_list.h"
 #include "tools/service_list.h"
 
@@ -46,6 +47,10 @@ class TForm1 : public Form {
     // After the start-up update check offered an upgrade or a database
     // update: the action dialog comes up when the user wants to see it.
     void offerActionDialog();
+
+    // What the scan runs show on this window (List1, Memo2, the status bar,
+    // the results page's buttons).
+    ScanView& scanView() { return scanView_; }
 
     // Components, in design order.
     Notebook& Note1;
@@ -139,6 +144,7 @@ class TForm1 : public Form {
     Navigator& navigator_;
     ProcessList processList_;
     ServiceList serviceList_;
+    MainScanView scanView_;
 };
 
 } // namespace vq
