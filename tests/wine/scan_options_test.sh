@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Opens the scan-with-options window as a user would: "Scan for viruses" on
+# the main window, then "Scan with options" on the results page. Saves a
+# screenshot, reads the window's folder list back and checks the rows the
+# special-folder table gives, then closes both windows.
+set -u
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build="${VQ_WIN64:-$root/out/win64}"
+name=scan_options
+source "$root/scripts/run-dir.sh"
+vq_run_dir || { echo "FAIL $name: no run folder"; exit 1; }
+results="$VQ_RUN_DIR/results/$name"
+shot="$VQ_RUN_DIR/screenshots/$name.png"
+mkdir -p "$results"
+source "$root/scripts/xvfb.sh"
+pid=
+finish() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  xvfb_stop
+}
+trap finish EXIT
+xvfb_start || { echo "FAIL $name: no virtual display"; exit 1; }
+timeout 120 "$root/scripts/wine-prefix.sh" --restart || { echo "FAIL $name: Wine did not restart"; exit 1; }
+
+fail() { echo "FAIL $name: $*"; exit 1; }
+helper() { (cd "$results" && timeout -k 5 60 "$root/scripts/wine-exec.sh" "$build/$1" "${@:2}"); }
+# wait_window TITLE: waits up to 60 s for a top-level window titled TITLE.
+wait_window() {
+  for _ in $(seq 1 120); do
+    xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\"" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
+main="Velqora Pro - SE"
+options="Scan with Options"
+(cd "$build" && exec timeout -k 5 300 "$root/scripts/wine-exec.sh" velqora.exe 2>"$results/velqora.stderr") &
+pid=$!
+wait_window "$main" || fail "no main window within 60 s"
+sleep 1
+helper click_button.exe "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
+clicked=0
+for _ in $(seq 1 20); do
+  if helper click_button.exe "$main" "Scan with options"; then clicked=1; break; fi
+  sleep 0.5
+done
+[ "$clicked" = 1 ] || fail "no visible 'Scan with options' button on the results page"
+wait_window "$options" || fail "no window titled '$options' within 60 s"
+sleep 1.5 # let the first paint finish before the screenshot
+timeout 30 import -window root "$shot" || fail "screenshot failed"
+echo "screenshot: $shot"
+
+helper list_rows.exe "$options" rows.raw && tr -d '\r' <"$results/rows.raw" >"$results/rows.txt" ||
+  fail "could not read the folder list"
+rows=$(grep -c '^list 0 row ' "$results/rows.txt")
+[ "$rows" = 21 ] || fail "the folder list has $rows rows, expected 21"
+grep -qP '^list 0 row 0: \[x\]\t%%WinTemp%%\t[A-Za-z]:\\' "$results/rows.txt" ||
+  fail "row 0 is not the ticked %%WinTemp%% row with a folder: $(grep '^list 0 row 0:' "$results/rows.txt")"
+grep -qP '^list 0 row 19: \[x\]\t%%root%%\t[A-Za-z]:$' "$results/rows.txt" ||
+  fail "row 19 is not the system drive: $(grep '^list 0 row 19:' "$results/rows.txt")"
+echo "folder list: 21 rows, first $(sed -n 1p "$results/rows.txt" | cut -f2-)"
+
+helper close_window.exe "$options" || fail "could not close the scan-with-options window"
+helper close_window.exe "$main" || fail "could not ask the main window to close"
+code=
+for _ in $(seq 1 60); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    code=$?
+    pid=
+    break
+  fi
+  sleep 0.5
+done
+[ -n "$code" ] || fail "program did not end within 30 s after its windows closed"
+[ "$code" = 0 ] || fail "exit code $code, expected 0"
+echo "PASS $name: scan-with-options window opened from the results page, its folders listed"
