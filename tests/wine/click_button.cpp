@@ -4,6 +4,7 @@
 // Exit codes: 0 clicked, 1 no such window, 4 no such visible button.
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
