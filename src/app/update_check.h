@@ -1,0 +1,76 @@
+#pragma once
+// The update check: fetches the update list, offers a new program or a newer
+// database, and fetches the database by numbered increments or whole. The
+// window shows what happens through UpdateView; questions and boxes go
+// through the user interface.
+
+#include "app/http_download.h"
+#include "app/update_list.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vq {
+
+class AppContext;
+
+inline constexpr const char* ProgramVersionText = "Velqora Pro v7 - SE (Build date: 20.10.2011)";
+// Below this many bytes a database file counts as not received.
+inline constexpr std::uint64_t SmallestDatabaseFile = 100;
+
+class UpdateView {
+  public:
+    virtual ~UpdateView() = default;
+    virtual void setMainWindowEnabled(bool enabled) = 0;
+    // "Scan for viruses" and "Update".
+    virtual void setUpdateButtonsEnabled(bool enabled) = 0;
+    virtual void setLabel2(const std::string& text) = 0;
+    virtual void setStatusPanel(int panel, const std::string& text) = 0;
+    // Hands the program download to the upgrade window, its top label set.
+    virtual void startUpgrade(const std::string& topLabel) = 0;
+};
+
+enum UpdateOutcome : int {
+    NotChecked = 0,
+    UpToDate = 1,
+    Offered = 2,
+    NoValidAnswer = 3,
+};
+
+class UpdateCheck {
+  public:
+    // `server`: host or host:port of the update server.
+    UpdateCheck(AppContext& app, UpdateView& view, std::string server);
+
+    void RunUpdateCheck();
+
+    int UpdateCheckOutcome = NotChecked;
+    bool PartialMode = false;
+    std::int64_t PartialCurrent = 0;
+    std::int64_t PartialTarget = 0;
+
+    THttpDownload Get1; // database files
+    THttpDownload Get2; // the update list
+
+    std::string url(const std::string& path) const { return "http://" + server_ + path; }
+
+  private:
+    void offerDatabaseUpdate(const UpdateList& list);
+    void fetchWhole();
+    void Get1DoneFile(std::uint64_t size);
+    void Get1Error();
+    void Get1Progress(std::uint64_t total, std::uint64_t received);
+    bool installWholeDatabase();
+    void showDatabaseDate();
+    void finishDatabaseUpdate(std::uint64_t size);
+    void failDatabaseUpdate();
+    bool ask(const std::string& text);
+
+    AppContext& app_;
+    UpdateView& view_;
+    std::string server_;
+    // Set when a part of a partial update failed: the database is then fetched whole.
+    bool partialStop_ = false;
+};
+
+} // namespace vq
