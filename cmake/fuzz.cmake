@@ -2,14 +2,24 @@
 # fuzz_<name>, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # The preset instruments every library for coverage; only the programs link
 # libFuzzer's driver. `cmake --build --preset fuzz` builds only these.
+#
+# Targets of the application layer's byte formats compile just those files
+# in (VQ_FUZZ_SOURCES_<name>), so the fuzz build never needs the windows.
+
+set(VQ_FUZZ_SOURCES_update_list src/app/update_list.cpp)
+set(VQ_FUZZ_SOURCES_reply_body src/app/reply_body.cpp)
 
 file(GLOB VQ_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 add_custom_target(fuzzers)
 foreach(src ${VQ_FUZZ_SOURCES})
     get_filename_component(name ${src} NAME_WE)
-    add_executable(fuzz_${name} EXCLUDE_FROM_ALL ${src})
+    set(extra)
+    foreach(file ${VQ_FUZZ_SOURCES_${name}})
+        list(APPEND extra ${CMAKE_SOURCE_DIR}/${file})
+    endforeach()
+    add_executable(fuzz_${name} EXCLUDE_FROM_ALL ${src} ${extra})
     vq_target_defaults(fuzz_${name})
-    target_link_libraries(fuzz_${name} PRIVATE vq_app)
+    target_link_libraries(fuzz_${name} PRIVATE vq_engine vq_zlib)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers fuzz_${name})
 endforeach()
