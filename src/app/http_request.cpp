@@ -153,6 +153,13 @@ std::string THttpRequest::exchange() {
         return "Request: error " + std::to_string(sent.error()) + " = " +
                internet_.errorText(sent.error());
 
+    // A closed connection without a reply is no answer; an error page is one.
+    const std::string status =
+        internet_.queryInfo(request.value(), HttpInfo::StatusCode).valueOr("");
+    if (status.empty() || status.find_first_not_of("0123456789") != std::string::npos ||
+        status == "0")
+        return "Request: the server sent no answer";
+
     std::string raw;
     char buffer[RequestBlock];
     int failures = 0;
