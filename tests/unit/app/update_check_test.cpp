@@ -143,8 +143,11 @@ TEST_F(UpdateCheckTest, NewProgramOfferedDeclinedBlocksTheDatabaseAcceptedUpgrad
 
 TEST_F(UpdateCheckTest, PartsThirteenToFifteenInOrderAndTheDatabaseWrittenOnceAtTheEnd) {
     serveList(header33("2.1.2026, Upd 15"), ProgramVersionText, "10");
-    for (int n = 13; n <= 15; ++n)
-        serve("/updr2/upd/" + std::to_string(n) + ".htm", CipherText(part(n)));
+    for (int n = 13; n <= 15; ++n) {
+        std::string path = "/updr2/upd/";
+        path.append(std::to_string(n)).append(".htm");
+        serve(path, CipherText(part(n)));
+    }
     std::vector<bool> unchangedAtRequest;
     machine.internet().setSendHook([&](const RecordedRequest&) {
         unchangedAtRequest.push_back(onDisk() == CipherText(installed));
