@@ -12,6 +12,7 @@
 #include "ui/win32/win32_ui.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>

@@ -8,6 +8,7 @@
 #include "platform/win32/win32_machine.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
