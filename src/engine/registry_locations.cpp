@@ -1,0 +1,124 @@
+#include "engine/registry_locations.h"
+
+#include "base/ansi_text.h"
+#include "platform/files.h"
+
+#include <charconv>
+#include <cstddef>
+
+namespace vq {
+
+namespace {
+
+constexpr const char* RootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                                     "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
+constexpr RootKey Roots[] = {RootKey::ClassesRoot, RootKey::CurrentUser, RootKey::LocalMachine,
+                             RootKey::Users, RootKey::CurrentConfig};
+constexpr int RootCount = 5;
+
+// A decimal number with an optional sign and blanks around it.
+std::optional<int> decimal(std::string_view line) {
+    const std::string text = trim(line);
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc{} || end != last || first == last) return std::nullopt;
+    return value;
+}
+
+// The lines of the text: CR LF as written by the program's tools, a bare LF
+// as an editor may leave it.
+std::vector<std::string_view> lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        out.push_back(line);
+        start = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string RootKeyName(int code) {
+    return code >= 0 && code < RootCount ? RootNames[code] : "";
+}
+
+std::optional<RootKey> RootKeyHandle(int code) {
+    if (code < 0 || code >= RootCount) return std::nullopt;
+    return Roots[code];
+}
+
+std::vector<RegistryLocation> parseRegistryLocations(std::string_view text) {
+    const std::vector<std::string_view> all = lines(text);
+    std::vector<RegistryLocation> locations;
+    if (all.empty()) return locations;
+    const std::optional<int> count = decimal(all[0]);
+    if (!count) return locations;
+    // The count is never trusted beyond the lines the file holds.
+    std::size_t next = 1;
+    for (int block = 0; block < *count; ++block) {
+        if (next + 1 >= all.size()) break; // no key line left
+        const std::optional<int> code = decimal(all[next]);
+        if (!code) break;
+        locations.push_back({*code, std::string(all[next + 1])});
+        next += 3; // the third line of a block is never read
+    }
+    return locations;
+}
+
+bool walkRegistryLocations(Registry& registry, Files& files, const std::string& locationsPath,
+                           const std::function<void(const LocatedValue&)>& onValue) {
+    std::string text;
+    if (!files.readFile(locationsPath, text)) return false;
+    for (const RegistryLocation& location : parseRegistryLocations(text)) {
+        const std::optional<RootKey> root = RootKeyHandle(location.rootCode);
+        if (!root || !registry.openKey(*root, location.keyPath, KeyAccess::Full)) continue;
+        const Result<std::vector<NamedValue>> values = registry.readValues(*root, location.keyPath);
+        if (!values) continue;
+        for (const NamedValue& value : *values) {
+            const Result<std::string> data = Registry::stringOf(value.value);
+            if (!data) continue;
+            onValue({location.rootCode, *root, location.keyPath, value.name, *data});
+        }
+    }
+    return true;
+}
+
+bool RemoveRegistryReferences(Registry& registry, Files& files, const std::string& locationsPath,
+                              const std::string& path) {
+    const std::string lowerPath = ansiLowerCase(path);
+    // An empty text occurs in every value: it must not delete them all.
+    if (trim(lowerPath).empty()) return false;
+    const std::size_t slash = lowerPath.rfind('\\');
+    const std::string lowerName =
+        slash == std::string::npos ? lowerPath : lowerPath.substr(slash + 1);
+
+    bool deletedAny = false;
+    // One pass sees every value, since a key's values are read before any of
+    // them is deleted; a further pass finds what a changing registry added
+    // meanwhile. Each pass that deletes something shrinks the registry.
+    constexpr int MaxPasses = 16;
+    for (int pass = 0; pass < MaxPasses; ++pass) {
+        bool deleted = false;
+        const bool read =
+            walkRegistryLocations(registry, files, locationsPath, [&](const LocatedValue& value) {
+                const std::string data = ansiLowerCase(value.data);
+                const bool refers = data.find(lowerPath) != std::string::npos ||
+                                    (!lowerName.empty() && data == lowerName);
+                if (refers && registry.deleteValue(value.root, value.keyPath, value.name).ok())
+                    deleted = true;
+            });
+        if (!read || !deleted) break;
+        deletedAny = true;
+    }
+    return deletedAny;
+}
+
+} // namespace vq
