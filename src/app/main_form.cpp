@@ -5,12 +5,17 @@
 #include "shared/navigator.h"
 #include "tools/process_rows.h"
 #include "tools/service_rows.h"
+#include "tools/startup_rows.h"
+#include "tools/startup_values.h"
 
 #include "base/ansi_text.h"
+#include "engine/registry_locations.h"
 #include "engine/threat_database.h"
 #include "platform/machine.h"
 #include "ui/ui.h"
 
+#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -205,6 +210,9 @@ void TForm1::wireHandlers() {
     xpButton7.OnClick = [this] { xpButton7Click(); };
     xpButton12.OnClick = [this] { xpButton12Click(); };
     Button7.OnClick = [this] { goToPage(StartupPage); };
+    Button14.OnClick = [this] { Button14Click(); };
+    Button15.OnClick = [this] { Button15Click(); };
+    Note1.OnEnter = [this] { Note1Enter(); };
     Button9.OnClick = [this] { fullReportLog(); };
     Button10.OnClick = [this] { goToPage(AboutPage); };
     xpButton3.OnClick = [this] { navigator_.show(ProgramWindow::Quarantine); };
@@ -310,6 +318,47 @@ void TForm1::xpButton12Click() {
     const ServiceListing listing = serviceList_.refresh();
     List4.setRows(
         serviceRows(listing, serviceList_.services(), ServiceIcons::None, app_.messages[111]));
+}
+
+void TForm1::Button15Click() {
+    std::function<void(const std::string&)> report;
+    if (app_.ReportMode && app_.ReportLine) report = app_.ReportLine;
+    app_.StartupValues = readStartupValues(app_.machine.registry(), app_.machine.files(),
+                                           app_.programFile(RegistryLocationsFile), report);
+    List3.setRows(startupValueRows(app_.StartupValues));
+}
+
+void TForm1::Button14Click() {
+    if (app_.ui.messageBox(app_.messages[67], app_.messages[28], MsgButtons::YesNo,
+                           MsgIcon::Question) != MsgResult::Yes)
+        return;
+    // Rows stand in the order of StartupValues, so each row names its own
+    // entry even when two keys hold the same name and data.
+    const std::size_t count = std::min(List3.rowCount(), app_.StartupValues.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!List3.checked(i)) continue;
+        const StartupF& value = app_.StartupValues[i];
+        switch (deleteStartupValue(app_.machine.registry(), value)) {
+        case StartupValueDeletion::KeyCannotOpen:
+            app_.ui.messageBox(app_.messages[69] + value.valueName + app_.messages[70],
+                               app_.messages[2], MsgButtons::Ok, MsgIcon::Error);
+            break;
+        case StartupValueDeletion::DeleteFailed:
+            app_.ui.messageBox(app_.messages[68] + value.valueName + "\r" + value.valueData,
+                               app_.messages[2], MsgButtons::Ok, MsgIcon::Error);
+            break;
+        case StartupValueDeletion::Deleted:
+        case StartupValueDeletion::NotThere:
+            break;
+        }
+    }
+    app_.ui.messageBox(app_.messages[71], app_.messages[23], MsgButtons::Ok, MsgIcon::Information);
+    Button15Click();
+}
+
+void TForm1::Note1Enter() {
+    Button12Click();
+    Button15Click();
 }
 
 void TForm1::offerActionDialog() {

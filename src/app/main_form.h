@@ -139,6 +139,9 @@ class TForm1 : public Form {
     void Button12Click();
     void xpButton7Click();
     void xpButton12Click();
+    void Button14Click();
+    void Button15Click();
+    void Note1Enter();
 
     AppContext& app_;
     Navigator& navigator_;

@@ -73,7 +73,8 @@ void Velqora::createWindows() {
     adopt(windows_.Form3, std::make_unique<TForm3>());
     adopt(windows_.Form4, std::make_unique<TForm4>());
     adopt(windows_.Form9, std::make_unique<TForm9>());
-    adopt(windows_.frmMain, std::make_unique<TfrmMain>());
+    adopt(windows_.frmMain, std::make_unique<TfrmMain>(app_));
+    windows_.frmMain->loadAll();
     adopt(windows_.Form12, std::make_unique<TForm12>());
     adopt(windows_.FormIG, std::make_unique<TFormIG>());
     adopt(windows_.FormL, std::make_unique<TFormL>());

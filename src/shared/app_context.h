@@ -9,9 +9,12 @@
 #include "engine/special_folders.h"
 #include "engine/threat_database.h"
 #include "shared/message_table.h"
+#include "shared/startup_value.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vq {
 
@@ -43,6 +46,11 @@ class AppContext {
     long double CleanSeconds = 0;
     // Set while the full report log is being written.
     bool ReportMode = false;
+    // Takes the lines other parts write into the full report log while
+    // ReportMode is set; the log sets it while it is open.
+    std::function<void(const std::string& line)> ReportLine;
+    // The rows of the main window's Startup files page, rebuilt by its refresh.
+    std::vector<StartupF> StartupValues;
     // Set by the update list; the scan and the fix then offer the log upload.
     bool LogUploadWanted = false;
     // What the program returns when its message loop ends.

@@ -1,13 +1,83 @@
 #pragma once
-// The Runtime & Process Manager window; created at start-up, filled in later.
+// The Runtime & Process Manager window: startup programs, services, and
+// keyboard filter drivers with the INI autostarts, one tab each. Created at
+// start-up, which loads every tab; shown by the main window's "Details".
 
+#include "tools/service_list.h"
+#include "tools/startup_programs.h"
+#include "ui/controls.h"
 #include "ui/form.h"
+#include "ui/list_view.h"
+#include "ui/menus.h"
+#include "ui/pages.h"
+
+#include <vector>
 
 namespace vq {
 
+class AppContext;
+
 class TfrmMain : public Form {
   public:
-    TfrmMain() : Form("frmMain", "Runtime & Process Manager", 600, 400) {}
+    explicit TfrmMain(AppContext& app);
+    ~TfrmMain() override;
+
+    // Fills the startup lists of the first tab.
+    void LoadStartupPrograms();
+    // Every tab afresh (creation, and the main window's service refresh).
+    void loadAll();
+
+    // Components, in design order.
+    PageControl& PageControl1;
+    Page& TabSheet1; // &Startup Programs
+    Label& Label1;
+    ListView& ListView1;
+    Label& Label2;
+    ListView& ListView1_2;
+    Page& TabSheet2; // Services &Manager
+    ListView& ListView2;
+    Button& cmdServiceStart;
+    Button& cmdServiceStop;
+    Button& cmdServiceRestart;
+    Button& cmdServiceChangeStartupMode;
+    Label& Label3;   // NOTE:
+    Label& Label4;   // = Non-Microsoft Service
+    Page& TabSheet3; // &Keyboard Filter Drivers / Win.ini && System.ini (Special key)
+    Label& Label5;
+    ListView& ListView3;
+    Label& Label6;
+    Label& Label7;
+    ListView& ListView4;
+    Label& Label8;
+    ListView& ListView5;
+    Label& Label9;
+    Label& Label10; // NOTE: Some changes will not take effect ...
+    PopupMenu& PopupMenu1;
+    MenuItem& mnuInf;
+    MenuItem& N1;
+    MenuItem& mnuDel;
+    PopupMenu& PopupMenu2;
+    MenuItem& mnuAutomatic;
+    MenuItem& mnuManual;
+    MenuItem& mnuDisabled;
+
+    // What the lists show, for the windows and reports that read them.
+    const StartupPrograms& startupPrograms() const { return startup_; }
+
+  private:
+    void wireHandlers();
+    void ListView1MouseUp(const MouseEvent& event);
+    void PopupMenu1Popup();
+    void mnuDelClick();
+    void mnuInfClick();
+    // The startup list's icon for a program file, kept until the next load.
+    int iconIndex(ListView& list, const std::string& path);
+    void releaseIcons();
+    bool askRemove(const std::string& caption);
+
+    AppContext& app_;
+    StartupPrograms startup_;
+    std::vector<IconHandle> icons_;
 };
 
 } // namespace vq

@@ -1,0 +1,34 @@
+#pragma once
+// The main window's Startup files page: every string value of the keys the
+// registry locations file lists, and the deletion of chosen ones.
+
+#include "shared/startup_value.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+class Files;
+class Registry;
+
+// The values in file order. `reportLine`, when given, receives the page's
+// lines for the full report log: "Startup files:", then per value its
+// place (root name, key path and value name joined by "\") and its data in
+// brackets. An unreadable file gives nothing and writes nothing.
+std::vector<StartupF> readStartupValues(Registry& registry, Files& files,
+                                        const std::string& locationsPath,
+                                        const std::function<void(const std::string&)>& reportLine);
+
+enum class StartupValueDeletion {
+    Deleted,
+    NotThere,      // the key or the value is gone already
+    KeyCannotOpen, // the key is there but refuses writing
+    DeleteFailed,
+};
+
+// Deletes the value without creating its key.
+StartupValueDeletion deleteStartupValue(Registry& registry, const StartupF& value);
+
+} // namespace vq

@@ -1,0 +1,87 @@
+// The Startup files page's values: read through the registry locations file,
+// written to the full report log, and deleted.
+
+#include "tools/startup_values.h"
+
+#include "platform/fake/fake_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vq;
+
+namespace {
+
+const std::string LocationsPath = "C:\\Program Files\\Velqora Pro\\RegBase.rgk";
+const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+class StartupValuesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        machine.files().addFile(LocationsPath,
+                                "2\r\n1\r\n" + RunKey + "\r\nuser\r\n2\r\n" +
+                                    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"
+                                    "\r\nmachine\r\n");
+    }
+    FakeMachine machine;
+};
+
+} // namespace
+
+TEST_F(StartupValuesTest, ReadsEveryStringValueAndWritesTheReportLines) {
+    Registry& reg = machine.registry();
+    ASSERT_TRUE(reg.writeString(RootKey::CurrentUser, RunKey, "Tray", "C:\\T\\tray.exe"));
+    ASSERT_TRUE(reg.writeDWord(RootKey::CurrentUser, RunKey, "Number", 3));
+    ASSERT_TRUE(reg.writeString(RootKey::LocalMachine,
+                                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Tray",
+                                "C:\\T\\tray.exe"));
+    std::vector<std::string> report;
+    const std::vector<StartupF> values =
+        readStartupValues(reg, machine.files(), LocationsPath,
+                          [&](const std::string& line) { report.push_back(line); });
+    const std::vector<StartupF> expected = {
+        {RootKey::CurrentUser, RunKey, "Tray", "C:\\T\\tray.exe"},
+        {RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Tray",
+         "C:\\T\\tray.exe"},
+    };
+    EXPECT_EQ(values, expected);
+    EXPECT_EQ(report,
+              (std::vector<std::string>{
+                  "Startup files:", "HKEY_CURRENT_USER\\" + RunKey + "\\Tray", "[C:\\T\\tray.exe]",
+                  "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\Tray",
+                  "[C:\\T\\tray.exe]"}));
+}
+
+TEST_F(StartupValuesTest, ABadCountGivesOnlyTheHeadingAMissingFileNothing) {
+    ASSERT_TRUE(machine.registry().writeString(RootKey::CurrentUser, RunKey, "Tray", "tray.exe"));
+    std::vector<std::string> report;
+    const auto write = [&](const std::string& line) { report.push_back(line); };
+    machine.files().addFile(LocationsPath, "x\r\n1\r\n" + RunKey + "\r\n\r\n");
+    EXPECT_TRUE(
+        readStartupValues(machine.registry(), machine.files(), LocationsPath, write).empty());
+    machine.files().remove(LocationsPath);
+    EXPECT_TRUE(
+        readStartupValues(machine.registry(), machine.files(), LocationsPath, write).empty());
+    EXPECT_EQ(report, std::vector<std::string>{"Startup files:"});
+}
+
+TEST_F(StartupValuesTest, DeletionTellsWhatHappened) {
+    Registry& reg = machine.registry();
+    ASSERT_TRUE(reg.writeString(RootKey::CurrentUser, RunKey, "Tray", "tray.exe"));
+    const StartupF tray{RootKey::CurrentUser, RunKey, "Tray", "tray.exe"};
+    EXPECT_EQ(deleteStartupValue(reg, tray), StartupValueDeletion::Deleted);
+    EXPECT_FALSE(reg.readValue(RootKey::CurrentUser, RunKey, "Tray"));
+    EXPECT_EQ(deleteStartupValue(reg, tray), StartupValueDeletion::NotThere);
+
+    const StartupF gone{RootKey::CurrentUser, "Software\\Gone", "X", "x.exe"};
+    EXPECT_EQ(deleteStartupValue(reg, gone), StartupValueDeletion::NotThere);
+    EXPECT_FALSE(reg.keyExists(RootKey::CurrentUser, "Software\\Gone"));
+
+    ASSERT_TRUE(reg.writeString(RootKey::CurrentUser, RunKey, "Locked", "l.exe"));
+    machine.registry().denyWrite(RootKey::CurrentUser, RunKey);
+    EXPECT_EQ(deleteStartupValue(reg, {RootKey::CurrentUser, RunKey, "Locked", "l.exe"}),
+              StartupValueDeletion::KeyCannotOpen);
+    EXPECT_TRUE(reg.readValue(RootKey::CurrentUser, RunKey, "Locked"));
+}
