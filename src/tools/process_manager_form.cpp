@@ -2,10 +2,12 @@
 
 #include "platform/machine.h"
 #include "shared/app_context.h"
+#include "tools/filter_rows.h"
 #include "tools/startup_rows.h"
 #include "ui/ui.h"
 
 #include <initializer_list>
+#include <optional>
 
 namespace vq {
 
@@ -79,7 +81,7 @@ TfrmMain::TfrmMain(AppContext& app)
       mnuAutomatic(add<MenuItem>("mnuAutomatic", "&Automatic", {}, PopupMenu2)),
       mnuManual(add<MenuItem>("mnuManual", "&Manual", {}, PopupMenu2)),
       mnuDisabled(add<MenuItem>("mnuDisabled", "&Disabled", {}, PopupMenu2)), app_(app),
-      startup_(app.machine) {
+      startup_(app.machine), filters_(app.machine) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
 
@@ -113,6 +115,12 @@ void TfrmMain::wireHandlers() {
     for (ListView* list : {&ListView1, &ListView1_2, &ListView3})
         list->setPopupMenu(&PopupMenu1);
     ListView1.OnMouseUp = [this](const MouseEvent& event) { ListView1MouseUp(event); };
+    ListView4.OnMouseUp = [this](const MouseEvent& event) {
+        iniMouseUp(ListView4, "System.ini", event);
+    };
+    ListView5.OnMouseUp = [this](const MouseEvent& event) {
+        iniMouseUp(ListView5, "Win.ini", event);
+    };
     PopupMenu1.OnPopup = [this] { PopupMenu1Popup(); };
     mnuDel.OnClick = [this] { mnuDelClick(); };
     mnuInf.OnClick = [this] { mnuInfClick(); };
@@ -120,6 +128,9 @@ void TfrmMain::wireHandlers() {
 
 void TfrmMain::loadAll() {
     LoadStartupPrograms();
+    ScanKeyboardFilterDriver();
+    ScanSystemINI("System.ini");
+    ScanSystemINI("Win.ini");
 }
 
 void TfrmMain::releaseIcons() {
@@ -198,6 +209,8 @@ void TfrmMain::mnuDelClick() {
         if (!askRemove(ListView1.row(static_cast<std::size_t>(row)).caption)) return;
         startup_.remove(static_cast<std::size_t>(row));
         ListView1.removeRow(static_cast<std::size_t>(row));
+    } else if (ListView3.focused()) {
+        DelKBf();
     } else if (ListView1_2.focused()) {
         const int row = ListView1_2.selectedIndex();
         if (row < 0 || startup_.folderEntries().empty()) return;
@@ -206,6 +219,71 @@ void TfrmMain::mnuDelClick() {
         if (startup_.removeFolderEntry(static_cast<std::size_t>(row)))
             ListView1_2.removeRow(static_cast<std::size_t>(row));
     }
+}
+
+void TfrmMain::ScanKeyboardFilterDriver() {
+    filters_.load();
+    ListView3.setRows(keyboardFilterRows(filters_.filters()));
+}
+
+void TfrmMain::DelKBf() {
+    const int row = ListView3.selectedIndex();
+    if (row < 0 || filters_.filters().empty()) return;
+    const auto index = static_cast<std::size_t>(row);
+    const std::optional<std::vector<std::string>> plan = filters_.removalPlan(index);
+    if (!plan) return;
+    MessageBoxOptions options;
+    options.text = "Disable [" + filters_.filters()[index].name + "] ?";
+    options.caption = "This action can not be undone!";
+    options.buttons = MsgButtons::YesNo;
+    options.icon = MsgIcon::Question;
+    options.defaultButton = 2;
+    options.owner = this;
+    if (app_.ui.messageBox(options) != MsgResult::Yes) return;
+    filters_.remove(index, *plan);
+    ListView3.setRows(keyboardFilterRows(filters_.filters()));
+}
+
+void TfrmMain::warnNoWindowsFolder() {
+    app_.ui.messageBox("Error get Windows Dir!", "Scan INI files...", MsgButtons::Ok,
+                       MsgIcon::Warning);
+}
+
+void TfrmMain::ScanSystemINI(const std::string& fileName) {
+    const bool system = fileName == "System.ini";
+    ListView& list = system ? ListView4 : ListView5;
+    std::vector<IniAutostart>& lines = system ? systemIni_ : winIni_;
+    if (readIniAutostarts(app_.machine.files(), app_.machine.systemInfo(), fileName, lines) ==
+        IniResult::NoWindowsFolder) {
+        warnNoWindowsFolder();
+        return;
+    }
+    // Real lines need their check boxes: a line without one reads as
+    // commented out, and a click would comment it.
+    list.setCheckBoxes(!lines.empty());
+    list.setRows(iniRows(lines));
+}
+
+void TfrmMain::iniMouseUp(ListView& list, const std::string& fileName, const MouseEvent& event) {
+    const std::vector<IniAutostart>& lines = list.name() == "ListView4" ? systemIni_ : winIni_;
+    if (lines.empty()) return; // the placeholder row
+    if (event.item < 0 || static_cast<std::size_t>(event.item) >= list.rowCount()) return;
+    const auto index = static_cast<std::size_t>(event.item);
+    const std::string caption = list.row(index).caption;
+    const bool commented = caption.starts_with(";");
+    std::string changed;
+    if (list.checked(index) && commented)
+        changed = caption.substr(1);
+    else if (!list.checked(index) && !commented)
+        changed = ";" + caption;
+    else
+        return;
+    list.setSelectedIndex(event.item);
+    if (ChangeLine(app_.machine.files(), app_.machine.systemInfo(), fileName, caption, changed) ==
+        IniResult::NoWindowsFolder)
+        warnNoWindowsFolder();
+    ScanSystemINI(fileName);
+    list.setFocus();
 }
 
 void TfrmMain::mnuInfClick() {

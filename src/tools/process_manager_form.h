@@ -3,6 +3,8 @@
 // keyboard filter drivers with the INI autostarts, one tab each. Created at
 // start-up, which loads every tab; shown by the main window's "Details".
 
+#include "tools/ini_autostarts.h"
+#include "tools/keyboard_filters.h"
 #include "tools/service_list.h"
 #include "tools/startup_programs.h"
 #include "ui/controls.h"
@@ -24,6 +26,10 @@ class TfrmMain : public Form {
 
     // Fills the startup lists of the first tab.
     void LoadStartupPrograms();
+    // The third tab's lists.
+    void ScanKeyboardFilterDriver();
+    // "System.ini" fills ListView4, any other name ListView5.
+    void ScanSystemINI(const std::string& fileName);
     // Every tab afresh (creation, and the main window's service refresh).
     void loadAll();
 
@@ -63,6 +69,7 @@ class TfrmMain : public Form {
 
     // What the lists show, for the windows and reports that read them.
     const StartupPrograms& startupPrograms() const { return startup_; }
+    const KeyboardFilters& keyboardFilters() const { return filters_; }
 
   private:
     void wireHandlers();
@@ -74,9 +81,16 @@ class TfrmMain : public Form {
     int iconIndex(ListView& list, const std::string& path);
     void releaseIcons();
     bool askRemove(const std::string& caption);
+    void DelKBf();
+    void iniMouseUp(ListView& list, const std::string& fileName, const MouseEvent& event);
+    void warnNoWindowsFolder();
 
     AppContext& app_;
     StartupPrograms startup_;
+    KeyboardFilters filters_;
+    // What each INI list shows (empty: its placeholder).
+    std::vector<IniAutostart> systemIni_;
+    std::vector<IniAutostart> winIni_;
     std::vector<IconHandle> icons_;
 };
 
