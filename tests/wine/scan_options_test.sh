@@ -4,40 +4,12 @@
 # screenshot, reads the window's folder list back and checks the rows the
 # special-folder table gives, then closes both windows.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build="${VQ_WIN64:-$root/out/win64}"
 name=scan_options
-source "$root/scripts/run-dir.sh"
-vq_run_dir || { echo "FAIL $name: no run folder"; exit 1; }
-results="$VQ_RUN_DIR/results/$name"
-shot="$VQ_RUN_DIR/screenshots/$name.png"
-mkdir -p "$results"
-source "$root/scripts/xvfb.sh"
-pid=
-finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  xvfb_stop
-}
-trap finish EXIT
-xvfb_start || { echo "FAIL $name: no virtual display"; exit 1; }
-timeout 120 "$root/scripts/wine-prefix.sh" --restart || { echo "FAIL $name: Wine did not restart"; exit 1; }
-
-fail() { echo "FAIL $name: $*"; exit 1; }
-helper() { (cd "$results" && timeout -k 5 60 "$root/scripts/wine-exec.sh" "$build/$1" "${@:2}"); }
-# wait_window TITLE: waits up to 60 s for a top-level window titled TITLE.
-wait_window() {
-  for _ in $(seq 1 120); do
-    xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\"" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.5
-  done
-  return 1
-}
+source "$(dirname "$0")/../../scripts/wine-window-check.sh"
 
 main="Velqora Pro - SE"
 options="Scan with Options"
-(cd "$build" && exec timeout -k 5 300 "$root/scripts/wine-exec.sh" velqora.exe 2>"$results/velqora.stderr") &
-pid=$!
+start_program "$build"
 wait_window "$main" || fail "no main window within 60 s"
 sleep 1
 helper click_button.exe "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
@@ -64,16 +36,6 @@ echo "folder list: 21 rows, first $(sed -n 1p "$results/rows.txt" | cut -f2-)"
 
 helper close_window.exe "$options" || fail "could not close the scan-with-options window"
 helper close_window.exe "$main" || fail "could not ask the main window to close"
-code=
-for _ in $(seq 1 60); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    code=$?
-    pid=
-    break
-  fi
-  sleep 0.5
-done
-[ -n "$code" ] || fail "program did not end within 30 s after its windows closed"
+wait_exit || fail "program did not end within 30 s after its windows closed"
 [ "$code" = 0 ] || fail "exit code $code, expected 0"
 echo "PASS $name: scan-with-options window opened from the results page, its folders listed"
