@@ -36,10 +36,10 @@ UPLOAD_LIMIT = 16 << 20
 BLOCK = 1024
 
 
-def parse_fault(spec):
-    path, modes = "", spec
-    if spec.startswith("/"):
-        path, _, modes = spec.partition("=")
+def parse_fault(fault_text):
+    path, modes = "", fault_text
+    if fault_text.startswith("/"):
+        path, _, modes = fault_text.partition("=")
     fault = {}
     for mode in modes.split(","):
         name, _, value = mode.partition("=")
@@ -62,8 +62,8 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
         self.lock = threading.Lock()
         self.upload_count = 0
         self.faults = {}
-        for spec in options.fault or []:
-            path, fault = parse_fault(spec)
+        for fault_text in options.fault or []:
+            path, fault = parse_fault(fault_text)
             self.faults.setdefault(path, {}).update(fault)
 
     def fault_for(self, path):
