@@ -3,19 +3,15 @@
 # afterwards the check has:
 #   root, build           the checkout and the win64 build folder
 #   results, shot         this check's results folder and screenshot path
-#   fail MESSAGE...       prints "FAIL name: MESSAGE" and exits 1
+#   fail MESSAGE...       prints "FAIL name: MESSAGE" and exits 1 (wine-check.sh)
 #   helper PROGRAM ARGS   a helper program of the build, run in `results`
 #   start_program DIR     starts velqora.exe from DIR in the background (pid)
 #   wait_window TITLE     waits up to 60 s for a top-level window titled TITLE
+#   click_when_shown WINDOW BUTTON   clicks a button once it is visible
 #   wait_exit             waits up to 30 s for the program to end; sets `code`
 # and a virtual display with a freshly started Wine, both ended on exit.
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="${VQ_WIN64:-$root/out/win64}"
-source "$root/scripts/run-dir.sh"
-vq_run_dir || { echo "FAIL $name: no run folder"; exit 1; }
-results="$VQ_RUN_DIR/results/$name"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-check.sh"
 shot="$VQ_RUN_DIR/screenshots/$name.png"
-mkdir -p "$results"
 source "$root/scripts/xvfb.sh"
 pid=
 finish() {
@@ -23,7 +19,6 @@ finish() {
   xvfb_stop
 }
 trap finish EXIT
-fail() { echo "FAIL $name: $*"; exit 1; }
 xvfb_start || fail "no virtual display"
 timeout 120 "$root/scripts/wine-prefix.sh" --restart || fail "Wine did not restart"
 
@@ -40,6 +35,16 @@ wait_window() {
   for _ in $(seq 1 120); do
     xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\"" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
+# click_when_shown WINDOW BUTTON: clicks the button once it is visible (a
+# page switch before it may take a moment), trying for up to 10 s.
+click_when_shown() {
+  for _ in $(seq 1 20); do
+    helper click_button.exe "$1" "$2" && return 0
     sleep 0.5
   done
   return 1

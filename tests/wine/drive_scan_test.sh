@@ -7,15 +7,8 @@
 # Drive Z: maps the whole Linux file system; it is taken out of the prefix
 # while the scan runs and put back afterwards.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build="${VQ_WIN64:-$root/out/win64}"
 name=drive_scan
-source "$root/scripts/run-dir.sh"
-source "$root/scripts/wine-env.sh"
-vq_run_dir || { echo "FAIL $name: no run folder"; exit 1; }
-results="$VQ_RUN_DIR/results/$name"
-mkdir -p "$results"
-fail() { echo "FAIL $name: $*"; exit 1; }
+source "$(dirname "$0")/../../scripts/wine-check.sh"
 
 timeout 300 "$root/scripts/wine-prefix.sh" || fail "no Wine prefix"
 z="$WINEPREFIX/dosdevices/z:"

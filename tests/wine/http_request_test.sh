@@ -5,15 +5,8 @@
 # must come back inflated, and a server that drops the connection must end in
 # an error.
 set -u
-root=$(cd "$(dirname "$0")/../.." && pwd)
-build="${VQ_WIN64:-$root/out/win64}"
 name=http_request
-source "$root/scripts/run-dir.sh"
-source "$root/scripts/wine-env.sh"
-vq_run_dir || { echo "FAIL $name: no run folder"; exit 1; }
-results="$VQ_RUN_DIR/results/$name"
-mkdir -p "$results"
-fail() { echo "FAIL $name: $*"; exit 1; }
+source "$(dirname "$0")/../../scripts/wine-check.sh"
 
 timeout 300 "$root/scripts/wine-prefix.sh" || fail "no Wine prefix"
 work="$WINEPREFIX/drive_c/vq-http-request"

@@ -13,12 +13,7 @@ start_program "$build"
 wait_window "$main" || fail "no main window within 60 s"
 sleep 1
 helper click_button.exe "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
-clicked=0
-for _ in $(seq 1 20); do
-  if helper click_button.exe "$main" "Scan with options"; then clicked=1; break; fi
-  sleep 0.5
-done
-[ "$clicked" = 1 ] || fail "no visible 'Scan with options' button on the results page"
+click_when_shown "$main" "Scan with options" || fail "no visible 'Scan with options' button on the results page"
 wait_window "$options" || fail "no window titled '$options' within 60 s"
 sleep 1.5 # let the first paint finish before the screenshot
 timeout 30 import -window root "$shot" || fail "screenshot failed"

@@ -21,12 +21,7 @@ start_program "$build"
 wait_window "$main" || fail "no main window within 60 s"
 sleep 1
 helper click_button.exe "$main" "Startup files" || fail "no 'Startup files' button"
-clicked=0
-for _ in $(seq 1 20); do
-  if helper click_button.exe "$main" "Refresh"; then clicked=1; break; fi
-  sleep 0.5
-done
-[ "$clicked" = 1 ] || fail "no visible 'Refresh' button on the Startup files page"
+click_when_shown "$main" "Refresh" || fail "no visible 'Refresh' button on the Startup files page"
 listed=0
 for _ in $(seq 1 20); do
   sleep 0.5
