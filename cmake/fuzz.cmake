@@ -8,6 +8,8 @@
 
 set(VQ_FUZZ_SOURCES_update_list src/app/update_list.cpp)
 set(VQ_FUZZ_SOURCES_reply_body src/app/reply_body.cpp)
+# Targets that need a machine to look at link the fake one.
+set(VQ_FUZZ_LIBS_pattern_target vq_fake)
 
 file(GLOB VQ_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 add_custom_target(fuzzers)
@@ -19,7 +21,7 @@ foreach(src ${VQ_FUZZ_SOURCES})
     endforeach()
     add_executable(fuzz_${name} EXCLUDE_FROM_ALL ${src} ${extra})
     vq_target_defaults(fuzz_${name})
-    target_link_libraries(fuzz_${name} PRIVATE vq_engine vq_zlib)
+    target_link_libraries(fuzz_${name} PRIVATE vq_engine vq_zlib ${VQ_FUZZ_LIBS_${name}})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(fuzzers fuzz_${name})
 endforeach()

@@ -1,0 +1,45 @@
+#pragma once
+// The running programs a scan looks among: the full image paths of the
+// processes whose file is present, read once and reused while they are
+// fresh. A scan lists them for every database entry; enumerating and opening
+// every process each time would cost the scan more than the entries.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+class Clock;
+class Files;
+class PresenceTest;
+class Processes;
+
+class RunningProcesses {
+  public:
+    // A list older than this is read again.
+    static constexpr std::uint64_t MaxAgeMs = 1000;
+
+    RunningProcesses(Processes& processes, PresenceTest& presence, Clock& clock);
+    // In the order the system enumerates the processes; only paths whose file
+    // is present.
+    const std::vector<std::string>& paths();
+    // The next paths() reads the list again (after the scan ended a process).
+    void invalidate() { fresh_ = false; }
+
+  private:
+    Processes& processes_;
+    PresenceTest& presence_;
+    Clock& clock_;
+    std::vector<std::string> paths_;
+    std::uint64_t readAt_ = 0;
+    bool fresh_ = false;
+};
+
+// The first running program whose path holds `fragment` (ignoring case);
+// without a fragment, the first whose content has the MD5 `md5`; "" when
+// none matches or both are empty.
+std::string FindRunningProcess(RunningProcesses& running, Files& files, const std::string& fragment,
+                               const std::string& md5);
+
+} // namespace vq

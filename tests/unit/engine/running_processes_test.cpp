@@ -1,0 +1,78 @@
+// The running programs a scan looks among, and the lookup by name or MD5.
+
+#include "engine/file_md5.h"
+#include "engine/presence_test.h"
+#include "engine/running_processes.h"
+
+#include "platform/fake/fake_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vq;
+
+namespace {
+
+class RunningProcessesTest : public ::testing::Test {
+  protected:
+    FakeMachine machine;
+    DirectPresence presence{machine.files()};
+    RunningProcesses running{machine.processes(), presence, machine.clock()};
+};
+
+} // namespace
+
+TEST_F(RunningProcessesTest, OnlyPathsOfPresentFilesInTheSystemsOrder) {
+    // The idle process, the system and the processes that cannot be opened
+    // give names, not files; one that opens but has no path gives nothing.
+    machine.processes().add(FakeProcess{0, 1492, "blank.exe", "", true, true});
+    machine.files().addFile("C:\\Tools\\gone.exe", "MZ soon gone");
+    machine.processes().add("C:\\Tools\\gone.exe", 1492);
+    machine.files().remove("C:\\Tools\\gone.exe");
+    EXPECT_EQ(running.paths(),
+              (std::vector<std::string>{
+                  "C:\\WINDOWS\\system32\\svchost.exe", "C:\\WINDOWS\\system32\\spoolsv.exe",
+                  "C:\\WINDOWS\\explorer.exe", "C:\\Program Files\\Velqora Pro\\velqora.exe"}));
+}
+
+TEST_F(RunningProcessesTest, ReadAgainAfterASecondOrWhenInvalidated) {
+    const std::size_t before = running.paths().size();
+    machine.files().addFile("C:\\Tools\\late.exe", "MZ started late");
+    machine.processes().add("C:\\Tools\\late.exe", 1492);
+    machine.clock().advance(999);
+    EXPECT_EQ(running.paths().size(), before);
+    machine.clock().advance(1);
+    EXPECT_EQ(running.paths().size(), before + 1);
+
+    machine.processes().add("C:\\WINDOWS\\notepad.exe", 1492);
+    EXPECT_EQ(running.paths().size(), before + 1);
+    running.invalidate();
+    EXPECT_EQ(running.paths().back(), "C:\\WINDOWS\\notepad.exe");
+}
+
+TEST_F(RunningProcessesTest, FindByFragmentThenByMd5) {
+    machine.files().addFile("C:\\Tools\\agent.exe", "MZ agent program");
+    machine.processes().add("C:\\Tools\\agent.exe", 1492);
+    const std::string agentMd5 = Md5Hex("MZ agent program");
+    struct Case {
+        const char* fragment;
+        std::string md5;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"\\explorer.exe", "", "C:\\WINDOWS\\explorer.exe"},
+        {"\\EXPLORER.EXE", "", "C:\\WINDOWS\\explorer.exe"},
+        {"\\agent.exe", "", "C:\\Tools\\agent.exe"},
+        {"system32\\", "", "C:\\WINDOWS\\system32\\svchost.exe"},
+        {"\\smss.exe", "", ""},             // runs, but cannot be opened: no path
+        {"\\notrunning.exe", agentMd5, ""}, // a fragment decides alone
+        {"", agentMd5, "C:\\Tools\\agent.exe"},
+        {"", "0123456789abcdef0123456789abcdef", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindRunningProcess(running, machine.files(), c.fragment, c.md5), c.path)
+            << c.fragment << " " << c.md5;
+}
