@@ -26,8 +26,17 @@ int MainScanView::alertLineCount() {
     return static_cast<int>(form_.List1.lineCount());
 }
 
+void MainScanView::clearAlertLines() {
+    form_.List1.clear();
+}
+
 void MainScanView::addAlertLine(const std::string& text) {
     form_.List1.addLine(text, true);
+}
+
+void MainScanView::addDisabledLine(const std::string& text) {
+    form_.List1.addLine(text, false);
+    form_.List1.setLineEnabled(form_.List1.lineCount() - 1, false);
 }
 
 void MainScanView::addHeaderLine(const std::string& text) {
@@ -50,6 +59,10 @@ bool MainScanView::alertLineChecked(int index) {
            form_.List1.checked(static_cast<std::size_t>(index));
 }
 
+void MainScanView::clearLog() {
+    form_.Memo2.clear();
+}
+
 void MainScanView::log(const std::string& line) {
     form_.Memo2.addLine(line);
 }
@@ -62,6 +75,8 @@ void MainScanView::setButtons(const ScanButtons& buttons) {
     form_.Button3.setEnabled(buttons.abort);
     form_.Button1.setEnabled(buttons.quickScan);
     form_.Button2.setEnabled(buttons.fix);
+    // "Add to Quarantine" has no state of its own.
+    form_.xpButton5.setEnabled(buttons.fix);
     form_.Button6.setVisible(buttons.back);
 }
 
@@ -73,6 +88,14 @@ void MainScanView::tell(const std::string& text, const std::string& caption) {
     navigator_.setMainWindowEnabled(false);
     app_.ui.messageBox(text, caption, MsgButtons::Ok, MsgIcon::Information);
     navigator_.setMainWindowEnabled(true);
+}
+
+bool MainScanView::ask(const std::string& text, const std::string& caption) {
+    navigator_.setMainWindowEnabled(false);
+    const MsgResult answer =
+        app_.ui.messageBox(text, caption, MsgButtons::YesNo, MsgIcon::Question);
+    navigator_.setMainWindowEnabled(true);
+    return answer == MsgResult::Yes;
 }
 
 } // namespace vq

@@ -18,16 +18,20 @@ class MainScanView : public ScanView {
     std::string text(std::size_t index) override;
     std::string timeText() override;
     int alertLineCount() override;
+    void clearAlertLines() override;
     void addAlertLine(const std::string& text) override;
+    void addDisabledLine(const std::string& text) override;
     void addHeaderLine(const std::string& text) override;
     void deleteAlertLine(int index) override;
     void setAlertLineText(int index, const std::string& text) override;
     bool alertLineChecked(int index) override;
+    void clearLog() override;
     void log(const std::string& line) override;
     void setStatus(const std::string& text) override;
     void setButtons(const ScanButtons& buttons) override;
     void processMessages() override;
     void tell(const std::string& text, const std::string& caption) override;
+    bool ask(const std::string& text, const std::string& caption) override;
 
   private:
     TForm1& form_;

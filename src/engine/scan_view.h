@@ -28,14 +28,18 @@ class ScanView {
 
     // The alert lines.
     virtual int alertLineCount() = 0;
+    virtual void clearAlertLines() = 0;
     // Appended, checked.
     virtual void addAlertLine(const std::string& text) = 0;
+    // Appended, unchecked and disabled (a message among the lines).
+    virtual void addDisabledLine(const std::string& text) = 0;
     // Put on top as line 0, unchecked and disabled (the "Scanning..." header).
     virtual void addHeaderLine(const std::string& text) = 0;
     virtual void deleteAlertLine(int index) = 0;
     virtual void setAlertLineText(int index, const std::string& text) = 0;
     virtual bool alertLineChecked(int index) = 0;
 
+    virtual void clearLog() = 0;
     virtual void log(const std::string& line) = 0;
     virtual void setStatus(const std::string& text) = 0;
     virtual void setButtons(const ScanButtons& buttons) = 0;
@@ -43,6 +47,8 @@ class ScanView {
     virtual void processMessages() = 0;
     // An information box captioned `caption`, the main window disabled meanwhile.
     virtual void tell(const std::string& text, const std::string& caption) = 0;
+    // A Yes/No question captioned `caption`; true only on Yes.
+    virtual bool ask(const std::string& text, const std::string& caption) = 0;
 };
 
 } // namespace vq

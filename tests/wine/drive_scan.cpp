@@ -43,11 +43,14 @@ class FileView : public vq::ScanView {
     }
     std::string timeText() override { return "t"; }
     int alertLineCount() override { return lines_; }
+    void clearAlertLines() override { lines_ = 0; }
     void addAlertLine(const std::string&) override { ++lines_; }
+    void addDisabledLine(const std::string&) override { ++lines_; }
     void addHeaderLine(const std::string&) override { ++lines_; }
     void deleteAlertLine(int) override { --lines_; }
     void setAlertLineText(int, const std::string&) override {}
     bool alertLineChecked(int) override { return true; }
+    void clearLog() override {}
     void log(const std::string& line) override { std::fprintf(out_, "log: %s\n", line.c_str()); }
     void setStatus(const std::string& text) override {
         if (text.rfind("Checking ", 0) == 0) ++checked;
@@ -59,6 +62,7 @@ class FileView : public vq::ScanView {
             DispatchMessageA(&msg);
     }
     void tell(const std::string&, const std::string&) override {}
+    bool ask(const std::string&, const std::string&) override { return false; }
     long checked = 0;
 
   private:

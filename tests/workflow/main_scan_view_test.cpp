@@ -90,3 +90,39 @@ TEST_F(MainScanViewTest, AlertLinesKeepTheirIndexAcrossADriveScan) {
     EXPECT_EQ(h.ui.boxes()[0].options.icon, MsgIcon::Information);
     EXPECT_TRUE(main().enabled()) << "enabled again after the box";
 }
+
+TEST_F(MainScanViewTest, RunButtonsMessageLinesAndQuestions) {
+    ScanView& view = main().scanView();
+    main().Memo2.addLine("an old log line");
+    main().List1.addLine("an old alert", true);
+
+    view.clearLog();
+    view.clearAlertLines();
+    EXPECT_TRUE(main().Memo2.lines().empty());
+    EXPECT_EQ(main().List1.lineCount(), 0u);
+
+    view.addDisabledLine("Your computer is clean...");
+    ASSERT_EQ(main().List1.lineCount(), 1u);
+    EXPECT_FALSE(main().List1.checked(0));
+    EXPECT_FALSE(main().List1.lineEnabled(0));
+
+    // "Add to Quarantine" follows "Fix".
+    for (const bool fix : {true, false}) {
+        view.setButtons({.abort = !fix, .quickScan = fix, .fix = fix, .back = fix});
+        EXPECT_EQ(main().Button2.enabled(), fix);
+        EXPECT_EQ(main().xpButton5.enabled(), fix);
+        EXPECT_EQ(main().Button3.enabled(), !fix);
+        EXPECT_EQ(main().Button1.enabled(), fix);
+        EXPECT_EQ(main().Button6.visible(), fix);
+    }
+
+    h.ui.script().answerBox(MsgResult::Yes, "send us");
+    h.ui.script().answerBox(MsgResult::No, "send us");
+    EXPECT_TRUE(view.ask("Do you wish to send us your log file?", "Question"));
+    EXPECT_FALSE(view.ask("Do you wish to send us your log file?", "Question"));
+    ASSERT_EQ(h.ui.boxes().size(), 2u);
+    EXPECT_EQ(h.ui.boxes()[0].options.caption, "Question");
+    EXPECT_EQ(h.ui.boxes()[0].options.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(h.ui.boxes()[0].options.icon, MsgIcon::Question);
+    EXPECT_TRUE(main().enabled()) << "enabled again after the question";
+}

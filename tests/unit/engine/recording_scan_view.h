@@ -29,10 +29,20 @@ class RecordingScanView : public ScanView {
             return ": Scanning, please wait...";
         case 8:
             return "Scanning...";
+        case 9:
+            return "Initialize some settings, please wait...";
+        case 10:
+            return "Initialize error...";
         case 11:
             return "Infected with ";
         case 12:
             return ": Infected directory ";
+        case 13:
+            return "You have some viruses in your computer.";
+        case 14:
+            return "Please Scan your computer with Velqora Pro to remove discovered viruses.";
+        case 15:
+            return "Virus list:";
         case 16:
             return "Checking ";
         case 17:
@@ -43,6 +53,18 @@ class RecordingScanView : public ScanView {
             return "You have ";
         case 21:
             return "Alert";
+        case 23:
+            return "Information";
+        case 24:
+            return ": Your computer is clean!";
+        case 25:
+            return "Your computer is clean...";
+        case 26:
+            return "Your computer is clean from this kind of viruses!";
+        case 27:
+            return "Do you wish to send us your log file for analyze and statistics?";
+        case 28:
+            return "Question";
         case 29:
             return "Scan process aborted.";
         case 30:
@@ -51,6 +73,10 @@ class RecordingScanView : public ScanView {
             return " dangerous files in your computer, click \"Fix\" button to fix this tasks!";
         case 99:
             return " Scan process abort.";
+        case 180:
+            return "Startup ";
+        case 181:
+            return "Service ";
         default:
             return std::string("<message ").append(std::to_string(index)).append(">");
         }
@@ -58,7 +84,9 @@ class RecordingScanView : public ScanView {
     std::string timeText() override { return "12:00:00"; }
 
     int alertLineCount() override { return static_cast<int>(lines.size()); }
+    void clearAlertLines() override { lines.clear(); }
     void addAlertLine(const std::string& t) override { lines.push_back({t, true, true}); }
+    void addDisabledLine(const std::string& t) override { lines.push_back({t, false, false}); }
     void addHeaderLine(const std::string& t) override {
         lines.insert(lines.begin(), {t, false, false});
     }
@@ -66,6 +94,7 @@ class RecordingScanView : public ScanView {
     void setAlertLineText(int index, const std::string& t) override { lines.at(index).text = t; }
     bool alertLineChecked(int index) override { return lines.at(index).checked; }
 
+    void clearLog() override { logLines.clear(); }
     void log(const std::string& line) override { logLines.push_back(line); }
     void setStatus(const std::string& t) override { statuses.push_back(t); }
     void setButtons(const ScanButtons& b) override { buttons.push_back(b); }
@@ -76,6 +105,10 @@ class RecordingScanView : public ScanView {
     void tell(const std::string& t, const std::string& caption) override {
         boxes.push_back(caption + ": " + t);
     }
+    bool ask(const std::string& t, const std::string& caption) override {
+        boxes.push_back(caption + "? " + t);
+        return answerYes;
+    }
 
     std::vector<Line> lines;
     std::vector<std::string> logLines;
@@ -83,6 +116,7 @@ class RecordingScanView : public ScanView {
     std::vector<ScanButtons> buttons;
     std::vector<std::string> boxes;
     int pumps = 0;
+    bool answerYes = false;
     std::function<void()> onPump;
 };
 

@@ -1,0 +1,31 @@
+#include "engine/process_kill.h"
+
+#include "base/ansi_text.h"
+#include "platform/processes.h"
+
+namespace vq {
+
+namespace {
+
+bool sameAsciiText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && asciiLowerCase(a) == asciiLowerCase(b);
+}
+
+} // namespace
+
+int KillProcessesByName(Processes& processes, const std::string& name) {
+    const auto list = processes.list();
+    if (!list) return -1;
+    const std::uint32_t self = processes.currentProcessId();
+    int result = -1;
+    for (const ProcessEntry& entry : *list) {
+        if (entry.pid == self) continue;
+        if (!sameAsciiText(extractFileName(entry.exeName), name) &&
+            !sameAsciiText(entry.exeName, name))
+            continue;
+        result = processes.terminate(entry.pid, 0).ok() ? 1 : -1;
+    }
+    return result;
+}
+
+} // namespace vq

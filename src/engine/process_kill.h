@@ -1,0 +1,17 @@
+#pragma once
+// Ending the running processes of a detected file, during a scan or a fix.
+
+#include <string>
+
+namespace vq {
+
+class Processes;
+
+// Terminates (exit code 0) every process whose executable file name, or
+// whose whole executable text as listed, equals `name` (ASCII letters
+// compared without case). The program's own process is never ended, whatever
+// the database names. Returns 1 when the last termination tried succeeded,
+// -1 when it failed or none was tried (also when the list cannot be read).
+int KillProcessesByName(Processes& processes, const std::string& name);
+
+} // namespace vq
