@@ -13,6 +13,11 @@ namespace {
 // One pump handles at most this many messages, so a flood of posted events
 // cannot keep a long loop from its next step.
 constexpr int kMaxMessagesPerPump = 10000;
+// Under Wine a look at an empty queue is a server round trip (about 76 us
+// measured here); a scan that pumps between each of its thousands of steps
+// would spend most of its time there. Between looks at least this much time
+// passes, unless an event of our own waits: input waits at most this long.
+constexpr DWORD kPumpIntervalMs = 10;
 } // namespace
 
 Win32Ui::Win32Ui(HINSTANCE instance) : instance_(instance) {
@@ -112,9 +117,17 @@ void Win32Ui::dispatch(MSG& msg) {
 }
 
 void Win32Ui::processMessages() {
+    const DWORD now = GetTickCount();
+    if (now - lastPump_ < kPumpIntervalMs && !postedWaiting()) return;
+    lastPump_ = now;
     MSG msg;
     for (int n = 0; n < kMaxMessagesPerPump && pumpOne(msg); ++n) {
     }
+}
+
+bool Win32Ui::postedWaiting() {
+    std::lock_guard lock(postMutex_);
+    return !posted_.empty();
 }
 
 void Win32Ui::post(std::function<void()> event) {

@@ -120,6 +120,8 @@ class Win32Ui : public Ui, private FormObserver, private win32::NativeHost {
     // Messages (win32_ui.cpp, window_procs.cpp)
     void runPosted();
     bool pumpOne(MSG& msg);
+    // Events of post() wait to run.
+    bool postedWaiting();
     void dispatch(MSG& msg);
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
     static LRESULT CALLBACK controlProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
@@ -151,6 +153,8 @@ class Win32Ui : public Ui, private FormObserver, private win32::NativeHost {
     std::map<std::pair<bool, int>, HFONT> fonts_;
     std::mutex postMutex_;
     std::deque<std::function<void()>> posted_;
+    // When processMessages last looked at the queue (GetTickCount).
+    DWORD lastPump_ = 0;
     int syncing_ = 0;
     bool terminated_ = false;
     bool busy_ = false;
