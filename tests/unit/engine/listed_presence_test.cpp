@@ -1,0 +1,115 @@
+// Presence from folder listings: the same answers as FilePresent, one
+// listing per folder, no probe for a name the listing lacks.
+
+#include "engine/listed_presence.h"
+
+#include "engine/file_presence.h"
+#include "platform/fake/fake_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vq;
+
+namespace {
+
+// Counts what the presence test asks, and refuses to list one folder.
+class CountingFiles : public FakeFiles {
+  public:
+    using FakeFiles::FakeFiles;
+    Status findFiles(const std::string& pattern,
+                     const std::function<bool(const FoundFile&)>& onFile) override {
+        ++listings;
+        if (!unlistable.empty() && pattern.starts_with(unlistable))
+            return Failure{WinError::AccessDenied};
+        return FakeFiles::findFiles(pattern, onFile);
+    }
+    Result<FileInfo> info(const std::string& path) override {
+        ++probes;
+        return FakeFiles::info(path);
+    }
+    int listings = 0;
+    int probes = 0;
+    std::string unlistable;
+};
+
+class ListedPresenceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        files.addFile("C:\\WINDOWS\\system32\\Evil.exe", "evil content");
+        files.addFile("C:\\WINDOWS\\system32\\tiny.exe", "");
+        files.addFile("C:\\WINDOWS\\system32\\sub\\deep.exe", "deep content");
+        files.addFile("C:\\Program Files\\App\\app.exe", "app content");
+        files.addFile("C:\\Locked\\secret.exe", "locked content");
+        files.addFile("C:\\here.exe", "a file in the root");
+        files.setCurrentDirectory("C:\\WINDOWS\\system32");
+    }
+    FakeClock clock;
+    CountingFiles files{clock};
+};
+
+} // namespace
+
+TEST_F(ListedPresenceTest, AnswersAsFilePresentDoes) {
+    files.unlistable = "C:\\Locked\\";
+    const std::string paths[] = {
+        "C:\\WINDOWS\\system32\\Evil.exe",
+        "c:\\windows\\SYSTEM32\\evil.EXE",
+        "C:\\WINDOWS\\system32\\tiny.exe",
+        "C:\\WINDOWS\\system32\\missing.exe",
+        "C:\\WINDOWS\\system32\\sub",
+        "C:\\WINDOWS\\system32\\sub\\deep.exe",
+        "C:\\WINDOWS\\system32\\sub\\",
+        "C:\\PROGRA~1\\App\\app.exe",
+        "C:\\WINDOWS\\system32\\Evil.exe.",
+        "C:\\WINDOWS\\system32\\..\\system32\\Evil.exe",
+        "C:/WINDOWS/system32/Evil.exe",
+        "Evil.exe",
+        "C:\\Missing Folder\\Evil.exe",
+        "C:\\Locked\\secret.exe",
+        "C:\\here.exe",
+        "",
+    };
+    const bool expected[] = {true, true, true, false, false, true, false, true,
+                             true, true, true, true,  false, true, true,  false};
+    static_assert(std::size(paths) == std::size(expected));
+    ListedPresence presence(files);
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+        EXPECT_EQ(presence.present(paths[i]), expected[i]) << paths[i];
+        EXPECT_EQ(FilePresent(files, paths[i]), expected[i]) << paths[i];
+    }
+}
+
+TEST_F(ListedPresenceTest, EachFolderIsListedOnceAndMissesCostNoProbe) {
+    ListedPresence presence(files);
+    for (const char* name : {"a.exe", "b.exe", "c.exe", "EVIL.exe", "d.exe"})
+        (void)presence.present(std::string("C:\\WINDOWS\\system32\\") + name);
+    (void)presence.present("c:\\windows\\system32\\e.exe");
+    EXPECT_EQ(files.listings, 1);
+    EXPECT_EQ(presence.listingsRead(), 1u);
+    // Only the hit was confirmed.
+    EXPECT_EQ(files.probes, 1);
+
+    (void)presence.present("C:\\Program Files\\App\\none.exe");
+    EXPECT_EQ(files.listings, 2);
+    EXPECT_EQ(files.probes, 1);
+}
+
+TEST_F(ListedPresenceTest, AHitIsConfirmedOnTheDisk) {
+    ListedPresence presence(files);
+    EXPECT_TRUE(presence.present("C:\\WINDOWS\\system32\\Evil.exe"));
+    // Gone after the listing was read: the confirmation says so.
+    files.remove("C:\\WINDOWS\\system32\\Evil.exe");
+    EXPECT_FALSE(presence.present("C:\\WINDOWS\\system32\\Evil.exe"));
+}
+
+TEST_F(ListedPresenceTest, AFolderThatCannotBeListedIsProbedFileByFile) {
+    files.unlistable = "C:\\Locked\\";
+    ListedPresence presence(files);
+    EXPECT_TRUE(presence.present("C:\\Locked\\secret.exe"));
+    EXPECT_FALSE(presence.present("C:\\Locked\\other.exe"));
+    // One failed listing, then probes.
+    EXPECT_EQ(files.listings, 1);
+    EXPECT_GE(files.probes, 2);
+}
