@@ -5,6 +5,9 @@
 
 #include "engine/file_alerts.h"
 
+#include <string>
+#include <vector>
+
 namespace vq {
 
 struct ScanState {
@@ -16,6 +19,9 @@ struct ScanState {
     // The alerts of the last scan; the drive scan appends to them.
     AlertList FileAlerts;
     InfectedSummaryList InfectedSummary;
+    // What ran and started by itself when the last quick scan began: sorted
+    // lines of kind, path, MD5 and size.
+    std::vector<std::string> SystemSnapshot;
 };
 
 } // namespace vq
