@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
-.PHONY: setup configure build native native-asan win64 win32 dist test test-native test-wine run bench-db bench-md5 clean \
+.PHONY: setup configure build native native-asan win64 win32 dist test test-native test-wine run bench-db bench-md5 bench-scan clean \
 	format fuzzers fuzz
 
 setup:
@@ -60,6 +60,11 @@ run: native win64
 
 bench-db: native
 	@out/native/bench_db
+
+# The quick scan on a fake machine against the bare presence probes it
+# replaces; the last line is "scan/floor ratio: X".
+bench-scan: native
+	@out/native/bench_scan
 
 # FileMd5Hex under Wine against md5sum on a 1 GiB file; the last line is "md5 ratio: X".
 bench-md5: win64

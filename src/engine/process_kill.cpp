@@ -13,7 +13,8 @@ bool sameAsciiText(std::string_view a, std::string_view b) {
 
 } // namespace
 
-int KillProcessesByName(Processes& processes, const std::string& name) {
+int KillProcessesByName(Processes& processes, const std::string& name, std::size_t* ended) {
+    if (ended != nullptr) *ended = 0;
     const auto list = processes.list();
     if (!list) return -1;
     const std::uint32_t self = processes.currentProcessId();
@@ -24,6 +25,7 @@ int KillProcessesByName(Processes& processes, const std::string& name) {
             !sameAsciiText(entry.exeName, name))
             continue;
         result = processes.terminate(entry.pid, 0).ok() ? 1 : -1;
+        if (result == 1 && ended != nullptr) ++*ended;
     }
     return result;
 }

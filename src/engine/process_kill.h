@@ -1,6 +1,7 @@
 #pragma once
 // Ending the running processes of a detected file, during a scan or a fix.
 
+#include <cstddef>
 #include <string>
 
 namespace vq {
@@ -12,6 +13,8 @@ class Processes;
 // compared without case). The program's own process is never ended, whatever
 // the database names. Returns 1 when the last termination tried succeeded,
 // -1 when it failed or none was tried (also when the list cannot be read).
-int KillProcessesByName(Processes& processes, const std::string& name);
+// `ended`, when given, gets the number of processes ended.
+int KillProcessesByName(Processes& processes, const std::string& name,
+                        std::size_t* ended = nullptr);
 
 } // namespace vq

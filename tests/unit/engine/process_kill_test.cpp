@@ -34,7 +34,9 @@ TEST(KillProcessesByName, EndsEveryProcessOfThatName) {
     // Listed with its whole path: the file name part still matches.
     processes.add({.pid = 2004, .exeName = "C:\\C\\evil.exe", .path = "C:\\C\\evil.exe"});
 
-    EXPECT_EQ(KillProcessesByName(processes, "Evil.exe"), 1);
+    std::size_t ended = 99;
+    EXPECT_EQ(KillProcessesByName(processes, "Evil.exe", &ended), 1);
+    EXPECT_EQ(ended, 3u);
     EXPECT_EQ(terminatedPids(processes), (std::vector<std::uint32_t>{2001, 2002, 2004}));
     for (const TerminatedProcess& ended : processes.terminated())
         EXPECT_EQ(ended.exitCode, 0u);
@@ -74,6 +76,10 @@ TEST(KillProcessesByName, ResultOfTheLastTermination) {
         {"absent.exe", -1},   // nothing to end
         {"", -1},
     };
+    std::size_t ended = 99;
+    EXPECT_EQ(KillProcessesByName(processes, "first.exe", &ended), -1);
+    // The first of the two ended although the last refused.
+    EXPECT_EQ(ended, 1u);
     for (const Case& c : cases)
         EXPECT_EQ(KillProcessesByName(processes, c.name), c.result) << c.name;
     EXPECT_EQ(terminatedPids(processes), (std::vector<std::uint32_t>{2020}));

@@ -1,0 +1,384 @@
+#include "engine/quick_scan.h"
+
+#include "base/ansi_text.h"
+#include "engine/alert_lines.h"
+#include "engine/command_path.h"
+#include "engine/file_md5.h"
+#include "engine/file_presence.h"
+#include "engine/folder_macros.h"
+#include "engine/folder_tree_scan.h"
+#include "engine/listed_presence.h"
+#include "engine/name_heuristics.h"
+#include "engine/pattern_target.h"
+#include "engine/process_kill.h"
+#include "engine/range_names.h"
+#include "engine/running_processes.h"
+#include "engine/threat_database.h"
+#include "engine/wildcard_search.h"
+#include "platform/machine.h"
+
+#include <memory>
+#include <optional>
+
+namespace vq {
+
+namespace {
+
+// The CSIDL of the user's profile folder; its parent holds every profile.
+constexpr int ProfileCsidl = 0x28;
+
+// Paths in ";"-terminated lists are read at most this many (a wildcard over
+// a huge folder, a pattern over a huge snapshot).
+constexpr std::size_t MaxListedPaths = 100000;
+
+// "Sys32." + the text of a file name before its first "." (the whole name
+// when that is empty).
+std::string nameBeforeFirstDot(const std::string& fileName) {
+    const std::string head = fileName.substr(0, fileName.find('.'));
+    return head.empty() ? fileName : head;
+}
+
+// The file name without its last extension (the whole name without a ".").
+std::string nameWithoutExtension(const std::string& fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+}
+
+std::string removeFirst(const std::string& text, std::string_view part) {
+    const std::size_t at = text.find(part);
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + text.substr(at + part.size());
+}
+
+// Calls `onPath` for each path of a ";"-terminated list until it returns false.
+template <class OnPath> bool forEachListedPath(const std::string& list, OnPath onPath) {
+    std::size_t start = 0;
+    for (std::size_t n = 0; n < MaxListedPaths; ++n) {
+        const std::size_t end = list.find(';', start);
+        if (end == std::string::npos) break;
+        if (!onPath(list.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+class QuickScanRun {
+  public:
+    explicit QuickScanRun(QuickScanSetup& setup)
+        : s_(setup), machine_(setup.machine), files_(setup.machine.files()), state_(setup.state),
+          view_(setup.view),
+          folders_(std::make_unique<ScanFolders>(setup.lookups, setup.overrides)) {
+        if (setup.caches)
+            presence_ = std::make_unique<ListedPresence>(files_);
+        else
+            presence_ = std::make_unique<DirectPresence>(files_);
+        resolver_ = std::make_unique<CommandPathResolver>(*presence_, folders_->systemFolder(),
+                                                          folders_->windowsFolder());
+        running_ =
+            std::make_unique<RunningProcesses>(machine_.processes(), *presence_, machine_.clock());
+    }
+
+    void run() {
+        start();
+        readDatabase();
+        if (!s_.reportMode) finish();
+    }
+
+  private:
+    std::string now() { return view_.timeText(); }
+    void pump() { view_.processMessages(); }
+    bool aborted() const { return state_.ScanAborted; }
+
+    void start() {
+        view_.clearLog();
+        view_.log(now() + view_.text(QuickScanMessage::Scanning));
+        state_.FileAlerts.clear();
+        state_.ScanAborted = false;
+        state_.AlertCount = 0;
+        state_.FoundAnything = false;
+        state_.InfectedSummary.clear();
+        view_.clearAlertLines();
+        reportHeaderWritten_ = false;
+        if (s_.reportMode) return;
+
+        AddScanHeaderLine(view_);
+        view_.setButtons({.abort = true, .quickScan = false, .fix = false, .back = false});
+        view_.setStatus(view_.text(QuickScanMessage::Initialize));
+        buildSnapshot();
+    }
+
+    void buildSnapshot() {
+        SnapshotSources sources;
+        const bool gathered = s_.gatherSnapshotSources && s_.gatherSnapshotSources(sources);
+        const SnapshotKinds kinds{.startup = view_.text(QuickScanMessage::StartupKind),
+                                  .service = view_.text(QuickScanMessage::ServiceKind)};
+        state_.SystemSnapshot = BuildSystemSnapshot(
+            machine_, sources, kinds, *running_, *resolver_, files_,
+            [this](const std::string& path) { view_.setStatus(path); }, [this] { pump(); });
+        if (!gathered) view_.setStatus(view_.text(QuickScanMessage::InitializeError));
+    }
+
+    // --- The database ----------------------------------------------------
+
+    void readDatabase() {
+        ThreatDatabase& database = s_.database;
+        database.setPosition(0);
+        (void)ReadDatabaseLine(database); // the header
+        std::string base;
+        // Every pass reads at least one line, so the text's end ends the loop.
+        while (!aborted()) {
+            pump();
+            const std::string line = ReadDatabaseEntryLine(database, [&](const SectionMarker& m) {
+                base = m.root == DatabaseRoot::Start ? std::string() : folders().markerBase(m);
+            });
+            if (line == DatabaseEndMark) break;
+            scanEntry(line, base);
+        }
+    }
+
+    ScanFolders& folders() {
+        // Without caches every line asks the system for its folders again.
+        if (!s_.caches) folders_ = std::make_unique<ScanFolders>(s_.lookups, s_.overrides);
+        return *folders_;
+    }
+
+    void scanEntry(const std::string& line, const std::string& base) {
+        const PreparedEntryLine prepared = PrepareEntryLine(line);
+        DbEntry entry = ParseDatabaseLine(prepared.line, base);
+        entry.NoProcessLookup = prepared.noProcessLookup;
+        ScanFolders& macros = folders();
+        entry.Folder = macros.expand(entry.Folder);
+        entry.Target = macros.expand(entry.Target);
+        const bool hashOnly = entry.Target.empty() && entry.Folder.empty() && !entry.Md5.empty();
+        if (!entry.Target.empty() && !entry.Folder.empty() && entry.Folder.back() != '\\')
+            entry.Folder += '\\';
+
+        if (entry.Target.find("<>") != std::string::npos) {
+            const std::string pattern = entry.Folder + entry.Target;
+            std::string list =
+                FindWildcardFiles(files_, machine_.clock(), pattern, [this] { pump(); });
+            const std::string fixed = pattern.substr(0, pattern.find("<>"));
+            if (fixed.empty() ||
+                ansiLowerCase(list).find(ansiLowerCase(fixed)) == std::string::npos)
+                list.clear();
+            if (!list.empty()) {
+                wildcardLoop(entry, list);
+                return;
+            }
+        }
+
+        if (entry.Target.empty() && !entry.Folder.empty() && files_.directoryExists(entry.Folder)) {
+            folderEntry(entry);
+            return;
+        }
+
+        std::string candidate = entry.Folder + entry.Target;
+        if (hashOnly) {
+            const std::optional<std::string> found = snapshotFileWithHash(entry.Md5);
+            if (!found) return;
+            candidate = *found;
+            if (presence_->present(candidate)) {
+                if (FileMd5Hex(files_, candidate) != entry.Md5) return;
+                kill(candidate);
+            }
+        } else if (!entry.NoProcessLookup && !entry.Target.empty()) {
+            candidate = runningInstead(candidate, entry.Target);
+        }
+        checkCandidate(candidate, entry.ThreatName);
+    }
+
+    // The first snapshot line holding the hash, as a path; nothing when none
+    // does or its path does not resolve.
+    std::optional<std::string> snapshotFileWithHash(const std::string& md5) {
+        for (const std::string& line : state_.SystemSnapshot) {
+            if (line.find(md5) == std::string::npos) continue;
+            std::string path = resolve(line);
+            if (path.empty()) return std::nullopt;
+            return path;
+        }
+        return std::nullopt;
+    }
+
+    std::string resolve(const std::string& text) {
+        if (s_.caches) return resolver_->resolve(text);
+        return ResolveCommandPath(*presence_, folders_->systemFolder(), folders_->windowsFolder(),
+                                  text);
+    }
+
+    // A running process of the target's name stands for the entry wherever
+    // its file lies.
+    std::string runningInstead(const std::string& candidate, const std::string& target) {
+        if (!s_.caches) running_->invalidate();
+        const std::string process = FindRunningProcess(*running_, files_, "\\" + target, "");
+        if (!process.empty() && presence_->present(process)) return process;
+        return candidate;
+    }
+
+    void folderEntry(const DbEntry& entry) {
+        state_.FoundAnything = true;
+        const std::string time = now();
+        AddAlertWithLine(state_, view_, time, entry.Folder, entry.ThreatName, "", AlertKind::Folder,
+                         !s_.reportMode);
+        (void)ScanFolderTree(files_, state_, view_, entry.Folder, entry.ThreatName, true);
+        report(view_.text(AlertMessage::InfectedWith) + entry.ThreatName + " - Dir " +
+               entry.Folder);
+    }
+
+    void wildcardLoop(const DbEntry& entry, const std::string& list) {
+        forEachListedPath(list, [&](const std::string& path) {
+            if (aborted()) return false;
+            pump();
+            const std::string target = extractFileName(path);
+            const std::string threatName = "Lock:Sys32." + nameBeforeFirstDot(target);
+            std::string candidate = path;
+            if (!entry.NoProcessLookup) candidate = runningInstead(candidate, target);
+            checkCandidate(candidate, threatName);
+            return true;
+        });
+    }
+
+    // A candidate with its range expanded, each name through the pattern step.
+    void checkCandidate(const std::string& candidate, const std::string& threatName) {
+        const std::string name = extractFileName(candidate);
+        if (!HasRangeSpec(name)) {
+            patternStep(candidate, threatName, threatName);
+            return;
+        }
+        const std::string folder = extractFilePath(candidate);
+        GenerateRangeNames(name, [&](const std::string& generated) {
+            if (aborted()) return false;
+            pump();
+            const std::string rangeName = "Sys32." + nameBeforeFirstDot(generated);
+            patternStep(folder + generated, rangeName, rangeName);
+            return true;
+        });
+    }
+
+    void patternStep(const std::string& candidate, const std::string& threatName,
+                     const std::string& displayName) {
+        view_.setStatus(view_.text(QuickScanMessage::Checking) + displayName);
+        const std::string patterns =
+            MatchPatternTarget(candidate, state_.SystemSnapshot, *resolver_, *presence_, files_,
+                               machine_.clock(), [this] { pump(); });
+        if (patterns.empty()) {
+            fileCheck(candidate, threatName, displayName);
+            return;
+        }
+        forEachListedPath(patterns, [&](const std::string& path) {
+            if (aborted()) return false;
+            pump();
+            const std::string name = "Lock:Sys32." + nameBeforeFirstDot(extractFileName(path));
+            fileCheck(path, name, name);
+            return true;
+        });
+    }
+
+    // --- Hits ------------------------------------------------------------
+
+    void fileCheck(const std::string& candidate, const std::string& threatName,
+                   const std::string& displayName) {
+        if (!suspiciousChecked_) checkSuspiciousAutostarts();
+        checkFile(candidate, threatName, displayName);
+    }
+
+    // Once per scan, before the first file check.
+    void checkSuspiciousAutostarts() {
+        suspiciousChecked_ = true;
+        std::string root = excludeTrailingBackslash(s_.lookups.shellFolder(ProfileCsidl));
+        root = root.empty() ? std::string() : ansiLowerCase(extractFilePath(root));
+        const std::string list =
+            SuspiciousAutostarts(state_.SystemSnapshot, root, folders_->programFilesFolder());
+        forEachListedPath(list, [&](const std::string& path) {
+            if (aborted()) return false;
+            const std::string name = "Sys32." + nameWithoutExtension(extractFileName(path));
+            checkFile(path, name, name);
+            return true;
+        });
+    }
+
+    void checkFile(const std::string& candidate, const std::string& threatName,
+                   const std::string& displayName) {
+        if (!presence_->present(candidate)) return;
+        const std::string shown = removeFirst(displayName, "Lock:");
+        kill(candidate);
+        const std::string md5 = FileMd5Hex(files_, candidate);
+        if (state_.InfectedSummary.lines().size() < InfectedSummaryList::MaxLines)
+            (void)state_.InfectedSummary.add(InfectedSummaryList::lineFor(
+                candidate, threatName, md5, FileSizeOf(files_, candidate)));
+        state_.FoundAnything = true;
+        if (state_.FileAlerts.HasFileAlert(candidate)) return;
+        AddAlertWithLine(state_, view_, now(), candidate, threatName, md5, AlertKind::File,
+                         !s_.reportMode);
+        report(view_.text(AlertMessage::InfectedWith) + shown + " - File " + candidate);
+    }
+
+    void kill(const std::string& path) {
+        std::size_t ended = 0;
+        (void)KillProcessesByName(machine_.processes(), extractFileName(path), &ended);
+        // The list the lookups read must not name what just ended.
+        if (ended > 0) running_->invalidate();
+    }
+
+    void report(const std::string& line) {
+        if (!s_.reportMode || !s_.reportLine) return;
+        if (!reportHeaderWritten_) {
+            reportHeaderWritten_ = true;
+            s_.reportLine("");
+            s_.reportLine(view_.text(QuickScanMessage::ReportHeader1));
+            s_.reportLine(view_.text(QuickScanMessage::ReportHeader2));
+            s_.reportLine(view_.text(QuickScanMessage::ReportHeader3));
+        }
+        s_.reportLine(line);
+    }
+
+    // --- The end ---------------------------------------------------------
+
+    void finish() {
+        const std::string time = now();
+        if (state_.FoundAnything) {
+            view_.setButtons({.abort = true, .quickScan = false, .fix = true, .back = false});
+            view_.log(time + ": " + intToStr(view_.alertLineCount() - 1) +
+                      view_.text(QuickScanMessage::DangerousFound));
+            view_.log(view_.text(QuickScanMessage::ClickFix));
+            view_.tell("You have " + intToStr(state_.AlertCount) +
+                           " dangerous files on your computer, Click on \"Fix\" button to Fix "
+                           "Selected Issues.",
+                       view_.text(QuickScanMessage::Alert));
+        } else {
+            view_.log(time + view_.text(QuickScanMessage::CleanLog));
+            view_.addDisabledLine(view_.text(QuickScanMessage::CleanLine));
+            view_.tell(view_.text(QuickScanMessage::CleanBox),
+                       view_.text(QuickScanMessage::Information));
+            if (s_.logUploadWanted &&
+                view_.ask(view_.text(QuickScanMessage::SendLogQuestion),
+                          view_.text(QuickScanMessage::Question)) &&
+                s_.sendLog)
+                s_.sendLog();
+        }
+        RemoveScanHeaderLine(view_);
+        view_.setButtons(
+            {.abort = false, .quickScan = true, .fix = state_.FoundAnything, .back = true});
+        view_.setStatus(
+            view_.text(aborted() ? QuickScanMessage::Aborted : QuickScanMessage::Finished));
+    }
+
+    QuickScanSetup& s_;
+    Machine& machine_;
+    Files& files_;
+    ScanState& state_;
+    ScanView& view_;
+    std::unique_ptr<ScanFolders> folders_;
+    std::unique_ptr<PresenceTest> presence_;
+    std::unique_ptr<CommandPathResolver> resolver_;
+    std::unique_ptr<RunningProcesses> running_;
+    bool suspiciousChecked_ = false;
+    bool reportHeaderWritten_ = false;
+};
+
+} // namespace
+
+void RunQuickScan(QuickScanSetup& setup) {
+    QuickScanRun(setup).run();
+}
+
+} // namespace vq

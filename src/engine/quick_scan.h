@@ -1,0 +1,76 @@
+#pragma once
+// The quick scan: every line of the threat database turned into candidate
+// paths (folder macros, running processes, wildcards, ranges, name
+// patterns, hashes among the running and autostarting files), each present
+// candidate turned into an alert with its line and log line, its processes
+// ended at once. It talks to the screen only through its ScanView.
+
+#include "engine/scan_state.h"
+#include "engine/scan_view.h"
+#include "engine/system_snapshot.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace vq {
+
+class Machine;
+class ThreatDatabase;
+class FolderLookups;
+class FolderOverrides;
+
+// Message texts the quick scan uses (besides those of the alert lines).
+namespace QuickScanMessage {
+inline constexpr std::size_t Scanning = 7;   // ": Scanning, please wait..."
+inline constexpr std::size_t Initialize = 9; // "Initialize some settings, please wait..."
+inline constexpr std::size_t InitializeError = 10;
+inline constexpr std::size_t ReportHeader1 = 13; // "You have some viruses in your computer."
+inline constexpr std::size_t ReportHeader2 = 14;
+inline constexpr std::size_t ReportHeader3 = 15; // "Virus list:"
+inline constexpr std::size_t Checking = 16;      // "Checking "
+inline constexpr std::size_t DangerousFound = 17;
+inline constexpr std::size_t ClickFix = 18;
+inline constexpr std::size_t Alert = 21;
+inline constexpr std::size_t Information = 23;
+inline constexpr std::size_t CleanLog = 24;  // ": Your computer is clean!"
+inline constexpr std::size_t CleanLine = 25; // "Your computer is clean..."
+inline constexpr std::size_t CleanBox = 26;
+inline constexpr std::size_t SendLogQuestion = 27;
+inline constexpr std::size_t Question = 28;
+inline constexpr std::size_t Aborted = 29;      // "Scan process aborted."
+inline constexpr std::size_t Finished = 30;     // "Scan process finished."
+inline constexpr std::size_t StartupKind = 180; // "Startup "
+inline constexpr std::size_t ServiceKind = 181; // "Service "
+} // namespace QuickScanMessage
+
+// What one quick scan works with; everything referenced outlives the scan.
+struct QuickScanSetup {
+    Machine& machine;
+    ThreatDatabase& database;
+    ScanState& state;
+    ScanView& view;
+    FolderLookups& lookups;
+    const FolderOverrides& overrides;
+    // Refreshes the startup-program lists and gives what the snapshot reads
+    // from the lists of the windows; false when that failed (the scan goes on
+    // with what it got). Not called in report mode.
+    std::function<bool(SnapshotSources&)> gatherSnapshotSources{};
+    // Report mode (the full report log runs the scan): hits also go to
+    // `reportLine`; the scan leaves the buttons, the snapshot and the
+    // closing messages alone.
+    bool reportMode = false;
+    std::function<void(const std::string& line)> reportLine{};
+    // A clean scan then offers to send the log through `sendLog`.
+    bool logUploadWanted = false;
+    std::function<void()> sendLog{};
+    // False switches off every cache of the scan (benchmarks compare).
+    bool caches = true;
+};
+
+// Runs one scan to its end or until state.ScanAborted is set ("Abort").
+// Results: state.FileAlerts, InfectedSummary, AlertCount, FoundAnything,
+// SystemSnapshot, and what the view shows.
+void RunQuickScan(QuickScanSetup& setup);
+
+} // namespace vq

@@ -1,0 +1,349 @@
+// The quick scan on the fake machine: what each kind of database line
+// detects, what the view shows from start to end, "Abort" inside the inner
+// loops, and the once-per-scan check of suspicious autostarts.
+
+#include "engine/quick_scan.h"
+
+#include "engine/special_folders.h"
+#include "engine/threat_database.h"
+#include "platform/fake/fake_machine.h"
+#include "unit/engine/database_text.h"
+#include "unit/engine/recording_scan_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace vq;
+using vq::testing::RecordingScanView;
+
+namespace {
+
+constexpr const char* EvilMd5 = "0c7949af37a1afb72d0cb9678fa49279"; // of "evil content"
+constexpr const char* Profile = "C:\\Documents and Settings\\User";
+
+struct AlertSeen {
+    std::string path;
+    std::string threatName;
+    AlertKind kind;
+    int listIndex;
+    bool operator==(const AlertSeen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const AlertSeen& a) {
+    return out << "{" << a.path << ", " << a.threatName << ", " << static_cast<int>(a.kind) << ", "
+               << a.listIndex << "}";
+}
+
+class QuickScanTest : public ::testing::Test {
+  protected:
+    void useDatabase(std::initializer_list<std::string_view> lines) {
+        database.assign(vq::test::databaseText("Database of 12.03.2014", lines));
+    }
+
+    void scan() {
+        QuickScanSetup setup{
+            .machine = machine,
+            .database = database,
+            .state = state,
+            .view = view,
+            .lookups = lookups,
+            .overrides = overrides,
+            .gatherSnapshotSources =
+                [this](SnapshotSources& sources) {
+                    sources.runValueData = runValues;
+                    return true;
+                },
+            .reportMode = reportMode,
+            .reportLine = [this](const std::string& line) { reportLines.push_back(line); },
+            .logUploadWanted = logUploadWanted,
+            .sendLog = [this] { ++logsSent; }};
+        RunQuickScan(setup);
+    }
+
+    std::vector<AlertSeen> alerts() const {
+        std::vector<AlertSeen> seen;
+        for (const TFileList& a : state.FileAlerts)
+            seen.push_back({a.Path, a.ThreatName, a.kind(), a.ListIndex});
+        return seen;
+    }
+    std::vector<std::string> lineTexts() const {
+        std::vector<std::string> texts;
+        for (const RecordingScanView::Line& line : view.lines)
+            texts.push_back(line.text);
+        return texts;
+    }
+    bool statusShown(const std::string& text) const {
+        return std::find(view.statuses.begin(), view.statuses.end(), text) != view.statuses.end();
+    }
+    bool running(const std::string& exeName) {
+        return !machine.processes().findByName(exeName).empty();
+    }
+
+    FakeMachine machine;
+    FakeFiles& files = machine.files();
+    ThreatDatabase database;
+    ScanState state;
+    RecordingScanView view;
+    MachineFolderLookups lookups{machine};
+    FolderOverrides overrides;
+    std::vector<std::string> runValues;
+    bool reportMode = false;
+    std::vector<std::string> reportLines;
+    bool logUploadWanted = false;
+    int logsSent = 0;
+};
+
+} // namespace
+
+TEST_F(QuickScanTest, AFileThatIsThereIsAnAlertWhateverItHolds) {
+    files.addFile("C:\\WINDOWS\\system32\\evil.exe", "anything at all");
+    const std::uint32_t pid = machine.processes().add("C:\\WINDOWS\\system32\\evil.exe");
+    useDatabase({"[System32Root]", "[Trojan.Evil]:evil.exe", "[Trojan.Gone]:gone.exe"});
+    scan();
+
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{{"C:\\WINDOWS\\system32\\evil.exe", "Trojan.Evil",
+                                                 AlertKind::File, 0}}));
+    EXPECT_EQ(lineTexts(), (std::vector<std::string>{"Infected with Trojan.Evil"}));
+    EXPECT_TRUE(view.lines[0].checked);
+    // Its process ended during the scan.
+    EXPECT_FALSE(machine.processes().find(pid).has_value());
+    EXPECT_EQ(state.AlertCount, 1);
+    EXPECT_TRUE(state.FoundAnything);
+    ASSERT_EQ(state.InfectedSummary.lines().size(), 1u);
+    EXPECT_EQ(state.InfectedSummary.lines()[0].substr(0, 19), "!Infected evil.exe=");
+
+    EXPECT_EQ(view.logLines,
+              (std::vector<std::string>{
+                  "12:00:00: Scanning, please wait...",
+                  "12:00:00: Infected file (Trojan.Evil) C:\\WINDOWS\\system32\\evil.exe",
+                  "12:00:00: 1 Dangerous files have been found on your computer.",
+                  "Click on \"Fix\" button to fix selected tasks."}));
+    EXPECT_EQ(view.boxes, (std::vector<std::string>{
+                              "Alert: You have 1 dangerous files on your computer, Click on "
+                              "\"Fix\" button to Fix Selected Issues."}));
+    ASSERT_FALSE(view.buttons.empty());
+    const ScanButtons& during = view.buttons.front();
+    EXPECT_TRUE(during.abort);
+    EXPECT_FALSE(during.quickScan);
+    EXPECT_FALSE(during.fix);
+    EXPECT_FALSE(during.back);
+    const ScanButtons& after = view.buttons.back();
+    EXPECT_FALSE(after.abort);
+    EXPECT_TRUE(after.quickScan);
+    EXPECT_TRUE(after.fix);
+    EXPECT_TRUE(after.back);
+    EXPECT_EQ(view.statuses.front(), "Initialize some settings, please wait...");
+    EXPECT_TRUE(statusShown("Checking Trojan.Gone"));
+    EXPECT_EQ(view.statuses.back(), "Scan process finished.");
+}
+
+TEST_F(QuickScanTest, ACleanScanSaysSoAndOffersTheLogWhenWanted) {
+    useDatabase({"[System32Root]", "[Trojan.Gone]:gone.exe"});
+    logUploadWanted = true;
+    view.answerYes = true;
+    scan();
+
+    EXPECT_TRUE(state.FileAlerts.empty());
+    EXPECT_FALSE(state.FoundAnything);
+    ASSERT_EQ(view.lines.size(), 1u);
+    EXPECT_EQ(view.lines[0].text, "Your computer is clean...");
+    EXPECT_FALSE(view.lines[0].enabled);
+    EXPECT_FALSE(view.lines[0].checked);
+    EXPECT_EQ(view.logLines, (std::vector<std::string>{"12:00:00: Scanning, please wait...",
+                                                       "12:00:00: Your computer is clean!"}));
+    EXPECT_EQ(view.boxes,
+              (std::vector<std::string>{
+                  "Information: Your computer is clean from this kind of viruses!",
+                  "Question? Do you wish to send us your log file for analyze and statistics?"}));
+    EXPECT_EQ(logsSent, 1);
+    EXPECT_FALSE(view.buttons.back().fix);
+    EXPECT_TRUE(view.buttons.back().quickScan);
+    EXPECT_EQ(view.statuses.back(), "Scan process finished.");
+}
+
+TEST_F(QuickScanTest, AHashOnlyEntryFindsTheRunningFileWithThatHash) {
+    files.addFile("C:\\Temp\\x1.exe", "evil content");
+    files.addFile("C:\\Temp\\x2.exe", "other content");
+    machine.processes().add("C:\\Temp\\x1.exe");
+    machine.processes().add("C:\\Temp\\x2.exe");
+    useDatabase({std::string("/") + EvilMd5 + "/[Trojan.Hash]::",
+                 // A hash no running or autostarting file has.
+                 "/00000000000000000000000000000000/[Trojan.None]::"});
+    scan();
+
+    // The path as the snapshot line resolves it (lower case).
+    EXPECT_EQ(alerts(),
+              (std::vector<AlertSeen>{{"c:\\temp\\x1.exe", "Trojan.Hash", AlertKind::File, 0}}));
+    EXPECT_FALSE(running("x1.exe"));
+    EXPECT_TRUE(running("x2.exe"));
+}
+
+TEST_F(QuickScanTest, ARunningProcessOfTheTargetsNameIsFoundElsewhereUnlessTheLineSaysNo) {
+    files.addFile("C:\\Elsewhere\\roamer.exe", "roaming content");
+    files.addFile("C:\\Elsewhere\\stay.exe", "staying content");
+    machine.processes().add("C:\\Elsewhere\\roamer.exe");
+    machine.processes().add("C:\\Elsewhere\\stay.exe");
+    useDatabase({"[System32Root]", "[Worm.Roamer]:roamer.exe", "/0/[Worm.Stay]:stay.exe"});
+    scan();
+
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
+                            {"C:\\Elsewhere\\roamer.exe", "Worm.Roamer", AlertKind::File, 0}}));
+    EXPECT_FALSE(running("roamer.exe"));
+    EXPECT_TRUE(running("stay.exe"));
+}
+
+TEST_F(QuickScanTest, AnInfectedFolderHasOneLineAndItsFilesCountWithoutLines) {
+    files.addFile("C:\\WINDOWS\\BadDir\\a.exe", "file a");
+    files.addFile("C:\\WINDOWS\\BadDir\\b.dll", "file b");
+    files.addFile("C:\\WINDOWS\\BadDir\\sub\\c.exe", "file c");
+    useDatabase({"[Win32Root]", "[Folder.Bad]:BadDir\\\\"});
+    scan();
+
+    EXPECT_EQ(alerts(),
+              (std::vector<AlertSeen>{
+                  {"C:\\WINDOWS\\BadDir", "Folder.Bad", AlertKind::Folder, 0},
+                  {"C:\\WINDOWS\\BadDir\\a.exe", "Folder.Bad", AlertKind::FolderFile, -1},
+                  {"C:\\WINDOWS\\BadDir\\b.dll", "Folder.Bad", AlertKind::FolderFile, -1},
+                  {"C:\\WINDOWS\\BadDir\\sub", "Folder.Bad", AlertKind::Subfolder, -1},
+                  {"C:\\WINDOWS\\BadDir\\sub\\c.exe", "Folder.Bad", AlertKind::FolderFile, -1},
+              }));
+    EXPECT_EQ(lineTexts(), (std::vector<std::string>{"Infected with Folder.Bad"}));
+    EXPECT_EQ(state.AlertCount, 4);
+    EXPECT_EQ(view.boxes.back(), "Alert: You have 4 dangerous files on your computer, Click on "
+                                 "\"Fix\" button to Fix Selected Issues.");
+    ASSERT_GE(view.logLines.size(), 2u);
+    EXPECT_EQ(view.logLines[view.logLines.size() - 2],
+              "12:00:00: 1 Dangerous files have been found on your computer.");
+}
+
+TEST_F(QuickScanTest, ADuplicateEntryAddsNoSecondAlertOrLine) {
+    files.addFile("C:\\WINDOWS\\twice.exe", "twice content");
+    useDatabase({"[Win32Root]", "[Trojan.One]:twice.exe", "[Trojan.Two]:TWICE.EXE"});
+    scan();
+
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
+                            {"C:\\WINDOWS\\twice.exe", "Trojan.One", AlertKind::File, 0}}));
+    EXPECT_EQ(lineTexts(), (std::vector<std::string>{"Infected with Trojan.One"}));
+    EXPECT_EQ(state.AlertCount, 1);
+}
+
+TEST_F(QuickScanTest, RangesWildcardsAndPatternsNameTheirHits) {
+    files.addFile("C:\\WINDOWS\\abcb2.exe", "range hit");
+    files.addFile("C:\\WINDOWS\\abcf1.exe", "past the range's end");
+    files.addFile("C:\\WINDOWS\\system32\\drv1.sys", "wildcard hit");
+    files.addFile("C:\\WINDOWS\\system32\\drv22.sys", "wildcard hit too");
+    useDatabase(
+        {"[Win32Root]", "[Range.Abc]:abc??a1?f9?.exe", "[System32Root]", "[Wild.Drv]:drv<>.sys"});
+    scan();
+
+    EXPECT_EQ(alerts(),
+              (std::vector<AlertSeen>{
+                  {"C:\\WINDOWS\\abcb2.exe", "Sys32.abcb2", AlertKind::File, 0},
+                  {"C:\\WINDOWS\\system32\\drv1.sys", "Lock:Sys32.drv1", AlertKind::File, 1},
+                  {"C:\\WINDOWS\\system32\\drv22.sys", "Lock:Sys32.drv22", AlertKind::File, 2},
+              }));
+    EXPECT_EQ(lineTexts(),
+              (std::vector<std::string>{"Infected with Sys32.abcb2", "Infected with Sys32.drv1",
+                                        "Infected with Sys32.drv22"}));
+    EXPECT_TRUE(statusShown("Checking Sys32.abca1"));
+    EXPECT_TRUE(statusShown("Checking Sys32.abce8"));
+    EXPECT_FALSE(statusShown("Checking Sys32.abcf1"));
+}
+
+TEST_F(QuickScanTest, AbortInsideARangeEndsTheWholeScan) {
+    files.addFile("C:\\WINDOWS\\abca2.exe", "range hit");
+    files.addFile("C:\\WINDOWS\\abca6.exe", "after the abort");
+    files.addFile("C:\\WINDOWS\\later.exe", "a later line");
+    useDatabase({"[Win32Root]", "[Range.Abc]:abc??a1?f9?.exe", "[Later]:later.exe"});
+    // "Abort" is clicked while abca3 is checked; the click runs at the next
+    // pump, before abca4, which is the last name checked.
+    view.onPump = [this] {
+        if (!view.statuses.empty() && view.statuses.back() == "Checking Sys32.abca3")
+            state.ScanAborted = true;
+    };
+    scan();
+
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
+                            {"C:\\WINDOWS\\abca2.exe", "Sys32.abca2", AlertKind::File, 0}}));
+    EXPECT_TRUE(statusShown("Checking Sys32.abca4"));
+    EXPECT_FALSE(statusShown("Checking Sys32.abca5"));
+    EXPECT_FALSE(statusShown("Checking Later"));
+    EXPECT_EQ(view.statuses.back(), "Scan process aborted.");
+    EXPECT_TRUE(view.buttons.back().quickScan);
+    EXPECT_FALSE(view.buttons.back().abort);
+}
+
+TEST_F(QuickScanTest, AbortInsideAWildcardListEndsTheWholeScan) {
+    files.addFile("C:\\WINDOWS\\wild1.exe", "first");
+    files.addFile("C:\\WINDOWS\\wild2.exe", "second");
+    files.addFile("C:\\WINDOWS\\wild3.exe", "third");
+    files.addFile("C:\\WINDOWS\\later.exe", "a later line");
+    useDatabase({"[Win32Root]", "[Wild]:wild<>.exe", "[Later]:later.exe"});
+    // Clicked once the first file is an alert: the pump before the second
+    // file runs it, the check before the third stops the list and the scan.
+    view.onPump = [this] {
+        if (!state.FileAlerts.empty()) state.ScanAborted = true;
+    };
+    scan();
+
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
+                            {"C:\\WINDOWS\\wild1.exe", "Lock:Sys32.wild1", AlertKind::File, 0},
+                            {"C:\\WINDOWS\\wild2.exe", "Lock:Sys32.wild2", AlertKind::File, 1},
+                        }));
+    EXPECT_TRUE(statusShown("Checking Lock:Sys32.wild2"));
+    EXPECT_FALSE(statusShown("Checking Lock:Sys32.wild3"));
+    EXPECT_FALSE(statusShown("Checking Later"));
+    EXPECT_EQ(view.statuses.back(), "Scan process aborted.");
+}
+
+TEST_F(QuickScanTest, SuspiciousAutostartsComeFirstAndTheFirstEntryIsStillChecked) {
+    const std::string random = std::string(Profile) + "\\Application Data\\8a7f.exe";
+    files.addFile(random, "random autostart");
+    files.addFile("C:\\WINDOWS\\first.exe", "the first entry");
+    runValues = {random};
+    useDatabase({"[Win32Root]", "[Trojan.First]:first.exe"});
+    scan();
+
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
+                            {"c:\\documents and settings\\user\\application data\\8a7f.exe",
+                             "Sys32.8a7f", AlertKind::File, 0},
+                            {"C:\\WINDOWS\\first.exe", "Trojan.First", AlertKind::File, 1},
+                        }));
+    EXPECT_EQ(lineTexts(),
+              (std::vector<std::string>{"Infected with Sys32.8a7f", "Infected with Trojan.First"}));
+}
+
+TEST_F(QuickScanTest, TheProgramItselfIsNeverEnded) {
+    useDatabase({"[ProgramFiles32Root]", "[Trojan.Self]:Velqora Pro\\velqora.exe"});
+    scan();
+
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
+                            {FakeMachine::ProgramPath, "Trojan.Self", AlertKind::File, 0}}));
+    EXPECT_TRUE(machine.processes().find(1000).has_value());
+}
+
+TEST_F(QuickScanTest, ReportModeWritesTheHitsAndLeavesTheWindowAlone) {
+    files.addFile("C:\\WINDOWS\\evil.exe", "evil content");
+    files.addFile("C:\\WINDOWS\\BadDir\\a.exe", "file a");
+    useDatabase({"[Win32Root]", "[Trojan.Evil]:evil.exe", "[Folder.Bad]:BadDir\\\\"});
+    reportMode = true;
+    scan();
+
+    EXPECT_EQ(reportLines,
+              (std::vector<std::string>{
+                  "", "You have some viruses in your computer.",
+                  "Please Scan your computer with Velqora Pro to remove discovered viruses.",
+                  "Virus list:", "Infected with Trojan.Evil - File C:\\WINDOWS\\evil.exe",
+                  "Infected with Folder.Bad - Dir C:\\WINDOWS\\BadDir"}));
+    // No header line: the lines are the alerts' own from the start.
+    EXPECT_EQ(alerts()[0].listIndex, 0);
+    EXPECT_EQ(lineTexts(),
+              (std::vector<std::string>{"Infected with Trojan.Evil", "Infected with Folder.Bad"}));
+    EXPECT_TRUE(view.buttons.empty());
+    EXPECT_TRUE(view.boxes.empty());
+}
