@@ -5,11 +5,14 @@
 #include "shared/navigator.h"
 #include "tools/process_rows.h"
 #include "tools/service_rows.h"
+#include "tools/snapshot_sources.h"
 #include "tools/startup_rows.h"
 #include "tools/startup_values.h"
 
 #include "base/ansi_text.h"
+#include "engine/quick_scan.h"
 #include "engine/registry_locations.h"
+#include "engine/special_folders.h"
 #include "engine/threat_database.h"
 #include "platform/machine.h"
 #include "ui/ui.h"
@@ -205,6 +208,7 @@ void TForm1::wireHandlers() {
         hintOnHover(*hint.button, hint.message);
 
     Button4.OnClick = [this] { scanForViruses(); };
+    Button1.OnClick = [this] { Button1Click(); };
     Button8.OnClick = [this] { Button8Click(); };
     Button12.OnClick = [this] { Button12Click(); };
     xpButton7.OnClick = [this] { xpButton7Click(); };
@@ -366,8 +370,36 @@ void TForm1::offerActionDialog() {
 }
 
 void TForm1::scanForViruses() {
-    // The quick-scan prompt follows the page switch once the scan is wired.
     goToPage(ResultsPage);
+    Button1Click();
+}
+
+void TForm1::Button1Click() {
+    const std::string question =
+        app_.messages[59] + "\r\r" + app_.messages[134] + "\r" + app_.messages[135];
+    if (app_.ui.messageBox(question, app_.messages[28], MsgButtons::YesNo, MsgIcon::Question) !=
+        MsgResult::Yes)
+        return;
+    MachineFolderLookups lookups(app_.machine);
+    QuickScanSetup setup{.machine = app_.machine,
+                         .database = app_.database,
+                         .state = app_.scan,
+                         .view = scanView_,
+                         .lookups = lookups,
+                         .overrides = app_.folderOverrides,
+                         .gatherSnapshotSources =
+                             [this](SnapshotSources& sources) {
+                                 // The Startup files page is refreshed first, as the snapshot reads
+                                 // it.
+                                 Button15Click();
+                                 sources = ReadSnapshotSources(
+                                     app_.machine, app_.programFile(RegistryLocationsFile));
+                                 return true;
+                             },
+                         .reportMode = app_.ReportMode,
+                         .reportLine = app_.ReportLine,
+                         .logUploadWanted = app_.LogUploadWanted};
+    RunQuickScan(setup);
 }
 
 void TForm1::fullReportLog() {

@@ -135,6 +135,8 @@ class TForm1 : public Form {
     void FormResize();
     void Timer1Timer();
     void Timer3Timer();
+    // "Quick scan": the question, then the scan.
+    void Button1Click();
     void Button8Click();
     void Button12Click();
     void xpButton7Click();

@@ -104,6 +104,8 @@ TEST(ActionDialog, ScanForVirusesClosesTheDialogAndOpensTheResultsPage) {
     startProgram(h);
     TForm2& dialog = *h.windows().Form2;
     dialog.show();
+    // The quick scan's question follows on the results page.
+    h.ui.script().answerBox(MsgResult::No, "Would you like to scan");
     EXPECT_TRUE(dialog.Button1.click());
     EXPECT_FALSE(dialog.visible());
     EXPECT_TRUE(h.windows().Form1->enabled());

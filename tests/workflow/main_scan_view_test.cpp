@@ -26,6 +26,7 @@ class MainScanViewTest : public ::testing::Test {
         ASSERT_EQ(h.startUp(), std::nullopt);
         h.run();
         h.machine.systemInfo().setTimeFormat("HH:mm:ss");
+        h.ui.script().answerBox(MsgResult::No, "Would you like to scan");
         main().Button4.click();
     }
     TForm1& main() { return *h.windows().Form1; }
@@ -85,9 +86,10 @@ TEST_F(MainScanViewTest, AlertLinesKeepTheirIndexAcrossADriveScan) {
     EXPECT_TRUE(main().Button2.enabled());
     EXPECT_FALSE(main().Button3.enabled());
     EXPECT_TRUE(main().Button6.visible());
-    ASSERT_EQ(h.ui.boxes().size(), 1u);
-    EXPECT_EQ(h.ui.boxes()[0].options.caption, "Alert");
-    EXPECT_EQ(h.ui.boxes()[0].options.icon, MsgIcon::Information);
+    // The first box was the quick scan's question, answered No.
+    ASSERT_EQ(h.ui.boxes().size(), 2u);
+    EXPECT_EQ(h.ui.boxes()[1].options.caption, "Alert");
+    EXPECT_EQ(h.ui.boxes()[1].options.icon, MsgIcon::Information);
     EXPECT_TRUE(main().enabled()) << "enabled again after the box";
 }
 
@@ -120,9 +122,9 @@ TEST_F(MainScanViewTest, RunButtonsMessageLinesAndQuestions) {
     h.ui.script().answerBox(MsgResult::No, "send us");
     EXPECT_TRUE(view.ask("Do you wish to send us your log file?", "Question"));
     EXPECT_FALSE(view.ask("Do you wish to send us your log file?", "Question"));
-    ASSERT_EQ(h.ui.boxes().size(), 2u);
-    EXPECT_EQ(h.ui.boxes()[0].options.caption, "Question");
-    EXPECT_EQ(h.ui.boxes()[0].options.buttons, MsgButtons::YesNo);
-    EXPECT_EQ(h.ui.boxes()[0].options.icon, MsgIcon::Question);
+    ASSERT_EQ(h.ui.boxes().size(), 3u);
+    EXPECT_EQ(h.ui.boxes()[1].options.caption, "Question");
+    EXPECT_EQ(h.ui.boxes()[1].options.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(h.ui.boxes()[1].options.icon, MsgIcon::Question);
     EXPECT_TRUE(main().enabled()) << "enabled again after the question";
 }

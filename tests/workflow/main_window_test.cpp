@@ -193,6 +193,8 @@ TEST_F(MainWindow, ButtonsSwitchPagesAndBackReturnsHome) {
         {TForm1::StartupPage, &main().Button16},   {TForm1::AboutPage, &main().Button18},
         {TForm1::ServicesPage, &main().xpButton8},
     };
+    // "Scan for viruses" asks whether to scan once on the results page.
+    h.ui.script().answerBox(MsgResult::No, "Would you like to scan");
     for (const auto& c : cases) {
         main().Note1.setActivePage(0);
         EXPECT_TRUE(c.button->click()) << c.button->caption();

@@ -140,6 +140,7 @@ TEST_F(ScanOptions, AModifiedFirstRowChangesTheTemporaryFolderMacros) {
 
 TEST_F(ScanOptions, TheResultsPageOpensIt) {
     TForm1& main = *h.windows().Form1;
+    h.ui.script().answerBox(MsgResult::No, "Would you like to scan");
     main.Button4.click();
     ASSERT_EQ(main.Note1.activePage(), TForm1::ResultsPage);
     EXPECT_TRUE(main.xpButton6.visible());
