@@ -121,6 +121,12 @@ if(WIN32)
         vq_target_defaults(velqora)
         target_link_libraries(velqora PRIVATE vq_app vq_platform_win32 vq_ui_win32 vq_windows)
     endif()
+    # The console scanner: the same engine and scan code, no windows.
+    if(EXISTS ${CMAKE_SOURCE_DIR}/src/main/vlqscan_main.cpp)
+        add_executable(vlqscan src/main/vlqscan_main.cpp)
+        vq_target_defaults(vlqscan)
+        target_link_libraries(vlqscan PRIVATE vq_app vq_platform_win32 vq_windows)
+    endif()
 endif()
 
 # The database publisher's tool.

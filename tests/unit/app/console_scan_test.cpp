@@ -1,0 +1,151 @@
+// The console scanner on the fake machine: its output lines, the JSON
+// document, the exit codes and the progress on the error stream.
+
+#include "app/console_scan.h"
+
+#include "engine/database_cipher.h"
+#include "platform/fake/fake_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace vq;
+
+namespace {
+
+constexpr const char* ProgramDatabase = "C:\\Program Files\\Velqora Pro\\files.dat";
+
+std::string databaseFile(std::initializer_list<std::string_view> lines) {
+    std::string text = "Database of 12.03.2014           \r\n";
+    for (std::string_view line : lines)
+        text.append(line).append("\r\n");
+    return CipherText(text + "_end\r\n");
+}
+
+struct ConsoleRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class ConsoleScanTest : public ::testing::Test {
+  protected:
+    ConsoleRun run(const std::vector<std::string>& args, bool progress = false) {
+        std::ostringstream out;
+        std::ostringstream err;
+        ConsoleRun result;
+        result.code = RunConsoleScan(machine, args, out, err, progress);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+    void infect() {
+        FakeFiles& files = machine.files();
+        files.addFile("C:\\WINDOWS\\system32\\evil.exe", "evil content");
+        files.addFile("C:\\WINDOWS\\BadDir\\a.exe", "file a");
+        files.addFile("C:\\WINDOWS\\BadDir\\sub\\b.exe", "file b");
+        files.addFile(ProgramDatabase,
+                      databaseFile({"[System32Root]", "[Trojan.Evil]:evil.exe", "[Win32Root]",
+                                    "[Folder.Bad]:BadDir\\\\", "[Wild]:BadDir\\a<>.exe"}));
+    }
+
+    FakeMachine machine;
+};
+
+} // namespace
+
+TEST_F(ConsoleScanTest, PrintsEachAlertThenTheCount) {
+    infect();
+    const ConsoleRun r = run({});
+    EXPECT_EQ(r.code, ConsoleScanAlerts);
+    EXPECT_EQ(r.out, "ALERT\tTrojan.Evil\tC:\\WINDOWS\\system32\\evil.exe\tfile\n"
+                     "ALERT\tFolder.Bad\tC:\\WINDOWS\\BadDir\tfolder\n"
+                     "ALERT\tFolder.Bad\tC:\\WINDOWS\\BadDir\\a.exe\tfolder-file\n"
+                     "ALERT\tFolder.Bad\tC:\\WINDOWS\\BadDir\\sub\tsubfolder\n"
+                     "ALERT\tFolder.Bad\tC:\\WINDOWS\\BadDir\\sub\\b.exe\tfolder-file\n"
+                     "5 alerts\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ConsoleScanTest, ACleanMachineGivesExitCodeZero) {
+    machine.files().addFile(ProgramDatabase, databaseFile({"[System32Root]", "[Gone]:gone.exe"}));
+    const ConsoleRun r = run({});
+    EXPECT_EQ(r.code, ConsoleScanClean);
+    EXPECT_EQ(r.out, "0 alerts\n");
+}
+
+TEST_F(ConsoleScanTest, ErrorsGiveExitCodeTwoAndAMessage) {
+    machine.files().addFile("C:\\garbage.dat", "this is no database");
+    struct Case {
+        std::vector<std::string> args;
+        std::string errStart;
+    };
+    const Case cases[] = {
+        {{}, "vlqscan: Cannot open file C:\\Program Files\\Velqora Pro\\files.dat"},
+        {{"--db", "C:\\missing.dat"}, "vlqscan: Cannot open file C:\\missing.dat"},
+        // Bytes that decipher to no database at all: not a clean scan.
+        {{"--db", "C:\\garbage.dat"}, "vlqscan: C:\\garbage.dat is no threat database: "},
+        {{"--db"}, "vlqscan: --db needs a file\nusage: vlqscan"},
+        {{"--fast"}, "vlqscan: unknown argument --fast\nusage: vlqscan"},
+    };
+    for (const Case& c : cases) {
+        const ConsoleRun r = run(c.args);
+        EXPECT_EQ(r.code, ConsoleScanError) << r.err;
+        EXPECT_EQ(r.out, "") << r.err;
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart);
+    }
+}
+
+TEST_F(ConsoleScanTest, AnotherDatabaseLogAndSnapshotLines) {
+    machine.files().addFile("C:\\WINDOWS\\evil.exe", "evil content");
+    machine.files().addFile("C:\\db\\mine.dat", databaseFile({"[Win32Root]", "[Mine]:evil.exe"}));
+    machine.processes().add("C:\\WINDOWS\\notepad.exe");
+    const ConsoleRun r = run({"--db", "C:\\db\\mine.dat", "--log", "--snapshot"});
+    EXPECT_EQ(r.code, ConsoleScanAlerts);
+    std::vector<std::string> lines;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_TRUE(lines.front().ends_with(": Scanning, please wait...")) << lines.front();
+    const auto has = [&](std::string_view text) {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(": Infected file (Mine) C:\\WINDOWS\\evil.exe"));
+    EXPECT_TRUE(has("Proc C:\\WINDOWS\\notepad.exe["));
+    EXPECT_EQ(lines[lines.size() - 2], "ALERT\tMine\tC:\\WINDOWS\\evil.exe\tfile");
+    EXPECT_EQ(lines.back(), "1 alerts");
+}
+
+TEST_F(ConsoleScanTest, JsonDocument) {
+    machine.files().addFile("C:\\WINDOWS\\evil.exe", "evil content");
+    machine.files().addFile(ProgramDatabase,
+                            databaseFile({"[Win32Root]", "[Tro\xe9jan]:evil.exe"}));
+    const ConsoleRun r = run({"--json"});
+    EXPECT_EQ(r.code, ConsoleScanAlerts);
+    EXPECT_EQ(r.out, "{\n"
+                     "  \"alerts\": [\n"
+                     "    {\"name\": \"Tro\xc3\xa9jan\", \"path\": \"C:\\\\WINDOWS\\\\evil.exe\", "
+                     "\"kind\": \"file\", \"md5\": \"0c7949af37a1afb72d0cb9678fa49279\"}\n"
+                     "  ],\n"
+                     "  \"count\": 1\n"
+                     "}\n");
+}
+
+TEST_F(ConsoleScanTest, ProgressGoesToTheErrorStreamOnlyWhenItIsATerminal) {
+    infect();
+    const ConsoleRun quiet = run({}, false);
+    EXPECT_EQ(quiet.err, "");
+    const ConsoleRun shown = run({}, true);
+    EXPECT_NE(shown.err.find("\rChecking Trojan.Evil"), std::string::npos);
+    EXPECT_NE(shown.err.find("Alert: You have 4 dangerous files"), std::string::npos);
+    // The standard output is the same either way.
+    EXPECT_EQ(shown.out, quiet.out);
+}
