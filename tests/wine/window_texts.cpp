@@ -1,7 +1,7 @@
 // Writes the texts of a top-level window's controls to a file, one line per
 // control ("class: text"), each status-bar panel as "status N: text", and
-// the title of the window whose task-bar button stands for it as
-// "task bar: text".
+// each line of a list box as "line N: text", and the title of the window
+// whose task-bar button stands for it as "task bar: text".
 // Status-bar texts live in the other process, so they are fetched through a
 // buffer allocated there. Usage: window_texts.exe "Caption" out.txt
 #include <windows.h>
@@ -44,6 +44,20 @@ BOOL CALLBACK dumpChild(HWND child, LPARAM param) {
     GetWindowTextA(child, text, sizeof text);
     std::fprintf(dump.out, "%s: %s\n", cls, text);
     if (lstrcmpiA(cls, STATUSCLASSNAMEA) == 0) dumpStatusBar(child, dump);
+    if (lstrcmpiA(cls, "ListBox") == 0) {
+        // The system carries LB_GETTEXT's text across the processes (as
+        // UTF-16 under Wine whatever the message's form, so ask for that).
+        const LRESULT lines = SendMessageW(child, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < lines && i < 10000; ++i) {
+            const LRESULT length = SendMessageW(child, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+            if (length < 0 || length >= 1024) continue;
+            wchar_t wide[1024] = {};
+            SendMessageW(child, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide));
+            char line[4096] = {};
+            WideCharToMultiByte(CP_ACP, 0, wide, -1, line, sizeof line, nullptr, nullptr);
+            std::fprintf(dump.out, "line %d: %s\n", static_cast<int>(i), line);
+        }
+    }
     return TRUE;
 }
 
