@@ -125,8 +125,8 @@ class QuickScanRun {
         database.setPosition(0);
         (void)ReadDatabaseLine(database); // the header
         std::string base;
-        // Every pass reads at least one line, so the text's end ends the loop.
-        while (!aborted()) {
+        // Every pass reads at least one line of two or more bytes.
+        for (std::size_t guard = 0; guard <= database.size() && !aborted(); ++guard) {
             pump();
             const std::string line = ReadDatabaseEntryLine(database, [&](const SectionMarker& m) {
                 base = m.root == DatabaseRoot::Start ? std::string() : folders().markerBase(m);
