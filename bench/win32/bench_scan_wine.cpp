@@ -1,0 +1,174 @@
+// The quick scan on a real Wine prefix against the presence probes it
+// replaces: 100 000 files under C:\vq-bench, 150 running programs, 300 Run
+// values, databases of 10 000 and 100 000 lines in every line form (their
+// roots the prefix's own folders). Prints what bench_scan prints; the last
+// line is "scan/floor ratio: X". Usage: bench_scan_wine.exe IDLE_EXE
+
+#include "../scan_bench_data.h"
+
+#include "engine/file_presence.h"
+#include "engine/quick_scan.h"
+#include "platform/win32/win32_machine.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vq::bench;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* Root = "C:\\vq-bench";
+constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr std::size_t FileCount = 100000;
+constexpr std::size_t ProcessCount = 150;
+constexpr std::size_t RunValueCount = 300;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The same names every run; files already there (an earlier run) are kept.
+std::vector<std::string> makeFiles(vq::Files& files) {
+    Random random;
+    std::vector<std::string> paths;
+    (void)files.createDirectories(std::string(Root) + "\\sys");
+    for (std::size_t i = 0; i < FileCount; ++i) {
+        const std::string folder = i % 2 == 0 ? std::string(Root) + "\\sys"
+                                              : std::string(Root) + "\\apps\\App" +
+                                                    std::to_string(i % 400);
+        if (i < 800) (void)files.createDirectories(folder);
+        const std::string path = folder + "\\" + word(random) + std::to_string(i) + ".exe";
+        if (!files.fileExists(path)) (void)files.writeFile(path, "content of " + path);
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+struct Started {
+    std::vector<HANDLE> processes;
+    ~Started() {
+        for (HANDLE process : processes) {
+            TerminateProcess(process, 0);
+            CloseHandle(process);
+        }
+    }
+};
+
+void startPrograms(vq::Files& files, const std::string& idleExe, Started& started) {
+    Random random;
+    const std::string folder = std::string(Root) + "\\running";
+    (void)files.createDirectories(folder);
+    for (std::size_t i = 0; i < ProcessCount; ++i) {
+        const std::string path = folder + "\\" + word(random) + "run" + std::to_string(i) + ".exe";
+        if (!files.fileExists(path)) (void)files.copyFile(idleExe, path, false);
+        std::string command = "\"" + path + "\" 900";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION info{};
+        if (CreateProcessA(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           nullptr, &startup, &info)) {
+            CloseHandle(info.hThread);
+            started.processes.push_back(info.hProcess);
+        }
+    }
+}
+
+std::vector<std::string> runValues(const std::vector<std::string>& files) {
+    Random random;
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < RunValueCount; ++i) {
+        const std::string& path = files[random.below(files.size())];
+        values.push_back(i % 3 == 0 ? "\"" + path + "\" /min" : path);
+    }
+    return values;
+}
+
+void setRunValues(vq::Registry& registry, const std::vector<std::string>& values, bool set) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string name = "VqBench" + std::to_string(i);
+        if (set)
+            (void)registry.writeString(vq::RootKey::CurrentUser, RunKey, name, values[i]);
+        else
+            (void)registry.deleteValue(vq::RootKey::CurrentUser, RunKey, name);
+    }
+}
+
+struct ScanTime {
+    double seconds = 0;
+    std::size_t alerts = 0;
+};
+
+ScanTime timeScan(vq::Machine& machine, const std::string& text,
+                  const std::vector<std::string>& values, bool caches) {
+    vq::ThreatDatabase database;
+    database.assign(text);
+    vq::ScanState state;
+    SilentView view;
+    vq::MachineFolderLookups lookups(machine);
+    const vq::FolderOverrides overrides;
+    vq::QuickScanSetup setup{.machine = machine,
+                             .database = database,
+                             .state = state,
+                             .view = view,
+                             .lookups = lookups,
+                             .overrides = overrides,
+                             .gatherSnapshotSources =
+                                 [&values](vq::SnapshotSources& sources) {
+                                     sources.runValueData = values;
+                                     return true;
+                                 },
+                             .caches = caches};
+    const auto start = Clock::now();
+    vq::RunQuickScan(setup);
+    return {secondsSince(start), state.FileAlerts.size()};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::printf("usage: bench_scan_wine.exe IDLE_EXE\n");
+        return 2;
+    }
+    vq::Win32Machine machine;
+    auto start = Clock::now();
+    const std::vector<std::string> files = makeFiles(machine.files());
+    std::printf("%zu files under %s ready in %.1f s\n", files.size(), Root, secondsSince(start));
+    Started started;
+    startPrograms(machine.files(), argv[1], started);
+    const std::vector<std::string> values = runValues(files);
+    setRunValues(machine.registry(), values, true);
+    std::printf("%zu programs running, %zu Run values\n", started.processes.size(), values.size());
+
+    double ratio = 0;
+    for (const std::size_t lines : {std::size_t{10000}, std::size_t{100000}}) {
+        const std::string text = databaseText(files, lines);
+        const std::vector<std::string> candidates = candidatesOf(machine, text);
+        std::size_t present = 0;
+        start = Clock::now();
+        for (const std::string& path : candidates)
+            present += vq::FilePresent(machine.files(), path) ? 1 : 0;
+        const double floor = secondsSince(start);
+        const ScanTime scan = timeScan(machine, text, values, true);
+        ratio = floor > 0 ? scan.seconds / floor : 0;
+        std::printf("%zu lines: scan %.3f s (%.0f lines/s, %zu alerts); floor %.3f s (%zu "
+                    "probes, %zu present); scan/floor %.2f\n",
+                    lines, scan.seconds, static_cast<double>(lines) / scan.seconds, scan.alerts,
+                    floor, candidates.size(), present, ratio);
+        std::fflush(stdout);
+        if (lines == 10000) {
+            const ScanTime slow = timeScan(machine, text, values, false);
+            std::printf("10000 lines without caches: %.3f s (%zu alerts); uncached/cached %.2f\n",
+                        slow.seconds, slow.alerts, slow.seconds / scan.seconds);
+            std::fflush(stdout);
+        }
+    }
+    setRunValues(machine.registry(), values, false);
+    std::printf("scan/floor ratio: %.2f\n", ratio);
+    return 0;
+}
