@@ -1,0 +1,120 @@
+#include "engine/quarantine_cipher.h"
+
+#include "base/ripemd256.h"
+#include "platform/files.h"
+
+#include <gcrypt.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace vq {
+
+namespace {
+
+// A constant of the program: every installation codes its copies alike.
+constexpr const char* QuarantinePassword = "61740395";
+constexpr std::size_t BlockSize = 8;
+
+void initialiseGcrypt() {
+    static const bool ready = [] {
+        gcry_check_version(nullptr);
+        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        return true;
+    }();
+    (void)ready;
+}
+
+gcry_cipher_hd_t openKeyed(int mode, unsigned flags) {
+    gcry_cipher_hd_t handle = nullptr;
+    if (gcry_cipher_open(&handle, GCRY_CIPHER_BLOWFISH, mode, flags) != 0) return nullptr;
+    const std::array<unsigned char, 32> key = QuarantineKey();
+    if (gcry_cipher_setkey(handle, key.data(), key.size()) != 0) {
+        gcry_cipher_close(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+} // namespace
+
+std::array<unsigned char, 32> QuarantineKey() {
+    const Ripemd256Digest digest = Ripemd256(QuarantinePassword);
+    std::array<unsigned char, 32> key{};
+    std::copy(digest.begin(), digest.end(), key.begin());
+    return key;
+}
+
+QuarantineCipher::QuarantineCipher(CodeDirection direction) : direction_(direction) {
+    initialiseGcrypt();
+    chained_ = openKeyed(GCRY_CIPHER_MODE_CBC, GCRY_CIPHER_CBC_CTS);
+    single_ = openKeyed(GCRY_CIPHER_MODE_ECB, 0);
+}
+
+QuarantineCipher::~QuarantineCipher() {
+    if (chained_ != nullptr) gcry_cipher_close(chained_);
+    if (single_ != nullptr) gcry_cipher_close(single_);
+}
+
+bool QuarantineCipher::code(char* data, std::size_t size) {
+    if (!ok()) return false;
+    if (size == 0) return true;
+    auto* bytes = reinterpret_cast<unsigned char*>(data);
+    if (size < BlockSize) {
+        // Too short for the chaining mode: XOR with the coded chain, which
+        // both directions know, so the length stays and decoding undoes it.
+        std::array<unsigned char, BlockSize> stream{};
+        if (gcry_cipher_encrypt(single_, stream.data(), stream.size(), chain_.data(),
+                                chain_.size()) != 0)
+            return false;
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] ^= stream[i];
+        return true;
+    }
+    // Each chunk starts from the last coded block of the one before, set
+    // here rather than left to the library's state after stealing.
+    if (gcry_cipher_setiv(chained_, chain_.data(), chain_.size()) != 0) return false;
+    if (direction_ == CodeDirection::Encode) {
+        if (gcry_cipher_encrypt(chained_, bytes, size, nullptr, 0) != 0) return false;
+        std::memcpy(chain_.data(), bytes + size - BlockSize, BlockSize);
+    } else {
+        std::array<unsigned char, BlockSize> next{};
+        std::memcpy(next.data(), bytes + size - BlockSize, BlockSize);
+        if (gcry_cipher_decrypt(chained_, bytes, size, nullptr, 0) != 0) return false;
+        chain_ = next;
+    }
+    return true;
+}
+
+Status CodeFileInPlace(Files& files, const std::string& path, CodeDirection direction,
+                       const std::function<void()>& betweenChunks) {
+    auto opened = files.openStream(path, OpenMode::ReadWrite);
+    if (!opened) return opened.failure();
+    FileStream& stream = **opened;
+    const auto size = stream.size();
+    if (!size) return size.failure();
+    QuarantineCipher cipher(direction);
+    if (!cipher.ok()) return Failure{WinError::GenFailure};
+    std::vector<char> chunk(QuarantineChunk);
+    for (std::uint64_t at = 0; at < *size; at += QuarantineChunk) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(QuarantineChunk, *size - at));
+        if (Status moved = stream.seek(at); !moved) return moved;
+        std::size_t got = 0;
+        while (got < want) { // at most `want` reads: each gives at least one byte
+            const auto read = stream.read(chunk.data() + got, want - got);
+            if (!read) return read.failure();
+            if (*read == 0) return Failure{WinError::ReadFault}; // the file shrank
+            got += *read;
+        }
+        if (!cipher.code(chunk.data(), want)) return Failure{WinError::GenFailure};
+        if (Status moved = stream.seek(at); !moved) return moved;
+        if (Status written = stream.write(chunk.data(), want); !written) return written;
+        if (betweenChunks) betweenChunks();
+    }
+    return stream.flush();
+}
+
+} // namespace vq
