@@ -28,7 +28,8 @@ std::vector<Form*> ProgramWindows::inCreationOrder() const {
 }
 
 Velqora::Velqora(Machine& machine, Ui& ui, std::string exePath)
-    : exePath_(std::move(exePath)), app_(machine, ui, extractFilePath(exePath_)) {}
+    : exePath_(std::move(exePath)), app_(machine, ui, extractFilePath(exePath_)),
+      quarantine_(machine, app_.programFolder(), [this] { app_.ui.processMessages(); }) {}
 
 Velqora::~Velqora() {
     // The backend must not keep a window it outlives.
@@ -72,7 +73,7 @@ void Velqora::createWindows() {
     adopt(windows_.Form2, std::make_unique<TForm2>(app_, *this));
     adopt(windows_.Form3, std::make_unique<TForm3>());
     adopt(windows_.Form4, std::make_unique<TForm4>());
-    adopt(windows_.Form9, std::make_unique<TForm9>());
+    adopt(windows_.Form9, std::make_unique<TForm9>(app_, quarantine_));
     adopt(windows_.frmMain, std::make_unique<TfrmMain>(app_));
     windows_.frmMain->loadAll();
     adopt(windows_.Form12, std::make_unique<TForm12>());

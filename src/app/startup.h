@@ -16,6 +16,7 @@
 #include "shared/navigator.h"
 #include "tools/process_manager_form.h"
 #include "tools/quarantine_form.h"
+#include "tools/quarantine_store.h"
 
 #include <memory>
 #include <optional>
@@ -66,6 +67,8 @@ class Velqora final : public Navigator {
     int run();
 
     AppContext& context() { return app_; }
+    // The one quarantine of the run, shared by the windows that add to it.
+    QuarantineStore& quarantine() { return quarantine_; }
     const ProgramWindows& windows() const { return windows_; }
     const std::string& exePath() const { return exePath_; }
 
@@ -83,6 +86,7 @@ class Velqora final : public Navigator {
 
     std::string exePath_;
     AppContext app_;
+    QuarantineStore quarantine_;
     ProgramWindows windows_;
 };
 
