@@ -2,7 +2,9 @@
 // replaces: 100 000 files under C:\vq-bench, 150 running programs, 300 Run
 // values, databases of 10 000 and 100 000 lines in every line form (their
 // roots the prefix's own folders). Prints what bench_scan prints; the last
-// line is "scan/floor ratio: X". Usage: bench_scan_wine.exe IDLE_EXE
+// line is "scan/floor ratio: X". Usage: bench_scan_wine.exe IDLE_EXE [LINES...]
+// (database sizes, 10000 and 100000 by default; the first is also run
+// without caches).
 
 #include "../scan_bench_data.h"
 
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,9 +41,9 @@ std::vector<std::string> makeFiles(vq::Files& files) {
     std::vector<std::string> paths;
     (void)files.createDirectories(std::string(Root) + "\\sys");
     for (std::size_t i = 0; i < FileCount; ++i) {
-        const std::string folder = i % 2 == 0 ? std::string(Root) + "\\sys"
-                                              : std::string(Root) + "\\apps\\App" +
-                                                    std::to_string(i % 400);
+        const std::string folder =
+            i % 2 == 0 ? std::string(Root) + "\\sys"
+                       : std::string(Root) + "\\apps\\App" + std::to_string(i % 400);
         if (i < 800) (void)files.createDirectories(folder);
         const std::string path = folder + "\\" + word(random) + std::to_string(i) + ".exe";
         if (!files.fileExists(path)) (void)files.writeFile(path, "content of " + path);
@@ -139,14 +142,21 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     const std::vector<std::string> files = makeFiles(machine.files());
     std::printf("%zu files under %s ready in %.1f s\n", files.size(), Root, secondsSince(start));
+    std::fflush(stdout);
     Started started;
     startPrograms(machine.files(), argv[1], started);
     const std::vector<std::string> values = runValues(files);
     setRunValues(machine.registry(), values, true);
     std::printf("%zu programs running, %zu Run values\n", started.processes.size(), values.size());
+    std::fflush(stdout);
+    std::vector<std::size_t> sizes;
+    for (int i = 2; i < argc; ++i)
+        if (const long n = std::atol(argv[i]); n > 0 && n <= 1000000)
+            sizes.push_back(std::size_t(n));
+    if (sizes.empty()) sizes = {10000, 100000};
 
     double ratio = 0;
-    for (const std::size_t lines : {std::size_t{10000}, std::size_t{100000}}) {
+    for (const std::size_t lines : sizes) {
         const std::string text = databaseText(files, lines);
         const std::vector<std::string> candidates = candidatesOf(machine, text);
         std::size_t present = 0;
@@ -161,10 +171,10 @@ int main(int argc, char** argv) {
                     lines, scan.seconds, static_cast<double>(lines) / scan.seconds, scan.alerts,
                     floor, candidates.size(), present, ratio);
         std::fflush(stdout);
-        if (lines == 10000) {
+        if (lines == sizes.front()) {
             const ScanTime slow = timeScan(machine, text, values, false);
-            std::printf("10000 lines without caches: %.3f s (%zu alerts); uncached/cached %.2f\n",
-                        slow.seconds, slow.alerts, slow.seconds / scan.seconds);
+            std::printf("%zu lines without caches: %.3f s (%zu alerts); uncached/cached %.2f\n",
+                        lines, slow.seconds, slow.alerts, slow.seconds / scan.seconds);
             std::fflush(stdout);
         }
     }
