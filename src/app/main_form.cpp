@@ -143,7 +143,8 @@ TForm1::TForm1(AppContext& app, Navigator& navigator)
           add<MenuItem>("Reportfalsepositive1", "Report false positive", {}, MainMenu1)),
       Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
       Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app), navigator_(navigator),
-      processList_(app.machine), serviceList_(app.machine), scanView_(*this, app, navigator) {
+      processList_(app.machine), serviceActions_(app.machine, app.ui, List4),
+      scanView_(*this, app, navigator) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
     setMinimizeBox(true);
@@ -213,6 +214,10 @@ void TForm1::wireHandlers() {
     Button12.OnClick = [this] { Button12Click(); };
     xpButton7.OnClick = [this] { xpButton7Click(); };
     xpButton12.OnClick = [this] { xpButton12Click(); };
+    xpButton10.OnClick = [this] { serviceButtonClick(false, true); };
+    xpButton9.OnClick = [this] { serviceButtonClick(true, false); };
+    // A restart is a stop, then a start.
+    xpButton11.OnClick = [this] { serviceButtonClick(true, true); };
     Button7.OnClick = [this] { goToPage(StartupPage); };
     Button14.OnClick = [this] { Button14Click(); };
     Button15.OnClick = [this] { Button15Click(); };
@@ -319,9 +324,26 @@ void TForm1::xpButton7Click() {
 }
 
 void TForm1::xpButton12Click() {
-    const ServiceListing listing = serviceList_.refresh();
-    List4.setRows(
-        serviceRows(listing, serviceList_.services(), ServiceIcons::None, app_.messages[111]));
+    // The Runtime & Process Manager lists, this page shows a copy.
+    showServices(navigator_.reloadProcessManager());
+}
+
+void TForm1::showServices(const ServiceList* services) {
+    if (services == nullptr) {
+        List4.clear();
+        return;
+    }
+    List4.setRows(serviceRows(services->listing(), services->services(), ServiceIcons::None,
+                              app_.messages[111]));
+    List4.setEnabled(services->listing() != ServiceListing::NotNt);
+}
+
+void TForm1::serviceButtonClick(bool stop, bool start) {
+    const int row = List4.selectedIndex();
+    if (row < 0) return;
+    const auto index = static_cast<std::size_t>(row);
+    if (stop) (void)serviceActions_.run(index, ServiceCommand::Stop, app_.messages[113]);
+    if (start) (void)serviceActions_.run(index, ServiceCommand::Start, app_.messages[112]);
 }
 
 void TForm1::Button15Click() {

@@ -13,6 +13,7 @@
 #include "app/main_scan_view.h"
 #include "tools/process_list.h"
 #include "tools/service_list.h"
+#include "tools/service_list_actions.h"
 
 #include <cstddef>
 
@@ -35,6 +36,9 @@ class TForm1 : public Form {
 
     // Panel 2 and Label2: "Last Update: " and the database header, read afresh.
     void showDatabaseDate();
+    // The Service Manager page's copy of the services the Runtime & Process
+    // Manager listed (nullptr: none listed, the page is emptied).
+    void showServices(const ServiceList* services);
 
     // Actions shared with the action dialog.
     void scanForViruses();
@@ -141,6 +145,7 @@ class TForm1 : public Form {
     void Button12Click();
     void xpButton7Click();
     void xpButton12Click();
+    void serviceButtonClick(bool stop, bool start);
     void Button14Click();
     void Button15Click();
     void Note1Enter();
@@ -148,7 +153,7 @@ class TForm1 : public Form {
     AppContext& app_;
     Navigator& navigator_;
     ProcessList processList_;
-    ServiceList serviceList_;
+    ServiceRowActions serviceActions_;
     MainScanView scanView_;
 };
 

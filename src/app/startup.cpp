@@ -76,6 +76,7 @@ void Velqora::createWindows() {
     adopt(windows_.Form9, std::make_unique<TForm9>(app_, quarantine_));
     adopt(windows_.frmMain, std::make_unique<TfrmMain>(app_));
     windows_.frmMain->loadAll();
+    windows_.Form1->showServices(&windows_.frmMain->serviceList());
     adopt(windows_.Form12, std::make_unique<TForm12>());
     adopt(windows_.FormIG, std::make_unique<TFormIG>());
     adopt(windows_.FormL, std::make_unique<TFormL>());
@@ -133,6 +134,12 @@ void Velqora::fullReportLog() {
 
 void Velqora::setMainWindowEnabled(bool enabled) {
     if (windows_.Form1) windows_.Form1->setEnabled(enabled);
+}
+
+const ServiceList* Velqora::reloadProcessManager() {
+    if (!windows_.frmMain) return nullptr;
+    windows_.frmMain->loadAll();
+    return &windows_.frmMain->serviceList();
 }
 
 void Velqora::offerActionDialog() {

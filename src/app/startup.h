@@ -76,6 +76,7 @@ class Velqora final : public Navigator {
     void scanForViruses() override;
     void fullReportLog() override;
     void setMainWindowEnabled(bool enabled) override;
+    const ServiceList* reloadProcessManager() override;
     void offerActionDialog() override;
 
   private:

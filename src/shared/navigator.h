@@ -5,6 +5,8 @@
 
 namespace vq {
 
+class ServiceList;
+
 // The windows a window can open (the main window and the action dialog are
 // reached through their own operations below).
 enum class ProgramWindow {
@@ -31,6 +33,10 @@ class Navigator {
     virtual void fullReportLog() = 0;
     // A dialog over the main window keeps it disabled while it is up.
     virtual void setMainWindowEnabled(bool enabled) = 0;
+    // Reloads every tab of the Runtime & Process Manager (the main window's
+    // service refresh) and gives the services it listed; nullptr before
+    // that window exists.
+    virtual const ServiceList* reloadProcessManager() = 0;
 
     // After the start-up update check offered something new: the action
     // dialog comes up a second later unless the user switched it off.

@@ -1,8 +1,11 @@
 #include "tools/process_manager_form.h"
 
+#include "base/ansi_text.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
 #include "tools/filter_rows.h"
+#include "tools/service_control.h"
+#include "tools/service_rows.h"
 #include "tools/startup_rows.h"
 #include "ui/ui.h"
 
@@ -81,7 +84,8 @@ TfrmMain::TfrmMain(AppContext& app)
       mnuAutomatic(add<MenuItem>("mnuAutomatic", "&Automatic", {}, PopupMenu2)),
       mnuManual(add<MenuItem>("mnuManual", "&Manual", {}, PopupMenu2)),
       mnuDisabled(add<MenuItem>("mnuDisabled", "&Disabled", {}, PopupMenu2)), app_(app),
-      startup_(app.machine), filters_(app.machine) {
+      startup_(app.machine), filters_(app.machine), services_(app.machine),
+      serviceActions_(app.machine, app.ui, ListView2) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
 
@@ -122,12 +126,27 @@ void TfrmMain::wireHandlers() {
         iniMouseUp(ListView5, "Win.ini", event);
     };
     PopupMenu1.OnPopup = [this] { PopupMenu1Popup(); };
+    OnMessage = [this](std::uint32_t message) { return TrapMSG(message); };
     mnuDel.OnClick = [this] { mnuDelClick(); };
     mnuInf.OnClick = [this] { mnuInfClick(); };
+    ListView2.OnSelectItem = [this](int, bool) {
+        const int row = ListView2.selectedIndex();
+        ChangeCmdStatus(row >= 0, row);
+    };
+    ListView2.OnDblClick = [this] { ListView2DblClick(); };
+    cmdServiceStart.OnClick = [this] { serviceButtonClick(false, true); };
+    cmdServiceStop.OnClick = [this] { serviceButtonClick(true, false); };
+    // A restart is a stop, then a start.
+    cmdServiceRestart.OnClick = [this] { serviceButtonClick(true, true); };
+    cmdServiceChangeStartupMode.OnClick = [this] { PopupMenu2.popup(); };
+    mnuAutomatic.OnClick = [this] { startTypeClick(StartType::Automatic, "Automatic"); };
+    mnuManual.OnClick = [this] { startTypeClick(StartType::Manual, "Manual"); };
+    mnuDisabled.OnClick = [this] { startTypeClick(StartType::Disabled, "Disabled"); };
 }
 
 void TfrmMain::loadAll() {
     LoadStartupPrograms();
+    loadServices();
     ScanKeyboardFilterDriver();
     ScanSystemINI("System.ini");
     ScanSystemINI("Win.ini");
@@ -284,6 +303,89 @@ void TfrmMain::iniMouseUp(ListView& list, const std::string& fileName, const Mou
         warnNoWindowsFolder();
     ScanSystemINI(fileName);
     list.setFocus();
+}
+
+bool TfrmMain::TrapMSG(std::uint32_t message) {
+    // Another program asks this one to end; everything else goes on as usual.
+    if (message != EndApplicationMessage) return false;
+    app_.ui.terminate();
+    return true;
+}
+
+void TfrmMain::loadServices() {
+    const ServiceListing listing = services_.refresh();
+    ListView2.setRows(serviceRows(listing, services_.services(), ServiceIcons::ByMaker));
+    ListView2.setEnabled(listing != ServiceListing::NotNt);
+    ChangeCmdStatus(false, -1);
+}
+
+void TfrmMain::ChangeCmdStatus(bool enable, int row) {
+    const bool inList = row >= 0 && static_cast<std::size_t>(row) < ListView2.rowCount();
+    const ServiceCommands commands = serviceCommandsFor(
+        enable && inList ? &ListView2.row(static_cast<std::size_t>(row)) : nullptr);
+    cmdServiceStart.setEnabled(commands.start);
+    cmdServiceStop.setEnabled(commands.stop);
+    cmdServiceRestart.setEnabled(commands.restart);
+    cmdServiceChangeStartupMode.setEnabled(commands.startupMode);
+}
+
+void TfrmMain::serviceButtonClick(bool stop, bool start) {
+    const int row = ListView2.selectedIndex();
+    if (row < 0 || serviceActions_.busy()) return;
+    for (Button* button :
+         {&cmdServiceStart, &cmdServiceStop, &cmdServiceRestart, &cmdServiceChangeStartupMode})
+        button->setEnabled(false);
+    const auto index = static_cast<std::size_t>(row);
+    if (stop) (void)serviceActions_.run(index, ServiceCommand::Stop, "Stopped");
+    if (start) (void)serviceActions_.run(index, ServiceCommand::Start, "Running");
+    // The list may have been reloaded meanwhile: the buttons follow what is selected now.
+    ChangeCmdStatus(true, ListView2.selectedIndex());
+}
+
+void TfrmMain::startTypeClick(StartType type, const char* text) {
+    const int row = ListView2.selectedIndex();
+    if (row < 0 || serviceActions_.busy()) return;
+    for (Button* button :
+         {&cmdServiceStart, &cmdServiceStop, &cmdServiceRestart, &cmdServiceChangeStartupMode})
+        button->setEnabled(false);
+    (void)serviceActions_.setStartType(static_cast<std::size_t>(row), type, text);
+    ChangeCmdStatus(true, ListView2.selectedIndex());
+}
+
+void TfrmMain::ListView2DblClick() {
+    const int row = ListView2.selectedIndex();
+    if (row < 0) return;
+    const std::string file =
+        servicePropertiesFile(ListView2.subItem(static_cast<std::size_t>(row), ServicePathColumn));
+    if (file.empty()) return;
+    app_.ui.setBusyCursor(true);
+    (void)app_.ui.showFileProperties(file);
+    // The sheet comes up from another thread of the shell: the hourglass
+    // stays a moment while the window keeps working.
+    const std::uint64_t until = app_.machine.clock().tickCount() + 500;
+    for (int step = 0; step < 50 && app_.machine.clock().tickCount() < until; ++step) {
+        app_.ui.processMessages();
+        app_.machine.clock().sleep(10);
+    }
+    app_.ui.setBusyCursor(false);
+}
+
+bool TfrmMain::StopServiceByPath(const std::string& path) {
+    // An empty path starts every path: it names no service.
+    if (path.empty()) return false;
+    const std::string wanted = ansiLowerCase(path);
+    for (std::size_t i = 0; i < ListView2.rowCount(); ++i) {
+        app_.ui.processMessages();
+        if (i >= ListView2.rowCount()) break;
+        if (!ansiLowerCase(ListView2.subItem(i, ServicePathColumn)).starts_with(wanted)) continue;
+        const std::string key = ListView2.subItem(i, ServiceKeyColumn);
+        if (key.empty()) continue;
+        if (ServiceStop(app_.machine, key, [this] { app_.ui.processMessages(); })) {
+            if (i < ListView2.rowCount()) ListView2.setSubItem(i, ServiceStatusColumn, "Stopped");
+            return true;
+        }
+    }
+    return false;
 }
 
 void TfrmMain::mnuInfClick() {

@@ -6,6 +6,7 @@
 #include "tools/ini_autostarts.h"
 #include "tools/keyboard_filters.h"
 #include "tools/service_list.h"
+#include "tools/service_list_actions.h"
 #include "tools/startup_programs.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -13,11 +14,15 @@
 #include "ui/menus.h"
 #include "ui/pages.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace vq {
 
 class AppContext;
+
+// WM_USER + 9 sent to the Runtime & Process Manager's window ends the program.
+inline constexpr std::uint32_t EndApplicationMessage = 0x400 + 9;
 
 class TfrmMain : public Form {
   public:
@@ -32,6 +37,13 @@ class TfrmMain : public Form {
     void ScanSystemINI(const std::string& fileName);
     // Every tab afresh (creation, and the main window's service refresh).
     void loadAll();
+    // The services tab's list.
+    void loadServices();
+    // Sets the services tab's four buttons for a row (-1: none).
+    void ChangeCmdStatus(bool enable, int row);
+    // Stops the service of the first row whose path starts with `path` (no
+    // case) that can be stopped, and marks its row "Stopped".
+    bool StopServiceByPath(const std::string& path);
 
     // Components, in design order.
     PageControl& PageControl1;
@@ -70,6 +82,7 @@ class TfrmMain : public Form {
     // What the lists show, for the windows and reports that read them.
     const StartupPrograms& startupPrograms() const { return startup_; }
     const KeyboardFilters& keyboardFilters() const { return filters_; }
+    const ServiceList& serviceList() const { return services_; }
 
   private:
     void wireHandlers();
@@ -84,10 +97,16 @@ class TfrmMain : public Form {
     void DelKBf();
     void iniMouseUp(ListView& list, const std::string& fileName, const MouseEvent& event);
     void warnNoWindowsFolder();
+    void serviceButtonClick(bool stop, bool start);
+    void startTypeClick(StartType type, const char* text);
+    void ListView2DblClick();
+    bool TrapMSG(std::uint32_t message);
 
     AppContext& app_;
     StartupPrograms startup_;
     KeyboardFilters filters_;
+    ServiceList services_;
+    ServiceRowActions serviceActions_;
     // What each INI list shows (empty: its placeholder).
     std::vector<IniAutostart> systemIni_;
     std::vector<IniAutostart> winIni_;

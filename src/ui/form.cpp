@@ -97,6 +97,10 @@ bool Form::modalDone() {
     return closed_;
 }
 
+bool Form::userMessage(std::uint32_t message) {
+    return OnMessage && OnMessage(message);
+}
+
 void Form::resized() {
     if (OnResize) OnResize();
 }

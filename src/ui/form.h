@@ -4,6 +4,7 @@
 
 #include "ui/component.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -100,11 +101,17 @@ class Form : public Component {
     void setObserver(FormObserver* observer) { observer_ = observer; }
     // Called by backends when the window's size changes.
     void resized();
+    // Called by backends with a message of the program's own range (WM_USER
+    // and above) sent to the form's window; true when OnMessage took it.
+    bool userMessage(std::uint32_t message);
 
     std::function<void()> OnShow;
     std::function<void()> OnClose;
     std::function<bool()> OnCloseQuery;
     std::function<void()> OnResize;
+    // A message of the program's own range sent to the window from outside;
+    // returns whether it was handled (otherwise the normal handling runs).
+    std::function<bool(std::uint32_t message)> OnMessage;
 
   private:
     friend class Component;

@@ -194,7 +194,8 @@ TEST(StartUp, AnUnreadableVersionIsReadOnceMoreThenGivesAnEmptyName) {
         h.setWindowsVersion(win9x(10).record, ProcessorArch::Intel);
         h.machine.systemInfo().failVersionReads(2);
         EXPECT_EQ(h.startUp(), std::nullopt);
-        EXPECT_EQ(h.machine.systemInfo().versionReads(), 2);
+        // The third read is the service manager's own test for the 9x family.
+        EXPECT_EQ(h.machine.systemInfo().versionReads(), 3);
         EXPECT_EQ(WindowsVersionName(h.machine.systemInfo()), "Microsoft Windows 98");
     }
 }

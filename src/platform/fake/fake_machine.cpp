@@ -103,6 +103,10 @@ void FakeMachine::buildWindowsXp() {
         services_.setFileVersionValue(f.path, "CompanyName", "Microsoft Corporation");
         services_.setFileVersionValue(f.path, "FileDescription", f.description);
         services_.setFileVersionValue(f.path, "FileVersion", f.version);
+        // Windows' own files name themselves: "spoolsv" for spoolsv.exe.
+        const std::string path = f.path;
+        const std::string file = path.substr(path.rfind('\\') + 1);
+        services_.setFileVersionValue(f.path, "InternalName", file.substr(0, file.rfind('.')));
         services_.setFileVersionValue(f.path, "ProductName",
                                       "Microsoft\xAE Windows\xAE Operating System");
         services_.setFileVersionValue(f.path, "LegalCopyright",

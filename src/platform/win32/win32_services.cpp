@@ -109,7 +109,7 @@ Result<std::vector<ServiceStatusEntry>> Win32Services::list() {
     ScHandle manager = openManager(SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE);
     if (!manager) return lastFailure();
     std::vector<ServiceStatusEntry> services;
-    auto buffer = recordBuffer<ENUM_SERVICE_STATUSA>(16 * 1024);
+    auto buffer = recordBuffer<ENUM_SERVICE_STATUSA>(std::max<DWORD>(firstListBuffer_, 1));
     DWORD resume = 0;
     for (int round = 0; round < kMaxRounds; ++round) {
         DWORD needed = 0;

@@ -4,10 +4,18 @@
 
 #include "platform/services.h"
 
+#include <cstdint>
+
 namespace vq {
 
 class Win32Services : public Services {
   public:
+    // The listing's first buffer; when the services do not fit, the rest
+    // comes in further calls, the buffer grown to what Windows asks for.
+    static constexpr std::uint32_t FirstListBuffer = 16 * 1024;
+    explicit Win32Services(std::uint32_t firstListBuffer = FirstListBuffer)
+        : firstListBuffer_(firstListBuffer) {}
+
     Result<std::vector<ServiceStatusEntry>> list() override;
     Result<std::string> keyName(const std::string& displayName) override;
     Result<ServiceConfig> config(const std::string& keyName) override;
@@ -18,6 +26,9 @@ class Win32Services : public Services {
     Status setStartType(const std::string& keyName, StartType type) override;
 
     Result<std::string> fileVersionValue(const std::string& path, const std::string& name) override;
+
+  private:
+    std::uint32_t firstListBuffer_;
 };
 
 } // namespace vq

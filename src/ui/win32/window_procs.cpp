@@ -119,6 +119,13 @@ LRESULT Win32Ui::onWindowMessage(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         }
         break;
     default:
+        if (msg >= WM_USER && msg < 0xC000) {
+            if (Form* form = formOf(hwnd)) {
+                bool handled = false;
+                guarded([&] { handled = form->userMessage(msg); });
+                if (handled) return 0;
+            }
+        }
         break;
     }
     return DefWindowProcA(hwnd, msg, w, l);
