@@ -166,10 +166,7 @@ TForm1::TForm1(AppContext& app, Navigator& navigator)
     List3.addColumn("Program Key", 150);
     List3.addColumn("Program Value", 300);
     List4.setStyle({.checkBoxes = false, .gridLines = true, .rowSelect = true});
-    List4.addColumn("Name", 130);
-    List4.addColumn("Path", 280);
-    List4.addColumn("Status", 60);
-    List4.addColumn("StartupType", 70);
+    addServiceColumns(List4);
 
     // Names, dates and addresses keep their text in every language.
     Label5.setFont({.bold = true, .pointSize = 10});

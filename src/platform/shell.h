@@ -48,6 +48,9 @@ struct ShortcutTarget {
 // An icon owned by the shell layer; 0 is no icon.
 using IconHandle = std::uintptr_t;
 
+// Standard icons every Windows has, whatever its files hold.
+enum class SystemIcon { Application, Warning };
+
 class Shell {
   public:
     virtual ~Shell() = default;
@@ -64,6 +67,8 @@ class Shell {
     // The caller destroys it.
     virtual Result<IconHandle> extractIcon(const std::string& path, int index) = 0;
     virtual Status destroyIcon(IconHandle icon) = 0;
+    // A copy of one of the system's standard icons; the caller destroys it.
+    virtual Result<IconHandle> systemIcon(SystemIcon icon) = 0;
 };
 
 } // namespace vq

@@ -53,7 +53,8 @@ TfrmMain::TfrmMain(AppContext& app)
       cmdServiceChangeStartupMode(add<Button>("cmdServiceChangeStartupMode", "Startup mode",
                                               {326, 348, 100, 24}, TabSheet2)),
       Label3(add<Label>("Label3", "NOTE:", {440, 346, 40, 16}, TabSheet2)),
-      Label4(add<Label>("Label4", "= Non-Microsoft Service", {440, 362, 170, 16}, TabSheet2)),
+      Image1(add<Image>("Image1", "", {440, 362, 16, 16}, TabSheet2)),
+      Label4(add<Label>("Label4", "= Non-Microsoft Service", {460, 362, 150, 16}, TabSheet2)),
       TabSheet3(add<Page>("TabSheet3",
                           "&Keyboard Filter Drivers / Win.ini && System.ini (Special key)", {},
                           PageControl1)),
@@ -92,12 +93,10 @@ TfrmMain::TfrmMain(AppContext& app)
     setStartupColumns(ListView1, true);
     setStartupColumns(ListView1_2, false);
     ListView2.setStyle({.checkBoxes = false, .gridLines = true, .rowSelect = true});
-    ListView2.addColumn("Name", 130);
-    ListView2.addColumn("Path", 280);
-    ListView2.addColumn("Status", 60);
-    ListView2.addColumn("StartupType", 70);
+    addServiceColumns(ListView2);
     ListView3.setStyle({.checkBoxes = false, .gridLines = true, .rowSelect = true});
-    ListView3.addColumn("Name", 150);
+    // Wide enough for the placeholder text.
+    ListView3.addColumn("Name", 200);
     ListView3.addColumn("Path", 400);
     for (ListView* ini : {&ListView4, &ListView5}) {
         ini->setStyle({.checkBoxes = true, .gridLines = false, .rowSelect = true});
@@ -105,11 +104,30 @@ TfrmMain::TfrmMain(AppContext& app)
     }
     for (Label* note : {&Label6, &Label9})
         note->setWordWrap(true);
+    loadServiceIcons();
     wireHandlers();
 }
 
 TfrmMain::~TfrmMain() {
     releaseIcons();
+    ListView2.clearIcons();
+    Image1.setIcon(0);
+    for (IconHandle icon : serviceIcons_)
+        (void)app_.machine.shell().destroyIcon(icon);
+}
+
+void TfrmMain::loadServiceIcons() {
+    Shell& shell = app_.machine.shell();
+    const Result<IconHandle> service = shell.systemIcon(SystemIcon::Application);
+    const Result<IconHandle> other = shell.systemIcon(SystemIcon::Warning);
+    for (const Result<IconHandle>* icon : {&service, &other})
+        if (*icon) serviceIcons_.push_back(**icon);
+    if (!service || !other) return;
+    // The rows name images 3 and 6 of the window's image list; the others
+    // are unused here.
+    for (int index = 0; index <= NonMicrosoftServiceIcon; ++index)
+        ListView2.addIcon(index == NonMicrosoftServiceIcon ? *other : *service);
+    Image1.setIcon(*other);
 }
 
 void TfrmMain::wireHandlers() {

@@ -59,6 +59,7 @@ class TfrmMain : public Form {
     Button& cmdServiceRestart;
     Button& cmdServiceChangeStartupMode;
     Label& Label3;   // NOTE:
+    Image& Image1;   // the non-Microsoft mark
     Label& Label4;   // = Non-Microsoft Service
     Page& TabSheet3; // &Keyboard Filter Drivers / Win.ini && System.ini (Special key)
     Label& Label5;
@@ -93,6 +94,8 @@ class TfrmMain : public Form {
     // The startup list's icon for a program file, kept until the next load.
     int iconIndex(ListView& list, const std::string& path);
     void releaseIcons();
+    // The services list's images and the legend's mark, kept for the run.
+    void loadServiceIcons();
     bool askRemove(const std::string& caption);
     void DelKBf();
     void iniMouseUp(ListView& list, const std::string& fileName, const MouseEvent& event);
@@ -111,6 +114,7 @@ class TfrmMain : public Form {
     std::vector<IniAutostart> systemIni_;
     std::vector<IniAutostart> winIni_;
     std::vector<IconHandle> icons_;
+    std::vector<IconHandle> serviceIcons_;
 };
 
 } // namespace vq

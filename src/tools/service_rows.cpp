@@ -6,6 +6,13 @@
 
 namespace vq {
 
+void addServiceColumns(ListView& list) {
+    list.addColumn("Name", 150);
+    list.addColumn("Path", 275);
+    list.addColumn("Status", 60);
+    list.addColumn("StartupType", 85);
+}
+
 const char* serviceStatusText(std::optional<ServiceState> state) {
     if (!state) return "Unknown";
     switch (*state) {

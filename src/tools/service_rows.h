@@ -16,6 +16,10 @@ inline constexpr int NonMicrosoftServiceIcon = 6;
 
 enum class ServiceIcons { None, ByMaker };
 
+// The four columns of a service list, wide enough for their headers and the
+// usual display names.
+void addServiceColumns(ListView& list);
+
 const char* serviceStatusText(std::optional<ServiceState> state);
 const char* serviceStartTypeText(StartType type);
 

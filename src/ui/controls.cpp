@@ -12,6 +12,12 @@ void Label::setWordWrap(bool on) {
     notify(Change::Style);
 }
 
+void Image::setIcon(IconHandle icon) {
+    if (icon_ == icon) return;
+    icon_ = icon;
+    notify(Change::Icons);
+}
+
 bool Button::click() {
     if (!acceptsInput()) return false;
     doClick();

@@ -81,9 +81,16 @@ class GroupBox : public Component {
     GroupBox() : Component(Kind::GroupBox) {}
 };
 
+// A picture: a frame, or the icon it was given (drawn at small-icon size).
 class Image : public Component {
   public:
     Image() : Component(Kind::Image) {}
+    IconHandle icon() const { return icon_; }
+    // The owner keeps the icon alive while it is shown (0: none).
+    void setIcon(IconHandle icon);
+
+  private:
+    IconHandle icon_ = 0;
 };
 
 // Multi-line text; lines are kept without line ends.

@@ -124,7 +124,8 @@ sleep 1
 helper click_button.exe "$main" "Services" || fail "no 'Services' button"
 wait_row "$main" main-services "^list \d+ row \d+: \Q$svc_display\E\tC:\\\\vq-wine-test\\\\test_service.exe\tStopped\tManual$" ||
   fail "the Service Manager page does not list the test service stopped and manual: $(grep -F "$svc_display" "$results/main-services.txt")"
-listed=$(grep -cP '^list \d+ row \d+: ' "$results/main-services.txt")
+list=$(grep -F "$svc_display" "$results/main-services.txt" | cut -d' ' -f2)
+listed=$(grep -c "^list $list row " "$results/main-services.txt")
 grep -qP '^list \d+ row \d+: [^\t]+\t\S*(services|svchost|plugplay|rpcss)\S*\.exe' "$results/main-services.txt" ||
   fail "no service of Wine's own on the page"
 echo "service manager page: $listed services, Wine's own among them"

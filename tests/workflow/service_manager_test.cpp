@@ -104,6 +104,10 @@ TEST_F(ServiceManager, TheTabListsEveryServiceWithItsMarkAndTheMainPageShowsACop
     EXPECT_EQ(tabList().row(3).imageIndex, 6) << "no CompanyName: not Microsoft's";
     EXPECT_EQ(tabList().row(4).caption, "Print Spooler");
     EXPECT_EQ(tabList().row(4).imageIndex, 3);
+    // Images 3 and 6 exist, and the legend shows the mark.
+    EXPECT_EQ(tabList().icons().size(), 7u);
+    EXPECT_NE(details().Image1.icon(), 0u);
+    EXPECT_EQ(details().Image1.icon(), tabList().icons()[6]);
 
     // Filled at start-up too, before the page was ever opened.
     ASSERT_EQ(captions(main().List4), expected);

@@ -58,6 +58,13 @@ Result<IconHandle> FakeShell::extractIcon(const std::string& path, int index) {
     return h;
 }
 
+Result<IconHandle> FakeShell::systemIcon(SystemIcon) {
+    std::lock_guard lock(mutex_);
+    IconHandle h = nextIcon_++;
+    alive_.insert(h);
+    return h;
+}
+
 Status FakeShell::destroyIcon(IconHandle icon) {
     std::lock_guard lock(mutex_);
     if (alive_.erase(icon)) {

@@ -40,6 +40,8 @@ class FakeShell : public Shell {
     Result<IconHandle> extractIcon(const std::string& path, int index) override;
     // InvalidIconHandle for a handle that is not alive.
     Status destroyIcon(IconHandle icon) override;
+    // A new handle per call, alive until destroyed.
+    Result<IconHandle> systemIcon(SystemIcon icon) override;
 
     // --- test set-up ---
     void setSpecialFolder(int csidl, const std::string& path); // "" removes it

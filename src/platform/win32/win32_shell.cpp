@@ -150,6 +150,16 @@ Result<IconHandle> Win32Shell::extractIcon(const std::string& path, int index) {
     return IconHandle{value};
 }
 
+Result<IconHandle> Win32Shell::systemIcon(SystemIcon icon) {
+    const HICON shared =
+        LoadIconA(nullptr, icon == SystemIcon::Warning ? IDI_WARNING : IDI_APPLICATION);
+    if (shared == nullptr) return lastFailure();
+    // A shared icon must not be destroyed: the caller gets its own copy.
+    HICON copy = CopyIcon(shared);
+    if (copy == nullptr) return lastFailure();
+    return IconHandle{reinterpret_cast<std::uintptr_t>(copy)};
+}
+
 Status Win32Shell::destroyIcon(IconHandle icon) {
     if (icon <= 1) return Failure{ERROR_INVALID_ICON_HANDLE};
     if (!DestroyIcon(reinterpret_cast<HICON>(icon))) return lastFailure();

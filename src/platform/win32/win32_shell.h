@@ -12,6 +12,7 @@ class Win32Shell : public Shell {
     Status execute(const std::string& verb, const std::string& file, const std::string& parameters,
                    const std::string& directory, bool show) override;
     Result<IconHandle> extractIcon(const std::string& path, int index) override;
+    Result<IconHandle> systemIcon(SystemIcon icon) override;
     Status destroyIcon(IconHandle icon) override;
 };
 

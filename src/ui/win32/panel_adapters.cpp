@@ -103,8 +103,24 @@ class ImageAdapter : public PaintedContainer {
 
     void applyCaption(Component&, NativeControl&, NativeHost&) const override {}
 
+    void apply(Component& c, Change change, int index, NativeHost& host) const override {
+        if (change == Change::Icons) {
+            if (HWND hwnd = host.handleOf(c)) InvalidateRect(hwnd, nullptr, TRUE);
+            return;
+        }
+        PaintedContainer::apply(c, change, index, host);
+    }
+
     bool paint(const Component& c, HWND hwnd, NativeHost& host) const override {
-        paintWith(c, hwnd, host, [](HDC dc, RECT& r) { DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT); });
+        const IconHandle icon = static_cast<const Image&>(c).icon();
+        paintWith(c, hwnd, host, [icon](HDC dc, RECT& r) {
+            if (icon == 0) {
+                DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
+                return;
+            }
+            FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+            DrawIconEx(dc, 0, 0, reinterpret_cast<HICON>(icon), 16, 16, 0, nullptr, DI_NORMAL);
+        });
         return true;
     }
 };
