@@ -8,7 +8,7 @@ namespace vq {
 
 void addServiceColumns(ListView& list) {
     list.addColumn("Name", 150);
-    list.addColumn("Path", 275);
+    list.addColumn("Path", 265);
     list.addColumn("Status", 60);
     list.addColumn("StartupType", 85);
 }
