@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vq {
@@ -17,21 +18,37 @@ class Processes;
 
 class RunningProcesses {
   public:
-    // A list older than this is read again.
+    // A list older than this (counted from the end of its reading) is read
+    // again.
     static constexpr std::uint64_t MaxAgeMs = 1000;
 
     RunningProcesses(Processes& processes, PresenceTest& presence, Clock& clock);
     // In the order the system enumerates the processes; only paths whose file
     // is present.
     const std::vector<std::string>& paths();
-    // The next paths() reads the list again (after the scan ended a process).
-    void invalidate() { fresh_ = false; }
+    // The same paths lower-cased, for lookups that ignore case.
+    const std::vector<std::string>& lowerPaths();
+    // The next paths() reads the list again, every process opened afresh
+    // (after the scan ended a process).
+    void invalidate() {
+        fresh_ = false;
+        known_.clear();
+    }
 
   private:
     Processes& processes_;
     PresenceTest& presence_;
     Clock& clock_;
+    // A process that is still listed under the same id and name keeps the
+    // text read for it: opening every process again costs several
+    // milliseconds each under Wine, more than a second for a busy machine.
+    struct KnownProcess {
+        std::string exeName;
+        std::string text;
+    };
+    std::unordered_map<std::uint32_t, KnownProcess> known_;
     std::vector<std::string> paths_;
+    std::vector<std::string> lowerPaths_;
     std::uint64_t readAt_ = 0;
     bool fresh_ = false;
 };

@@ -145,6 +145,16 @@ struct Gallery {
     int failures = 0;
     std::atomic<bool> posted{false};
 
+    // The backend looks at the queue at most every few milliseconds, so a
+    // message just posted is handled by a pump a little later: pump until
+    // `done` holds, within a bounded wait.
+    template <typename Done> void pumpUntil(Done done) {
+        for (int i = 0; i < 50 && !done(); ++i) {
+            Sleep(5);
+            ui.processMessages();
+        }
+    }
+
     Form form{"TGallery", "Velqora UI gallery", 640, 420};
     MainMenu& menu = form.add<MainMenu>("MainMenu1");
     MenuItem& file = form.add<MenuItem>("File1", "&File", {}, menu);
@@ -480,7 +490,7 @@ struct Gallery {
 
         // Tab moves the focus on through the message pump.
         PostMessageA(ui.handleOf(xpButton), WM_KEYDOWN, VK_TAB, 0);
-        ui.processMessages();
+        pumpUntil([&] { return GetFocus() != ui.handleOf(xpButton); });
         expect(GetFocus() != ui.handleOf(xpButton) && !xpButton.focused(),
                "tab key moves the focus");
     }

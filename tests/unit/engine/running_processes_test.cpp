@@ -52,6 +52,49 @@ TEST_F(RunningProcessesTest, ReadAgainAfterASecondOrWhenInvalidated) {
     EXPECT_EQ(running.paths().back(), "C:\\WINDOWS\\notepad.exe");
 }
 
+namespace {
+
+// Counts how often each process is opened for its path.
+class CountingProcesses : public Processes {
+  public:
+    explicit CountingProcesses(Processes& inner) : inner_(inner) {}
+    Result<std::vector<ProcessEntry>> list() override { return inner_.list(); }
+    Result<std::string> imagePath(std::uint32_t pid) override {
+        ++opened;
+        return inner_.imagePath(pid);
+    }
+    Status terminate(std::uint32_t pid, std::uint32_t exitCode) override {
+        return inner_.terminate(pid, exitCode);
+    }
+    std::uint32_t currentProcessId() override { return inner_.currentProcessId(); }
+    Result<std::string> currentExecutablePath() override { return inner_.currentExecutablePath(); }
+    int opened = 0;
+
+  private:
+    Processes& inner_;
+};
+
+} // namespace
+
+TEST_F(RunningProcessesTest, ARereadOpensOnlyNewProcessesUntilInvalidated) {
+    CountingProcesses counting{machine.processes()};
+    RunningProcesses cached{counting, presence, machine.clock()};
+    const std::vector<std::string> first = cached.paths();
+    const int openedFirst = counting.opened;
+    ASSERT_GT(openedFirst, 0);
+
+    machine.files().addFile("C:\\Tools\\late.exe", "MZ started late");
+    machine.processes().add("C:\\Tools\\late.exe", 1492);
+    machine.clock().advance(1000);
+    EXPECT_EQ(cached.paths().size(), first.size() + 1);
+    EXPECT_EQ(cached.paths().back(), "C:\\Tools\\late.exe");
+    EXPECT_EQ(counting.opened, openedFirst + 1); // only the new one
+
+    cached.invalidate();
+    EXPECT_EQ(cached.paths().size(), first.size() + 1);
+    EXPECT_EQ(counting.opened, 2 * openedFirst + 2); // every process again
+}
+
 TEST_F(RunningProcessesTest, FindByFragmentThenByMd5) {
     machine.files().addFile("C:\\Tools\\agent.exe", "MZ agent program");
     machine.processes().add("C:\\Tools\\agent.exe", 1492);
