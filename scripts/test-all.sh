@@ -208,8 +208,17 @@ prune_runs() {
   done
 }
 
+# The screenshots of the run are copied to out/screenshots as well, where a
+# reader looks first; the run's folder keeps its own.
+publish_screenshots() {
+  local shots=("$run"/screenshots/*.png)
+  [ -e "${shots[0]}" ] || return 0
+  mkdir -p "$root/out/screenshots"
+  cp -f "${shots[@]}" "$root/out/screenshots/"
+}
+
 # The steps in order; `scripts/test-all.sh STEP...` runs only the named ones.
-steps=(native_tests server_tests fuzz_smoke sanitized_tests wine_start wine_tests wine_checks wine_stop prune_runs)
+steps=(native_tests server_tests fuzz_smoke sanitized_tests wine_start wine_tests wine_checks wine_stop publish_screenshots prune_runs)
 [ $# -eq 0 ] || steps=("$@")
 for step in "${steps[@]}"; do
   if [ "$(type -t "$step")" = function ]; then "$step"; else fail "no step $step"; fi
