@@ -1,5 +1,6 @@
 #include "engine/file_md5.h"
 
+#include "engine/gcrypt_setup.h"
 #include "platform/files.h"
 
 #include <gcrypt.h>
@@ -12,16 +13,6 @@
 namespace vq {
 
 namespace {
-
-// The library checks its version once before its first use.
-void initialiseGcrypt() {
-    static const bool ready = [] {
-        gcry_check_version(nullptr);
-        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        return true;
-    }();
-    (void)ready;
-}
 
 // Big enough that the digest, not the calls, takes the time.
 constexpr std::size_t ReadBlock = 1 << 20;
@@ -39,7 +30,7 @@ std::string hexOf(const unsigned char* digest) {
 class Md5Context {
   public:
     Md5Context() {
-        initialiseGcrypt();
+        InitialiseGcrypt();
         if (gcry_md_open(&handle_, GCRY_MD_MD5, 0) != 0) handle_ = nullptr;
     }
     ~Md5Context() {
@@ -59,7 +50,7 @@ class Md5Context {
 } // namespace
 
 std::string Md5Hex(std::string_view data) {
-    initialiseGcrypt();
+    InitialiseGcrypt();
     unsigned char digest[16];
     gcry_md_hash_buffer(GCRY_MD_MD5, digest, data.data(), data.size());
     return hexOf(digest);

@@ -1,6 +1,7 @@
 #include "engine/quarantine_cipher.h"
 
 #include "base/ripemd256.h"
+#include "engine/gcrypt_setup.h"
 #include "platform/files.h"
 
 #include <gcrypt.h>
@@ -17,15 +18,6 @@ namespace {
 // A constant of the program: every installation codes its copies alike.
 constexpr const char* QuarantinePassword = "61740395";
 constexpr std::size_t BlockSize = 8;
-
-void initialiseGcrypt() {
-    static const bool ready = [] {
-        gcry_check_version(nullptr);
-        gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        return true;
-    }();
-    (void)ready;
-}
 
 gcry_cipher_hd_t openKeyed(int mode, unsigned flags) {
     gcry_cipher_hd_t handle = nullptr;
@@ -48,7 +40,7 @@ std::array<unsigned char, 32> QuarantineKey() {
 }
 
 QuarantineCipher::QuarantineCipher(CodeDirection direction) : direction_(direction) {
-    initialiseGcrypt();
+    InitialiseGcrypt();
     chained_ = openKeyed(GCRY_CIPHER_MODE_CBC, GCRY_CIPHER_CBC_CTS);
     single_ = openKeyed(GCRY_CIPHER_MODE_ECB, 0);
 }
