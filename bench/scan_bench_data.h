@@ -136,7 +136,7 @@ inline std::vector<std::string> candidatesOf(vq::Machine& machine, const std::st
         const std::size_t slash = candidate.rfind('\\');
         const std::string folder = slash == std::string::npos ? "" : candidate.substr(0, slash + 1);
         const std::string name = candidate.substr(folder.size());
-        if (vq::HasRangeSpec(name)) {
+        if (vq::HasNameRange(name)) {
             vq::GenerateRangeNames(name, [&](const std::string& generated) {
                 candidates.push_back(folder + generated);
                 return true;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     FUZZ_CHECK(finished);
     FUZZ_CHECK(count <= vq::MaxRangeNames);
-    FUZZ_CHECK(vq::HasRangeSpec(name) ? count >= 1 : count == 0);
+    FUZZ_CHECK(vq::HasNameRange(name) ? count >= 1 : count == 0);
 
     std::size_t stopped = 0;
     const bool stoppedEarly =

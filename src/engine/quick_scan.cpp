@@ -240,7 +240,7 @@ class QuickScanRun {
     // A candidate with its range expanded, each name through the pattern step.
     void checkCandidate(const std::string& candidate, const std::string& threatName) {
         const std::string name = extractFileName(candidate);
-        if (!HasRangeSpec(name)) {
+        if (!HasNameRange(name)) {
             patternStep(candidate, threatName, threatName);
             return;
         }

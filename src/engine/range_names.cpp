@@ -38,7 +38,7 @@ std::uint64_t decimalValue(std::string_view digits) {
 
 } // namespace
 
-bool HasRangeSpec(std::string_view fileName) {
+bool HasNameRange(std::string_view fileName) {
     return fileName.find("??") != std::string_view::npos;
 }
 
@@ -47,12 +47,12 @@ bool GenerateRangeNames(const std::string& fileName,
     const std::size_t first = fileName.find("??");
     if (first == std::string::npos) return true;
     const std::size_t last = fileName.rfind('?');
-    const std::size_t specStart = first + 2;
-    const std::string spec =
-        last >= specStart ? fileName.substr(specStart, last - specStart + 1) : std::string();
+    const std::size_t rangeStart = first + 2;
+    const std::string range =
+        last >= rangeStart ? fileName.substr(rangeStart, last - rangeStart + 1) : std::string();
 
-    const std::string from = delimitedItem(spec, 0, '?');
-    const std::string to = delimitedItem(spec, 1, '?');
+    const std::string from = delimitedItem(range, 0, '?');
+    const std::string to = delimitedItem(range, 1, '?');
 
     const std::string fromLetters = alphabetLetters(from);
     const std::string toLetters = alphabetLetters(to);
@@ -70,7 +70,7 @@ bool GenerateRangeNames(const std::string& fileName,
     // Both loops run at least once; the letter index never passes the
     // alphabet because it stays below an index the alphabet gave.
     do {
-        std::string part = spec;
+        std::string part = range;
         if (letter > 0)
             part = replaceAll(part, fromLetters,
                               std::string(1, EngineAlphabet[static_cast<std::size_t>(letter - 1)]));
@@ -88,7 +88,7 @@ bool GenerateRangeNames(const std::string& fileName,
             ++number;
 
             std::string name = fileName;
-            name.replace(specStart, spec.size(), part);
+            name.replace(rangeStart, range.size(), part);
             name = replaceAll(name, "?", "");
             if (!onName(name)) return false;
             if (++given >= MaxRangeNames) return true;

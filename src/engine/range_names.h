@@ -15,7 +15,7 @@ namespace vq {
 inline constexpr std::size_t MaxRangeNames = 10000;
 
 // The file name carries a range ("??").
-bool HasRangeSpec(std::string_view fileName);
+bool HasNameRange(std::string_view fileName);
 
 // Calls `onName` with each name of the range, in order, until it returns
 // false or MaxRangeNames names were given. A name without "??" gives

@@ -1,5 +1,7 @@
 #include "tools/service_control.h"
 
+#include "tools/service_list.h"
+
 #include "base/ansi_text.h"
 #include "platform/machine.h"
 
@@ -43,15 +45,7 @@ ServiceCommands serviceCommandsFor(const ListRow* row) {
 }
 
 std::string servicePropertiesFile(const std::string& binaryPath) {
-    std::string path = trim(binaryPath);
-    if (!path.empty() && path.front() == '"') path = trim(path.substr(1));
-    if (const std::size_t quote = path.find('"'); quote != std::string::npos)
-        return path.substr(0, quote);
-    if (const std::size_t exe = path.find(".exe"); exe != std::string::npos)
-        return path.substr(0, exe + 4);
-    if (const std::size_t blank = path.find(' '); blank != std::string::npos)
-        return path.substr(0, blank);
-    return path;
+    return ServiceProgramPart(binaryPath, false);
 }
 
 } // namespace vq

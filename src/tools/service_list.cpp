@@ -43,7 +43,7 @@ bool ServiceList::namesMicrosoft(const std::string& binaryPath) {
            std::string::npos;
 }
 
-std::string ServiceImagePath(const std::string& binaryPath) {
+std::string ServiceProgramPart(const std::string& binaryPath, bool exeAtBlank) {
     std::string path = trim(binaryPath);
     if (!path.empty() && path.front() == '"') path = trim(path.substr(1));
     if (const std::size_t quote = path.find('"'); quote != std::string::npos)
@@ -51,8 +51,12 @@ std::string ServiceImagePath(const std::string& binaryPath) {
     if (const std::size_t exe = path.find(".exe"); exe != std::string::npos)
         return path.substr(0, exe + 4);
     if (const std::size_t blank = path.find(' '); blank != std::string::npos)
-        return path.substr(0, blank) + ".exe";
+        return path.substr(0, blank) + (exeAtBlank ? ".exe" : "");
     return path;
+}
+
+std::string ServiceImagePath(const std::string& binaryPath) {
+    return ServiceProgramPart(binaryPath, true);
 }
 
 std::string legalCopyrightOf(Services& services, const std::string& path) {

@@ -57,6 +57,8 @@ class ServiceList {
 // dropped; then cut at the closing quote, else after ".exe", else at the
 // first blank with ".exe" appended.
 std::string ServiceImagePath(const std::string& binaryPath);
+// The same cut; a cut at the blank appends ".exe" only with `exeAtBlank`.
+std::string ServiceProgramPart(const std::string& binaryPath, bool exeAtBlank);
 
 // The version strings read in their order up to "LegalCopyright": a string
 // counts only when every one before it exists.

@@ -82,7 +82,7 @@ TEST(RangeNames, TheCallerStopsTheSeries) {
 }
 
 TEST(RangeNames, OnlyADoubleQuestionMarkIsARange) {
-    EXPECT_TRUE(HasRangeSpec("abc??a1?f9?.exe"));
-    EXPECT_FALSE(HasRangeSpec("a?b?c.exe"));
-    EXPECT_FALSE(HasRangeSpec(""));
+    EXPECT_TRUE(HasNameRange("abc??a1?f9?.exe"));
+    EXPECT_FALSE(HasNameRange("a?b?c.exe"));
+    EXPECT_FALSE(HasNameRange(""));
 }
