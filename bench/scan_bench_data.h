@@ -58,6 +58,7 @@ class SilentView final : public vq::ScanView {
     void setButtons(const vq::ScanButtons&) override {}
     void processMessages() override {}
     void tell(const std::string&, const std::string&) override {}
+    void tellError(const std::string&, const std::string&) override {}
     bool ask(const std::string&, const std::string&) override { return false; }
 
   private:

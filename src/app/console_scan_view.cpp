@@ -44,6 +44,10 @@ void ConsoleScanView::tell(const std::string& text, const std::string& caption) 
     *progress_ << caption << ": " << text << '\n' << std::flush;
 }
 
+void ConsoleScanView::tellError(const std::string& text, const std::string& caption) {
+    tell(text, caption);
+}
+
 void ConsoleScanView::endProgress() {
     if (progress_ == nullptr || !progressShowing_) return;
     *progress_ << '\n' << std::flush;

@@ -35,6 +35,7 @@ class ConsoleScanView final : public ScanView {
     void setButtons(const ScanButtons&) override {}
     void processMessages() override {}
     void tell(const std::string& text, const std::string& caption) override;
+    void tellError(const std::string& text, const std::string& caption) override;
     bool ask(const std::string&, const std::string&) override { return false; }
 
     // The log lines of the last run (the main window's Memo2).

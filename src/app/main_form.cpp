@@ -4,12 +4,15 @@
 #include "shared/app_context.h"
 #include "shared/navigator.h"
 #include "tools/process_rows.h"
+#include "tools/quarantine_store.h"
 #include "tools/service_rows.h"
 #include "tools/snapshot_sources.h"
 #include "tools/startup_rows.h"
 #include "tools/startup_values.h"
 
 #include "base/ansi_text.h"
+#include "engine/alert_quarantine.h"
+#include "engine/cleaning.h"
 #include "engine/quick_scan.h"
 #include "engine/registry_locations.h"
 #include "engine/special_folders.h"
@@ -71,7 +74,7 @@ const char* const ProductNotes[] = {
 
 } // namespace
 
-TForm1::TForm1(AppContext& app, Navigator& navigator)
+TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantine)
     : Form("Form1", "Velqora Pro - SE", ClientWidth, ClientHeight),
       Note1(add<Notebook>("Note1", "", {0, 0, ClientWidth, BookHeight})),
       HomePageSheet(add<Page>("Home", "Home", {}, Note1)),
@@ -143,8 +146,8 @@ TForm1::TForm1(AppContext& app, Navigator& navigator)
           add<MenuItem>("Reportfalsepositive1", "Report false positive", {}, MainMenu1)),
       Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
       Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app), navigator_(navigator),
-      processList_(app.machine), serviceActions_(app.machine, app.ui, List4),
-      scanView_(*this, app, navigator) {
+      quarantine_(quarantine), processList_(app.machine),
+      serviceActions_(app.machine, app.ui, List4), scanView_(*this, app, navigator) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
     setMinimizeBox(true);
@@ -181,6 +184,7 @@ TForm1::TForm1(AppContext& app, Navigator& navigator)
          {&Fixcurrentthreats1, &AddtoQuarantine1, &Reportfalsepositive1, &Savescanreport1})
         item->setVisible(false);
 
+    // Off: the cleaner measures its seconds on the machine's clock instead.
     Timer1.setInterval(10);
     Timer3.setInterval(2000);
 
@@ -207,6 +211,8 @@ void TForm1::wireHandlers() {
 
     Button4.OnClick = [this] { scanForViruses(); };
     Button1.OnClick = [this] { Button1Click(); };
+    Button2.OnClick = [this] { Button2Click(); };
+    xpButton5.OnClick = [this] { xpButton5Click(); };
     Button8.OnClick = [this] { Button8Click(); };
     Button12.OnClick = [this] { Button12Click(); };
     xpButton7.OnClick = [this] { xpButton7Click(); };
@@ -237,7 +243,6 @@ void TForm1::wireHandlers() {
     Fixcurrentthreats1.OnClick = [this] { Button2.doClick(); };
     AddtoQuarantine1.OnClick = [this] { xpButton5.doClick(); };
 
-    Timer1.OnTimer = [this] { Timer1Timer(); };
     Timer3.OnTimer = [this] { Timer3Timer(); };
     OnShow = [this] { FormShow(); };
     OnResize = [this] { FormResize(); };
@@ -293,10 +298,6 @@ void TForm1::FormShow() {
 void TForm1::FormResize() {
     // A language loaded since the last showing shows at the next resize.
     showWelcomeTexts();
-}
-
-void TForm1::Timer1Timer() {
-    app_.CleanSeconds += 0.01L;
 }
 
 void TForm1::Timer3Timer() {
@@ -419,6 +420,39 @@ void TForm1::Button1Click() {
                          .reportLine = app_.ReportLine,
                          .logUploadWanted = app_.LogUploadWanted};
     RunQuickScan(setup);
+}
+
+void TForm1::Button2Click() {
+    if (app_.ui.messageBox(app_.messages[60], app_.messages[28], MsgButtons::YesNo,
+                           MsgIcon::Question) != MsgResult::Yes)
+        return;
+    fixSelectedAlerts();
+}
+
+void TForm1::fixSelectedAlerts() {
+    CleanSetup setup{.machine = app_.machine,
+                     .state = app_.scan,
+                     .view = scanView_,
+                     .programFolder = app_.programFolder(),
+                     .logUploadWanted = app_.LogUploadWanted};
+    (void)CleanAlerts(setup);
+}
+
+void TForm1::xpButton5Click() {
+    if (app_.ui.messageBox(app_.messages[108], app_.messages[28], MsgButtons::YesNo,
+                           MsgIcon::Question) != MsgResult::Yes)
+        return;
+    QuarantineRunSetup setup{
+        .machine = app_.machine,
+        .state = app_.scan,
+        .view = scanView_,
+        .programFolder = app_.programFolder(),
+        .add = [this](const std::string& path, const std::string& threat, const std::string& md5) {
+            return quarantine_.QuarantineAddFile(path, threat, md5);
+        }};
+    (void)AddAlertsToQuarantine(setup);
+    // The fix is offered at once, as if "Fix" had been pressed.
+    Button2Click();
 }
 
 void TForm1::fullReportLog() {

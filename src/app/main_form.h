@@ -21,13 +21,15 @@ namespace vq {
 
 class AppContext;
 class Navigator;
+class QuarantineStore;
 
 class TForm1 : public Form {
   public:
     // Notebook pages.
     enum PageIndex { HomePage = 0, ResultsPage, TasksPage, StartupPage, AboutPage, ServicesPage };
 
-    TForm1(AppContext& app, Navigator& navigator);
+    // `quarantine` keeps the copies "Add to Quarantine" makes.
+    TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantine);
 
     // Creation-time set-up: the operating-system check and the first
     // database load. False when the Windows version is refused; the caller
@@ -43,6 +45,8 @@ class TForm1 : public Form {
     // Actions shared with the action dialog.
     void scanForViruses();
     void fullReportLog();
+    // The cleaning run of the ticked alerts, without the "Fix" question.
+    void fixSelectedAlerts();
     // Actions that show the windows no visible control reaches (the scan
     // options also have a button on the results page).
     void IgnoreList1Click();
@@ -137,10 +141,13 @@ class TForm1 : public Form {
     void showWelcomeTexts();
     void FormShow();
     void FormResize();
-    void Timer1Timer();
     void Timer3Timer();
     // "Quick scan": the question, then the scan.
     void Button1Click();
+    // "Fix": the question, then the cleaning run.
+    void Button2Click();
+    // "Add to Quarantine": the question, the quarantine run, then "Fix".
+    void xpButton5Click();
     void Button8Click();
     void Button12Click();
     void xpButton7Click();
@@ -152,6 +159,7 @@ class TForm1 : public Form {
 
     AppContext& app_;
     Navigator& navigator_;
+    QuarantineStore& quarantine_;
     ProcessList processList_;
     ServiceRowActions serviceActions_;
     MainScanView scanView_;

@@ -90,6 +90,12 @@ void MainScanView::tell(const std::string& text, const std::string& caption) {
     navigator_.setMainWindowEnabled(true);
 }
 
+void MainScanView::tellError(const std::string& text, const std::string& caption) {
+    navigator_.setMainWindowEnabled(false);
+    app_.ui.messageBox(text, caption, MsgButtons::Ok, MsgIcon::Error);
+    navigator_.setMainWindowEnabled(true);
+}
+
 bool MainScanView::ask(const std::string& text, const std::string& caption) {
     navigator_.setMainWindowEnabled(false);
     const MsgResult answer =

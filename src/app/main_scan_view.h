@@ -31,6 +31,7 @@ class MainScanView : public ScanView {
     void setButtons(const ScanButtons& buttons) override;
     void processMessages() override;
     void tell(const std::string& text, const std::string& caption) override;
+    void tellError(const std::string& text, const std::string& caption) override;
     bool ask(const std::string& text, const std::string& caption) override;
 
   private:

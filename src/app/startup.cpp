@@ -65,7 +65,7 @@ template <class T> void Velqora::adopt(std::unique_ptr<T>& slot, std::unique_ptr
 }
 
 bool Velqora::createMainWindow() {
-    adopt(windows_.Form1, std::make_unique<TForm1>(app_, *this));
+    adopt(windows_.Form1, std::make_unique<TForm1>(app_, *this, quarantine_));
     return windows_.Form1->FormCreate();
 }
 

@@ -15,6 +15,9 @@ struct ScanState {
     // while idle and after "Abort"; each run sets it false at its start.
     bool ScanAborted = true;
     int AlertCount = 0;
+    // Seconds the cleaner has spent on its current file, measured on the
+    // machine's clock; its delete attempts stop past CleanLimitSeconds.
+    long double CleanSeconds = 0;
     bool FoundAnything = false;
     // The alerts of the last scan; the drive scan appends to them.
     AlertList FileAlerts;

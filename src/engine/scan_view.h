@@ -47,6 +47,8 @@ class ScanView {
     virtual void processMessages() = 0;
     // An information box captioned `caption`, the main window disabled meanwhile.
     virtual void tell(const std::string& text, const std::string& caption) = 0;
+    // An error box captioned `caption`, the main window disabled meanwhile.
+    virtual void tellError(const std::string& text, const std::string& caption) = 0;
     // A Yes/No question captioned `caption`; true only on Yes.
     virtual bool ask(const std::string& text, const std::string& caption) = 0;
 };

@@ -42,8 +42,6 @@ class AppContext {
     ScanState scan;
     // The user's folders for the rows of the special-folder table.
     FolderOverrides folderOverrides;
-    // Seconds counted by the main window's 10 ms Timer1 while cleaning.
-    long double CleanSeconds = 0;
     // Set while the full report log is being written.
     bool ReportMode = false;
     // Takes the lines other parts write into the full report log while

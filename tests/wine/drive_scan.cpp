@@ -62,6 +62,7 @@ class FileView : public vq::ScanView {
             DispatchMessageA(&msg);
     }
     void tell(const std::string&, const std::string&) override {}
+    void tellError(const std::string&, const std::string&) override {}
     bool ask(const std::string&, const std::string&) override { return false; }
     long checked = 0;
 

@@ -52,6 +52,7 @@ class AppHarness {
     int run() { return program_->run(); }
     AppContext& app() { return program_->context(); }
     const ProgramWindows& windows() const { return program_->windows(); }
+    QuarantineStore& quarantine() { return program_->quarantine(); }
 
     FakeMachine machine;
     RecordingUi ui{machine.clock()};

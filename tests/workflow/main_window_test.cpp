@@ -137,16 +137,6 @@ TEST_F(MainWindow, Timer3TicksOnceAfterTwoSecondsAndStops) {
     EXPECT_FALSE(h.windows().Form2->visible());
 }
 
-TEST_F(MainWindow, Timer1CountsHundredthsOfASecond) {
-    h.app().CleanSeconds = 0;
-    main().Timer1.setEnabled(true);
-    h.ui.advance(250);
-    main().Timer1.setEnabled(false);
-    EXPECT_NEAR(static_cast<double>(h.app().CleanSeconds), 0.25, 1e-9);
-    h.ui.advance(100);
-    EXPECT_NEAR(static_cast<double>(h.app().CleanSeconds), 0.25, 1e-9);
-}
-
 TEST_F(MainWindow, ButtonHintsShowInPanel0FromTheMessageTable) {
     const struct {
         Component* button;

@@ -73,6 +73,66 @@ class RecordingScanView : public ScanView {
             return " dangerous files in your computer, click \"Fix\" button to fix this tasks!";
         case 99:
             return " Scan process abort.";
+        case 2:
+            return "Error";
+        case 31:
+            return "Cleaning please wait...";
+        case 32:
+            return "Cleaning ";
+        case 33:
+            return ": Cleaning ";
+        case 34:
+            return "Cleaning...";
+        case 35:
+            return "Clean...[%f sec]";
+        case 36:
+            return ": File cleaned ";
+        case 37:
+            return ": Cannot clean file.";
+        case 38:
+            return "Cannot clean file ";
+        case 40:
+            return ": Directory removed ";
+        case 41:
+            return "Clean...";
+        case 42:
+            return ": Cannot remove directory ";
+        case 43:
+            return " Cleaning process finished!";
+        case 44:
+            return " alerts have been cleaned!";
+        case 45:
+            return "Do you wish to send us your log file for further analyze and statistics?";
+        case 46:
+            return ": Cleaning process aborted!";
+        case 47:
+            return "If you wish Click on \"Quick Scan\" button to start scan again.";
+        case 48:
+            return "Fix process aborted.";
+        case 49:
+            return "Fix process finished.";
+        case 50:
+            return "Adding alerts to Quarantine, please wait...";
+        case 51:
+            return "Add in Quarantine ";
+        case 52:
+            return ": Add in Quarantine ";
+        case 53:
+            return ": File added ";
+        case 54:
+            return ": Cannot add file, it might be already in quarantine ";
+        case 55:
+            return " Current process finished!";
+        case 56:
+            return " To Fix tasks click on Fix button!";
+        case 57:
+            return " alerts have been added to quarantine!";
+        case 58:
+            return "Process finished.";
+        case 136:
+            return "Note:";
+        case 137:
+            return "To Clean reported tasks please click on Fix Button";
         case 180:
             return "Startup ";
         case 181:
@@ -104,6 +164,9 @@ class RecordingScanView : public ScanView {
     }
     void tell(const std::string& t, const std::string& caption) override {
         boxes.push_back(caption + ": " + t);
+    }
+    void tellError(const std::string& t, const std::string& caption) override {
+        boxes.push_back(caption + "! " + t);
     }
     bool ask(const std::string& t, const std::string& caption) override {
         boxes.push_back(caption + "? " + t);

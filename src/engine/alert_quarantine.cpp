@@ -1,0 +1,75 @@
+#include "engine/alert_quarantine.h"
+
+#include "base/ansi_text.h"
+#include "engine/clean_selection.h"
+#include "engine/file_presence.h"
+#include "engine/own_files.h"
+#include "engine/process_kill.h"
+#include "platform/machine.h"
+
+namespace vq {
+
+QuarantineRunReport AddAlertsToQuarantine(QuarantineRunSetup& setup) {
+    ScanState& state = setup.state;
+    ScanView& view = setup.view;
+    Files& files = setup.machine.files();
+    const OwnFiles own(setup.programFolder,
+                       setup.machine.processes().currentExecutablePath().valueOr(std::string()));
+    const auto now = [&view] { return view.timeText(); };
+    const auto text = [&view](std::size_t index) { return view.text(index); };
+
+    view.log("");
+    view.log(now() + ": " + text(QuarantineRunMessage::PleaseWait));
+    state.ScanAborted = false;
+    view.setButtons({.abort = true, .quickScan = false, .fix = false, .back = false});
+
+    QuarantineRunReport report;
+    report.outcomes.assign(state.FileAlerts.size(), QuarantineOutcome::NotReached);
+    for (std::size_t i = 0; i < state.FileAlerts.size(); ++i) {
+        view.processMessages();
+        if (state.ScanAborted) break;
+        // Copied: the list stays as it is, but a pump may run anything.
+        const TFileList alert = state.FileAlerts[i];
+        QuarantineOutcome& outcome = report.outcomes[i];
+        if (!AlertSelected(alert, view)) {
+            outcome = QuarantineOutcome::NotSelected;
+            continue;
+        }
+        view.setStatus(text(QuarantineRunMessage::StatusAdding) + alert.ThreatName);
+        view.log(now() + text(QuarantineRunMessage::LogAdding) + alert.ThreatName);
+        if (!FilePresent(files, alert.Path)) {
+            outcome = QuarantineOutcome::NotPresent;
+            continue;
+        }
+        if (own.contains(alert.Path)) {
+            outcome = QuarantineOutcome::OwnFile;
+            view.log(now() + text(QuarantineRunMessage::CannotAdd) + alert.Path);
+            continue;
+        }
+        (void)KillProcessesByName(setup.machine.processes(), extractFileName(alert.Path));
+        if (IsLockedThreat(alert.ThreatName)) {
+            outcome = QuarantineOutcome::Locked;
+            continue;
+        }
+        if (setup.add && setup.add(alert.Path, alert.ThreatName, alert.Md5)) {
+            outcome = QuarantineOutcome::Added;
+            ++report.added;
+            view.log(now() + text(QuarantineRunMessage::FileAdded) + alert.Path);
+        } else {
+            outcome = QuarantineOutcome::NotAdded;
+            view.log(now() + text(QuarantineRunMessage::CannotAdd) + alert.Path);
+        }
+    }
+    report.aborted = state.ScanAborted;
+
+    view.log(now() + text(QuarantineRunMessage::Finished));
+    view.log(now() + text(QuarantineRunMessage::ClickFix));
+    view.tell(intToStr(report.added) + text(QuarantineRunMessage::AddedCount) + "\r\r" +
+                  text(QuarantineRunMessage::Note) + "\r" + text(QuarantineRunMessage::CleanNote),
+              text(QuarantineRunMessage::Information));
+    view.setStatus(text(QuarantineRunMessage::StatusFinished));
+    view.setButtons({.abort = false, .quickScan = true, .fix = true, .back = true});
+    return report;
+}
+
+} // namespace vq

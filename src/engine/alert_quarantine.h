@@ -1,0 +1,72 @@
+#pragma once
+// Adding the selected alerts' files to the quarantine before a fix: each
+// present file has its processes ended and a coded copy kept; "Lock:"
+// alerts and the program's own files are passed over. The quarantine itself
+// lives above the engine and comes in as a function.
+
+#include "engine/file_alerts.h"
+#include "engine/scan_state.h"
+#include "engine/scan_view.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+class Machine;
+
+// Message texts the quarantine loop uses.
+namespace QuarantineRunMessage {
+inline constexpr std::size_t Information = 23;
+inline constexpr std::size_t PleaseWait = 50;     // "Adding alerts to Quarantine, please wait..."
+inline constexpr std::size_t StatusAdding = 51;   // "Add in Quarantine "
+inline constexpr std::size_t LogAdding = 52;      // ": Add in Quarantine "
+inline constexpr std::size_t FileAdded = 53;      // ": File added "
+inline constexpr std::size_t CannotAdd = 54;      // ": Cannot add file, it might be already ..."
+inline constexpr std::size_t Finished = 55;       // " Current process finished!"
+inline constexpr std::size_t ClickFix = 56;       // " To Fix tasks click on Fix button!"
+inline constexpr std::size_t AddedCount = 57;     // " alerts have been added to quarantine!"
+inline constexpr std::size_t StatusFinished = 58; // "Process finished."
+inline constexpr std::size_t Note = 136;          // "Note:"
+inline constexpr std::size_t CleanNote =
+    137; // "To Clean reported tasks please click on Fix Button"
+} // namespace QuarantineRunMessage
+
+// Keeps a coded copy of the file (path, threat name, MD5); false when the
+// quarantine could not (or holds the path already).
+using QuarantineAdd = std::function<bool(const std::string& path, const std::string& threatName,
+                                         const std::string& md5)>;
+
+enum class QuarantineOutcome {
+    NotSelected, // a folder, or a line the user unticked
+    NotPresent,  // the file is not there (nothing to keep)
+    Locked,      // a "Lock:" alert: its processes ended, no copy
+    OwnFile,     // the program's own file: left alone
+    Added,
+    NotAdded,   // the quarantine refused or failed
+    NotReached, // the run was aborted before it
+};
+
+struct QuarantineRunSetup {
+    Machine& machine;
+    ScanState& state;
+    ScanView& view;
+    // Ends with a backslash; its files are the program's own.
+    std::string programFolder;
+    QuarantineAdd add;
+};
+
+struct QuarantineRunReport {
+    int added = 0;
+    bool aborted = false;
+    // One per alert of FileAlerts, in its order.
+    std::vector<QuarantineOutcome> outcomes;
+};
+
+// Runs the loop to its end or until state.ScanAborted is set; the question
+// about the fix that follows is the caller's.
+QuarantineRunReport AddAlertsToQuarantine(QuarantineRunSetup& setup);
+
+} // namespace vq

@@ -1,0 +1,220 @@
+#include "engine/cleaning.h"
+
+#include "base/ansi_text.h"
+#include "engine/clean_selection.h"
+#include "engine/file_presence.h"
+#include "engine/own_files.h"
+#include "engine/process_kill.h"
+#include "engine/registry_locations.h"
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vq {
+
+namespace {
+
+// A bound on the delete attempts of one file should the clock stand still;
+// the time limit ends them long before on a running clock.
+constexpr int MaxDeleteAttempts = 2000;
+
+std::size_t depthOf(const std::string& path) {
+    const std::string folder = excludeTrailingBackslash(path);
+    return static_cast<std::size_t>(std::count(folder.begin(), folder.end(), '\\'));
+}
+
+class CleanRun {
+  public:
+    explicit CleanRun(CleanSetup& setup)
+        : s_(setup), state_(setup.state), view_(setup.view), files_(setup.machine.files()),
+          clock_(setup.machine.clock()),
+          own_(setup.programFolder,
+               setup.machine.processes().currentExecutablePath().valueOr(std::string())) {}
+
+    CleanReport run() {
+        start();
+        if (filePass() && folderPass()) summary();
+        end();
+        return report_;
+    }
+
+  private:
+    std::string now() { return view_.timeText(); }
+    std::string text(std::size_t index) { return view_.text(index); }
+    void pump() { view_.processMessages(); }
+    bool aborted() const { return state_.ScanAborted; }
+    void tick() {
+        state_.CleanSeconds = static_cast<long double>(clock_.tickCount() - started_) / 1000.0L;
+    }
+    void ownLine(const TFileList& alert, const std::string& line) {
+        if (HasOwnLine(alert)) view_.setAlertLineText(alert.ListIndex, line);
+    }
+
+    void start() {
+        view_.log("");
+        view_.log(now() + ": " + text(CleanMessage::PleaseWait));
+        state_.ScanAborted = false;
+        view_.setButtons({.abort = true, .quickScan = false, .fix = false, .back = false});
+    }
+
+    // False when aborted.
+    bool filePass() {
+        // The list stays as it is during the run: every button that would
+        // change it is disabled.
+        for (std::size_t i = 0; i < state_.FileAlerts.size(); ++i) {
+            if (aborted()) return false;
+            const TFileList alert = state_.FileAlerts[i];
+            if (!AlertSelected(alert, view_)) continue;
+            if (s_.holdBack && s_.holdBack(alert)) continue;
+            if (!cleanFile(alert)) return false;
+        }
+        return true;
+    }
+
+    // False when aborted.
+    bool cleanFile(const TFileList& alert) {
+        view_.setStatus(text(CleanMessage::StatusCleaning) + alert.ThreatName);
+        view_.log(now() + text(CleanMessage::LogCleaning) + alert.ThreatName);
+        ownLine(alert, text(CleanMessage::LineCleaning));
+        started_ = clock_.tickCount();
+        state_.CleanSeconds = 0;
+        pump();
+        tick();
+
+        const std::string& path = alert.Path;
+        if (FilePresent(files_, path)) {
+            if (IsLockedThreat(alert.ThreatName)) return failed(alert, CleanFailure::Locked);
+            if (own_.contains(path)) return failed(alert, CleanFailure::OwnFile);
+            if (!deleteUntilGone(path)) return false;
+            if (FilePresent(files_, path)) return failed(alert, CleanFailure::StillThere);
+        }
+        tick();
+        ++report_.removed;
+        ownLine(alert, CleanedLineText(text(CleanMessage::LineCleaned), state_.CleanSeconds));
+        view_.log(now() + text(CleanMessage::FileCleaned) + path);
+        if (s_.logUploadWanted) (void)state_.InfectedSummary.appendTo(path, "Ok;");
+        return true;
+    }
+
+    void deleteOnce(const std::string& path) {
+        (void)KillProcessesByName(s_.machine.processes(), extractFileName(path));
+        pump();
+        (void)files_.setAttributes(path, FileAttr::Normal);
+        (void)files_.deleteFile(path);
+    }
+
+    // False when aborted; else the file is gone or the time is up. Each
+    // delete is followed by a pause with the windows pumped, so a file that
+    // something writes again at once is seen back before it counts as gone.
+    bool deleteUntilGone(const std::string& path) {
+        deleteOnce(path);
+        (void)RemoveRegistryReferences(s_.machine.registry(), files_,
+                                       s_.programFolder + RegistryLocationsFile, path);
+        for (int attempt = 0; attempt < MaxDeleteAttempts; ++attempt) {
+            clock_.sleep(CleanRetryPauseMs);
+            pump();
+            if (!files_.fileExists(path)) return true;
+            if (aborted()) return false;
+            tick();
+            if (state_.CleanSeconds > CleanLimitSeconds) return true;
+            deleteOnce(path);
+        }
+        return true;
+    }
+
+    // Always true: the run goes on with the next alert.
+    bool failed(const TFileList& alert, CleanFailure failure) {
+        tick();
+        report_.problems.push_back({alert.Path, failure});
+        ownLine(alert, "[Err] " + alert.Path);
+        view_.log(now() + text(CleanMessage::CannotCleanLog));
+        if (s_.logUploadWanted)
+            (void)state_.InfectedSummary.appendTo(
+                alert.Path, IsLockedThreat(alert.ThreatName) ? "Locked_Err;" : "Err;");
+        view_.tellError(text(CleanMessage::CannotCleanBox) + alert.Path + ".",
+                        text(CleanMessage::Error));
+        return true;
+    }
+
+    // False when aborted.
+    bool folderPass() {
+        // Later alerts first (a subfolder follows its folder), and deeper
+        // folders before shallower ones whatever order the scans found them in.
+        std::vector<std::size_t> folders;
+        for (std::size_t i = state_.FileAlerts.size(); i-- > 0;) {
+            const TFileList& alert = state_.FileAlerts[i];
+            if (alert.IsFolder || alert.IsSubfolder) folders.push_back(i);
+        }
+        std::stable_sort(folders.begin(), folders.end(), [this](std::size_t a, std::size_t b) {
+            return depthOf(state_.FileAlerts[a].Path) > depthOf(state_.FileAlerts[b].Path);
+        });
+        for (const std::size_t i : folders) {
+            pump();
+            if (aborted()) return false;
+            removeFolder(state_.FileAlerts[i]);
+        }
+        return true;
+    }
+
+    void removeFolder(const TFileList& alert) {
+        const std::string& path = alert.Path;
+        const bool line = alert.IsFolder && alert.ListIndex != -1;
+        // A folder already gone counts as removed, as a file already gone does.
+        const bool removed = !own_.contains(path) &&
+                             (files_.removeDirectory(path).ok() || !files_.directoryExists(path));
+        if (removed) {
+            ++report_.removed;
+            view_.log(now() + text(CleanMessage::FolderRemoved) + path);
+            if (line) view_.setAlertLineText(alert.ListIndex, text(CleanMessage::FolderLineClean));
+        } else {
+            report_.problems.push_back({path, CleanFailure::FolderStays});
+            view_.log(now() + text(CleanMessage::CannotRemoveDir) + path);
+            if (line) view_.setAlertLineText(alert.ListIndex, "Err...");
+        }
+    }
+
+    void summary() {
+        view_.log(now() + text(CleanMessage::Finished));
+        view_.tell(intToStr(report_.removed) + text(CleanMessage::Cleaned),
+                   text(CleanMessage::Information));
+        if (s_.logUploadWanted &&
+            view_.ask(text(CleanMessage::SendLogQuestion), text(CleanMessage::Question)) &&
+            s_.sendLog)
+            s_.sendLog();
+    }
+
+    void end() {
+        report_.aborted = aborted();
+        if (report_.aborted) view_.log(now() + text(CleanMessage::Aborted));
+        view_.log(text(CleanMessage::ScanAgain));
+        view_.setButtons({.abort = false, .quickScan = true, .fix = false, .back = true});
+        view_.setStatus(
+            text(report_.aborted ? CleanMessage::StatusAborted : CleanMessage::StatusFinished));
+    }
+
+    CleanSetup& s_;
+    ScanState& state_;
+    ScanView& view_;
+    Files& files_;
+    Clock& clock_;
+    OwnFiles own_;
+    std::uint64_t started_ = 0;
+    CleanReport report_;
+};
+
+} // namespace
+
+std::string CleanedLineText(const std::string& message, long double seconds) {
+    const std::size_t at = message.find("%f");
+    if (at == std::string::npos) return message;
+    char number[64];
+    std::snprintf(number, sizeof number, "%.2Lf", seconds);
+    return message.substr(0, at) + number + message.substr(at + 2);
+}
+
+CleanReport CleanAlerts(CleanSetup& setup) {
+    return CleanRun(setup).run();
+}
+
+} // namespace vq
