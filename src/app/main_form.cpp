@@ -104,6 +104,7 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
       Button2(add<Button>("Button2", "Fix", resultsButton(3), ResultsPageSheet)),
       xpButton6(
           add<XpButton>("xpButton6", "Scan with options", resultsButton(4), ResultsPageSheet)),
+      xpButton15(add<XpButton>("xpButton15", "Full scan", resultsButton(5), ResultsPageSheet)),
       TasksPageSheet(add<Page>("Tasks", "Tasks", {}, Note1)),
       Label3(add<Label>("Label3", "Active Task(s):", ToolLabel, TasksPageSheet)),
       List2(add<ListView>("List2", "", ToolList, TasksPageSheet)),
@@ -147,7 +148,8 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
       Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
       Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app), navigator_(navigator),
       quarantine_(quarantine), processList_(app.machine),
-      serviceActions_(app.machine, app.ui, List4), scanView_(*this, app, navigator) {
+      serviceActions_(app.machine, app.ui, List4), scanView_(*this, app, navigator),
+      updateView_(*this, navigator), updateCheck_(app, updateView_, app.UpdateServer) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
     setMinimizeBox(true);
@@ -162,6 +164,7 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
     Button3.setEnabled(false);
     Button2.setEnabled(false);
     xpButton5.setEnabled(false);
+    xpButton15.setVisible(false);
 
     List2.setStyle({.checkBoxes = true, .gridLines = false, .rowSelect = true});
     List2.addColumn("Task", 550);
@@ -210,6 +213,7 @@ void TForm1::wireHandlers() {
         hintOnHover(*hint.button, hint.message);
 
     Button4.OnClick = [this] { scanForViruses(); };
+    Button5.OnClick = [this] { Button5Click(); };
     Button1.OnClick = [this] { Button1Click(); };
     Button2.OnClick = [this] { Button2Click(); };
     xpButton5.OnClick = [this] { xpButton5Click(); };
@@ -230,6 +234,8 @@ void TForm1::wireHandlers() {
     xpButton3.OnClick = [this] { navigator_.show(ProgramWindow::Quarantine); };
     // The folders behind the database's macros, beside the scan they change.
     xpButton6.OnClick = [this] { Scanwithoptions1Click(); };
+    // Whole drives searched for copies of what the scan found.
+    xpButton15.OnClick = [this] { navigator_.show(ProgramWindow::FullScan); };
     Button17.OnClick = [this] { close(); };
     // The running scan, cleaning or quarantine loop stops at its next check.
     Button3.OnClick = [this] { app_.scan.ScanAborted = true; };
@@ -301,8 +307,38 @@ void TForm1::FormResize() {
 }
 
 void TForm1::Timer3Timer() {
-    // One check per showing; the update check itself plugs in here.
+    // One check per showing; at start-up only an offer shows anything.
     Timer3.setEnabled(false);
+    if (runUpdateCheck() && updateCheck_.UpdateCheckOutcome == Offered) offerActionDialog();
+}
+
+bool TForm1::runUpdateCheck() {
+    // Its waits pump messages: a second click must not start another.
+    if (checking_) return false;
+    checking_ = true;
+    updateCheck_.RunUpdateCheck();
+    checking_ = false;
+    return true;
+}
+
+void TForm1::Button5Click() {
+    if (!runUpdateCheck()) return;
+    switch (updateCheck_.UpdateCheckOutcome) {
+    case UpToDate:
+        app_.ui.messageBox(app_.messages[63], app_.messages[23], MsgButtons::Ok,
+                           MsgIcon::Information);
+        break;
+    case NoValidAnswer:
+        app_.ui.messageBox("Cannot upgrade, please check your internet connection.\r\rTips:\r"
+                           "1. Check if some firewall is disable Velqora Pro internet "
+                           "connection.\r2. Open Microsoft Internet Explorer and Turn off option "
+                           "Work offline if it is active.\r3. Make sure that you have latest "
+                           "Microsoft Internet Explorer version.",
+                           "Connection error", MsgButtons::Ok, MsgIcon::Error);
+        break;
+    default:
+        break;
+    }
 }
 
 void TForm1::Button8Click() {

@@ -11,6 +11,8 @@
 #include "ui/status_bar.h"
 
 #include "app/main_scan_view.h"
+#include "app/main_update_view.h"
+#include "app/update_check.h"
 #include "tools/process_list.h"
 #include "tools/service_list.h"
 #include "tools/service_list_actions.h"
@@ -59,6 +61,8 @@ class TForm1 : public Form {
     // What the scan runs show on this window (List1, Memo2, the status bar,
     // the results page's buttons).
     ScanView& scanView() { return scanView_; }
+    // The update check behind "Update" and the start-up timer.
+    UpdateCheck& updateCheck() { return updateCheck_; }
 
     // Components, in design order.
     Notebook& Note1;
@@ -83,12 +87,13 @@ class TForm1 : public Form {
     Label& Label1;
     CheckListBox& List1;
     Memo& Memo2;
-    Button& Button6;     // Back
-    Button& Button1;     // Quick scan
-    Button& Button3;     // Abort
-    XpButton& xpButton5; // Add to Quarantine
-    Button& Button2;     // Fix
-    XpButton& xpButton6; // Scan with options
+    Button& Button6;      // Back
+    Button& Button1;      // Quick scan
+    Button& Button3;      // Abort
+    XpButton& xpButton5;  // Add to Quarantine
+    Button& Button2;      // Fix
+    XpButton& xpButton6;  // Scan with options
+    XpButton& xpButton15; // Full scan (shown while the results hold alerts)
     // Page 2: task manager.
     Page& TasksPageSheet;
     Label& Label3;
@@ -142,6 +147,10 @@ class TForm1 : public Form {
     void FormShow();
     void FormResize();
     void Timer3Timer();
+    // "Update": the check, then what its outcome tells the user.
+    void Button5Click();
+    // False when a check is running already.
+    bool runUpdateCheck();
     // "Quick scan": the question, then the scan.
     void Button1Click();
     // "Fix": the question, then the cleaning run.
@@ -163,6 +172,9 @@ class TForm1 : public Form {
     ProcessList processList_;
     ServiceRowActions serviceActions_;
     MainScanView scanView_;
+    MainUpdateView updateView_;
+    UpdateCheck updateCheck_;
+    bool checking_ = false;
 };
 
 } // namespace vq

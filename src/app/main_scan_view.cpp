@@ -77,6 +77,8 @@ void MainScanView::setButtons(const ScanButtons& buttons) {
     form_.Button2.setEnabled(buttons.fix);
     // "Add to Quarantine" has no state of its own.
     form_.xpButton5.setEnabled(buttons.fix);
+    // The full scan is offered while there are alerts to look for copies of.
+    form_.xpButton15.setVisible(buttons.fix);
     form_.Button6.setVisible(buttons.back);
 }
 

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/update_host.h"
+#include "app/upgrader.h"
 #include "base/ansi_text.h"
 #include "platform/machine.h"
 #include "ui/ui.h"
@@ -42,9 +44,10 @@ std::optional<int> Velqora::startUp() {
     InitMessageTable(app_.messages);
 
     if (extractFileName(exePath_) == UpgraderFileName) {
-        // The upgrader role is not part of this build: end quietly.
+        (void)RunUpgrader(app_.machine, exePath_);
         return 0;
     }
+    app_.UpdateServer = ReadUpdateServer(app_.machine.systemInfo());
     // The leftover of an earlier upgrade.
     const std::string leftover = app_.programFile(UpgraderFileName);
     Files& files = app_.machine.files();
@@ -71,8 +74,8 @@ bool Velqora::createMainWindow() {
 
 void Velqora::createWindows() {
     adopt(windows_.Form2, std::make_unique<TForm2>(app_, *this));
-    adopt(windows_.Form3, std::make_unique<TForm3>());
-    adopt(windows_.Form4, std::make_unique<TForm4>());
+    adopt(windows_.Form3, std::make_unique<TForm3>(app_, *this, windows_.Form1->scanView()));
+    adopt(windows_.Form4, std::make_unique<TForm4>(app_, *this));
     adopt(windows_.Form9, std::make_unique<TForm9>(app_, quarantine_));
     adopt(windows_.frmMain, std::make_unique<TfrmMain>(app_));
     windows_.frmMain->loadAll();
@@ -140,6 +143,14 @@ const ServiceList* Velqora::reloadProcessManager() {
     if (!windows_.frmMain) return nullptr;
     windows_.frmMain->loadAll();
     return &windows_.frmMain->serviceList();
+}
+
+void Velqora::fixSelectedAlerts() {
+    if (windows_.Form1) windows_.Form1->fixSelectedAlerts();
+}
+
+void Velqora::startUpgrade(const std::string& topLabel) {
+    if (windows_.Form4) windows_.Form4->startUpgrade(topLabel);
 }
 
 void Velqora::offerActionDialog() {

@@ -29,8 +29,6 @@ class Form;
 class Machine;
 class Ui;
 
-// The executable name that makes the program the upgrader (case-sensitive).
-inline constexpr const char* UpgraderFileName = "vlqxt.exe";
 inline constexpr const char* ApplicationTitle = "Velqora Pro v4 - SE";
 
 // The windows, created once at start-up in this order and kept for the run
@@ -77,6 +75,8 @@ class Velqora final : public Navigator {
     void fullReportLog() override;
     void setMainWindowEnabled(bool enabled) override;
     const ServiceList* reloadProcessManager() override;
+    void fixSelectedAlerts() override;
+    void startUpgrade(const std::string& topLabel) override;
     void offerActionDialog() override;
 
   private:

@@ -51,6 +51,8 @@ class SystemInfo {
     // `when` in the user's long time format / short date format.
     virtual Result<std::string> formatTime(const DateTime& when) = 0;
     virtual Result<std::string> formatDate(const DateTime& when) = 0;
+    // A variable of the process's environment; EnvVarNotFound when unset.
+    virtual Result<std::string> environmentVariable(const std::string& name) = 0;
 };
 
 } // namespace vq

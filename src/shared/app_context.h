@@ -49,6 +49,8 @@ class AppContext {
     std::function<void(const std::string& line)> ReportLine;
     // The rows of the main window's Startup files page, rebuilt by its refresh.
     std::vector<StartupF> StartupValues;
+    // The update server as host or host:port, read once at start-up.
+    std::string UpdateServer;
     // Set by the update list; the scan and the fix then offer the log upload.
     bool LogUploadWanted = false;
     // What the program returns when its message loop ends.

@@ -3,6 +3,8 @@
 // window and implements this; a window holds no pointer to another window
 // and never touches another window's controls.
 
+#include <string>
+
 namespace vq {
 
 class ServiceList;
@@ -37,6 +39,11 @@ class Navigator {
     // service refresh) and gives the services it listed; nullptr before
     // that window exists.
     virtual const ServiceList* reloadProcessManager() = 0;
+    // The cleaning run of the ticked alerts, its question already answered.
+    virtual void fixSelectedAlerts() = 0;
+    // Shows the upgrade window with its top label and starts the download
+    // of the new build.
+    virtual void startUpgrade(const std::string& topLabel) = 0;
 
     // After the start-up update check offered something new: the action
     // dialog comes up a second later unless the user switched it off.

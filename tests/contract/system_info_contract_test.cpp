@@ -51,6 +51,16 @@ TEST_F(SystemInfoContract, TheFoldersExistAsWindowsGivesThem) {
     EXPECT_TRUE(files().directoryExists(excludeTrailingBackslash(temp)));
 }
 
+TEST_F(SystemInfoContract, EnvironmentVariablesAreReadByNameWithoutCase) {
+    const Result<std::string> windir = system().environmentVariable("windir");
+    ASSERT_TRUE(windir.ok()) << windir.error();
+    EXPECT_TRUE(samePath(*windir, system().windowsFolder().valueOr(""))) << *windir;
+    EXPECT_EQ(system().environmentVariable("WinDir").valueOr(""), *windir);
+    const Result<std::string> unset = system().environmentVariable("VQ_CONTRACT_NEVER_SET");
+    ASSERT_FALSE(unset.ok());
+    EXPECT_EQ(unset.error(), WinError::EnvVarNotFound);
+}
+
 TEST_F(SystemInfoContract, TimesAndDatesAreFormatted) {
     const DateTime when{2009, 3, 24, 13, 7, 9, 0};
     const std::string time = system().formatTime(when).valueOr("");

@@ -72,14 +72,23 @@ TEST(StartUp, CreatesTheElevenWindowsOnceInOrderAndShowsTheMainWindow) {
     EXPECT_EQ(h.windows().Form1->Note1.activePage(), 0);
 }
 
-TEST(StartUp, UnderTheUpgraderNameEndsAtOnceWithoutAWindow) {
+TEST(StartUp, UnderTheUpgraderNameReplacesTheProgramStartsItAndEndsWithoutAWindow) {
     AppHarness h;
+    h.putFile(ProgramPath, "MZ old build");
+    // The old program has ended: its image is free.
+    h.machine.processes().remove(1492);
     h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ upgrader");
     EXPECT_EQ(h.startUp("C:\\Program Files\\Velqora Pro\\vlqxt.exe"), 0);
     EXPECT_TRUE(h.ui.registered.empty());
     EXPECT_TRUE(h.ui.boxes().empty());
     EXPECT_EQ(h.ui.title(), "");
-    // The upgrader never deletes itself.
+    EXPECT_EQ(h.machine.files().readAll(ProgramPath).valueOr(""), "MZ upgrader");
+    const std::vector<ExecuteCall> started = h.machine.shell().executed();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].verb, "open");
+    EXPECT_EQ(started[0].file, ProgramPath);
+    EXPECT_TRUE(started[0].show);
+    // The upgrader never deletes itself: the program it starts does.
     EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.exe"));
 }
 

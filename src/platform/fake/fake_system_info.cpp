@@ -1,6 +1,10 @@
 #include "platform/fake/fake_system_info.h"
 
+#include "base/ansi_text.h"
 #include "platform/fake/fake_clock.h"
+#include "platform/win_error.h"
+
+#include <utility>
 
 namespace vq {
 
@@ -230,6 +234,25 @@ void FakeSystemInfo::setTimeFormat(const std::string& picture) {
 void FakeSystemInfo::setDateFormat(const std::string& picture) {
     std::lock_guard lock(mutex_);
     dateFormat_ = picture;
+}
+
+Result<std::string> FakeSystemInfo::environmentVariable(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    const std::string key = asciiUpperCase(name);
+    // Windows keeps its folder in the environment as well.
+    if (key == "WINDIR") return windows_;
+    const auto found = environment_.find(key);
+    if (found == environment_.end()) return Failure{WinError::EnvVarNotFound};
+    return found->second;
+}
+
+void FakeSystemInfo::setEnvironmentVariable(const std::string& name,
+                                            std::optional<std::string> value) {
+    std::lock_guard lock(mutex_);
+    if (value)
+        environment_[asciiUpperCase(name)] = std::move(*value);
+    else
+        environment_.erase(asciiUpperCase(name));
 }
 
 } // namespace vq

@@ -5,6 +5,7 @@
 
 #include "platform/system_info.h"
 
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +38,7 @@ class FakeSystemInfo : public SystemInfo {
     Result<std::string> tempFolder() override;
     Result<std::string> formatTime(const DateTime& when) override;
     Result<std::string> formatDate(const DateTime& when) override;
+    Result<std::string> environmentVariable(const std::string& name) override;
 
     // --- test set-up ---
     void setVersion(std::optional<VersionRecord> record); // nullopt: cannot be read
@@ -51,6 +53,8 @@ class FakeSystemInfo : public SystemInfo {
     void setTempFolder(const std::string& path); // with its trailing backslash
     void setTimeFormat(const std::string& picture);
     void setDateFormat(const std::string& picture);
+    // Names compare without case, as Windows compares them; nullopt unsets.
+    void setEnvironmentVariable(const std::string& name, std::optional<std::string> value);
 
   private:
     std::mutex mutex_;
@@ -65,6 +69,7 @@ class FakeSystemInfo : public SystemInfo {
     std::string temp_ = "C:\\Documents and Settings\\User\\Local Settings\\Temp\\";
     std::string timeFormat_ = "HH:mm:ss";
     std::string dateFormat_ = "dd.MM.yyyy";
+    std::map<std::string, std::string> environment_; // by upper-case name
 };
 
 } // namespace vq

@@ -132,4 +132,10 @@ Result<std::string> Win32SystemInfo::formatDate(const DateTime& when) {
     });
 }
 
+Result<std::string> Win32SystemInfo::environmentVariable(const std::string& name) {
+    return growingText([&name](char* buffer, DWORD size) {
+        return GetEnvironmentVariableA(name.c_str(), buffer, size);
+    });
+}
+
 } // namespace vq

@@ -18,6 +18,7 @@ class Win32SystemInfo : public SystemInfo {
     Result<std::string> tempFolder() override;
     Result<std::string> formatTime(const DateTime& when) override;
     Result<std::string> formatDate(const DateTime& when) override;
+    Result<std::string> environmentVariable(const std::string& name) override;
 };
 
 } // namespace vq

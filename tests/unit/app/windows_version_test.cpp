@@ -130,6 +130,9 @@ class ScriptedSystemInfo : public SystemInfo {
     Result<std::string> tempFolder() override { return std::string("C:\\Temp\\"); }
     Result<std::string> formatTime(const DateTime&) override { return std::string(); }
     Result<std::string> formatDate(const DateTime&) override { return std::string(); }
+    Result<std::string> environmentVariable(const std::string&) override {
+        return Failure{WinError::EnvVarNotFound};
+    }
 
     VersionRecord record;
     std::uint16_t arch = ProcessorArch::Intel;

@@ -1,0 +1,241 @@
+// "Update" and the start-up check on the main window: the server named by
+// VELQORA_UPDATE_SERVER, the boxes after outcomes 1 and 3, the action dialog
+// after an offer at start-up, and the upgrade window downloading the new
+// build, starting it and ending the program, or cancelled.
+
+#include "workflow/app_harness.h"
+
+#include "app/action_dialog.h"
+#include "app/main_form.h"
+#include "app/update_host.h"
+#include "app/upgrade_form.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vq;
+using namespace vq::testing;
+
+namespace {
+
+const std::string Header = "Database of 12.03.2014           ";
+constexpr const char* Folder = "C:\\Program Files\\Velqora Pro\\";
+constexpr const char* ConnectionError =
+    "Cannot upgrade, please check your internet connection.\r\rTips:\r1. Check if some firewall "
+    "is disable Velqora Pro internet connection.\r2. Open Microsoft Internet Explorer and Turn "
+    "off option Work offline if it is active.\r3. Make sure that you have latest Microsoft "
+    "Internet Explorer version.";
+
+class UpdateWorkflow : public ::testing::Test {
+  protected:
+    void start(const char* server = "update.test:8080") {
+        if (server) h.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, server);
+        h.putDatabase(Header);
+        ASSERT_EQ(h.startUp(), std::nullopt);
+        h.run();
+    }
+    TForm1& main() { return *h.windows().Form1; }
+    TForm4& upgrade() { return *h.windows().Form4; }
+
+    void serve(const std::string& host, const std::string& path, std::string body) {
+        FakeResponse r;
+        r.body = std::move(body);
+        h.machine.internet().respond(host, path, r);
+    }
+    void serveList(const std::string& line2, const std::string& line3,
+                   const std::string& host = "update.test") {
+        serve(host, "/updr2/list.htm",
+              "Velqora Pro\r\n" + line2 + "\r\n" + line3 + "\r\n\r\n0\r\n\r\n");
+    }
+    std::vector<std::string> requested() {
+        std::vector<std::string> list;
+        for (const RecordedRequest& r : h.machine.internet().requests())
+            list.push_back(r.host + ":" + std::to_string(r.port) + r.object);
+        return list;
+    }
+    // Pumps until `done` or five seconds passed (the download runs on a thread).
+    template <class Done> bool pumpUntil(Done done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            h.ui.waitForPosted(std::chrono::milliseconds(10));
+            h.ui.processMessages();
+        }
+        return done();
+    }
+
+    AppHarness h;
+};
+
+} // namespace
+
+TEST_F(UpdateWorkflow, TheServerComesFromTheEnvironmentOnceOrIsTheShippedOne) {
+    struct Case {
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"update.test:8080", "update.test:8080"},
+        {" mirror.test ", "mirror.test"},
+        {nullptr, DefaultUpdateServer},
+        {"", DefaultUpdateServer},
+        {"http://update.test/", DefaultUpdateServer},
+        {"update.test:http", DefaultUpdateServer},
+        {"update.test:70000", DefaultUpdateServer},
+    };
+    for (const Case& c : cases) {
+        AppHarness each;
+        if (c.value)
+            each.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, c.value);
+        each.putDatabase(Header);
+        ASSERT_EQ(each.startUp(), std::nullopt);
+        each.run();
+        EXPECT_EQ(each.app().UpdateServer, c.expected) << (c.value ? c.value : "(unset)");
+        // Read once: a later change is not seen.
+        each.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, "other.test");
+        const std::string expected = c.expected;
+        FakeResponse list;
+        list.body = "Velqora Pro\r\n" + Header + "\r\n" + ProgramVersionText + "\r\n";
+        each.machine.internet().respond(expected.substr(0, expected.find(':')), "/updr2/list.htm",
+                                        list);
+        each.machine.internet().respond("other.test", "/updr2/list.htm", list);
+        each.ui.script().answerBox(MsgResult::Ok, "already upgraded");
+        each.windows().Form1->Button5.click();
+        const std::vector<RecordedRequest> requests = each.machine.internet().requests();
+        ASSERT_EQ(requests.size(), 1u);
+        const RecordedRequest& r = requests[0];
+        EXPECT_EQ(r.host + ":" + std::to_string(r.port),
+                  std::string(c.expected).find(':') == std::string::npos
+                      ? std::string(c.expected) + ":80"
+                      : std::string(c.expected));
+        EXPECT_EQ(r.object, "/updr2/list.htm");
+    }
+}
+
+TEST_F(UpdateWorkflow, UpdateTellsACurrentVersionAndAConnectionError) {
+    start();
+    serveList(Header, ProgramVersionText);
+    h.ui.script().answerBox(MsgResult::Ok, "already upgraded");
+    main().Button5.click();
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    EXPECT_EQ(h.ui.boxes()[0].options.text, "Your version is already upgraded!");
+    EXPECT_EQ(h.ui.boxes()[0].options.caption, "Information");
+    EXPECT_EQ(h.ui.boxes()[0].options.icon, MsgIcon::Information);
+
+    h.machine.internet().clearResponses();
+    h.ui.script().answerBox(MsgResult::Ok, "Cannot upgrade");
+    main().Button5.click();
+    ASSERT_EQ(h.ui.boxes().size(), 2u);
+    EXPECT_EQ(h.ui.boxes()[1].options.text, ConnectionError);
+    EXPECT_EQ(h.ui.boxes()[1].options.caption, "Connection error");
+    EXPECT_EQ(h.ui.boxes()[1].options.icon, MsgIcon::Error);
+    EXPECT_EQ(requested(), (std::vector<std::string>{"update.test:8080/updr2/list.htm",
+                                                     "update.test:8080/updr2/list.htm"}));
+}
+
+TEST_F(UpdateWorkflow, TheStartUpCheckRunsOnceAndOnlyAnOfferBringsTheActionDialog) {
+    start();
+    serveList("Database of 13.03.2014           ", ProgramVersionText);
+    h.ui.script().answerBox(MsgResult::No, "13.03.2014");
+    h.ui.advance(1999);
+    EXPECT_TRUE(requested().empty());
+    h.ui.advance(1);
+    EXPECT_EQ(requested(), (std::vector<std::string>{"update.test:8080/updr2/list.htm"}));
+    EXPECT_EQ(main().updateCheck().UpdateCheckOutcome, Offered);
+    EXPECT_FALSE(h.windows().Form2->visible());
+    h.ui.advance(1000);
+    EXPECT_TRUE(h.windows().Form2->visible());
+    h.windows().Form2->Button3.click();
+
+    // Once per showing.
+    h.ui.advance(10000);
+    EXPECT_EQ(requested().size(), 1u);
+}
+
+TEST_F(UpdateWorkflow, NoAnswerAtStartUpShowsNothing) {
+    start();
+    h.ui.advance(2000);
+    EXPECT_EQ(main().updateCheck().UpdateCheckOutcome, NoValidAnswer);
+    h.ui.advance(5000);
+    EXPECT_TRUE(h.ui.boxes().empty());
+    EXPECT_FALSE(h.windows().Form2->visible());
+}
+
+TEST_F(UpdateWorkflow, AnAcceptedUpgradeDownloadsTheBuildStartsItAndEndsTheProgram) {
+    start();
+    serveList(Header, "Velqora Pro v8");
+    const std::string build = "MZ" + std::string(5000, 'n');
+    serve("update.test", "/updr2/vlqxt.htm", build);
+    h.ui.script().answerBox(MsgResult::Yes, "Velqora Pro v8");
+    h.ui.script().answerBox(MsgResult::Ok, "Velqora Pro is upgraded!");
+    main().Button5.click();
+
+    EXPECT_EQ(upgrade().Label1.caption(), "New version is Velqora Pro v8");
+    EXPECT_TRUE(upgrade().visible());
+    ASSERT_TRUE(pumpUntil([&] { return h.ui.terminated(); }));
+    EXPECT_EQ(h.machine.files().readAll(std::string(Folder) + "vlqxt.exe").valueOr(""), build);
+    EXPECT_EQ(upgrade().Label2.caption(), "Finished...");
+    EXPECT_EQ(upgrade().ProgressBar1.position(), 100);
+    EXPECT_EQ(h.ui.boxes().back().options.caption, "Finished");
+    const std::vector<ExecuteCall> started = h.machine.shell().executed();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].verb, "open");
+    EXPECT_EQ(started[0].file, std::string(Folder) + "vlqxt.exe");
+    EXPECT_EQ(h.app().ExitCode, 1);
+    EXPECT_EQ(requested(), (std::vector<std::string>{"update.test:8080/updr2/list.htm",
+                                                     "update.test:8080/updr2/vlqxt.htm"}));
+}
+
+TEST_F(UpdateWorkflow, CancelAsksOnceAndYesStopsTheDownloadAndRemovesTheFile) {
+    start();
+    serveList(Header, "Velqora Pro v8");
+    FakeResponse slow;
+    slow.body = std::string(40000, 'b');
+    slow.maxChunk = 1000;
+    std::atomic<bool> release{false};
+    slow.beforeRead = [&](std::uint64_t offset) {
+        if (offset < 2000) return;
+        for (int i = 0; i < 500 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    h.machine.internet().respond("update.test", "/updr2/vlqxt.htm", slow);
+    h.ui.script().answerBox(MsgResult::Yes, "Velqora Pro v8");
+    main().Button5.click();
+    ASSERT_TRUE(upgrade().visible());
+    EXPECT_FALSE(main().enabled());
+    ASSERT_TRUE(pumpUntil([&] { return upgrade().Label2.caption() != "Transfer"; }));
+    EXPECT_EQ(upgrade().Label2.caption().rfind("Downloading ", 0), 0u)
+        << upgrade().Label2.caption();
+
+    h.ui.script().answerBox(MsgResult::No, "abort current process");
+    upgrade().Button1.click();
+    EXPECT_TRUE(upgrade().visible());
+    EXPECT_EQ(h.ui.boxes().back().options.caption, "Question");
+
+    h.ui.script().answerBox(MsgResult::Yes, "abort current process");
+    upgrade().close();
+    release = true;
+    EXPECT_FALSE(upgrade().visible());
+    EXPECT_TRUE(main().enabled());
+    ASSERT_TRUE(pumpUntil([&] { return !upgrade().Get1.Running(); }));
+    EXPECT_FALSE(h.fileExists(std::string(Folder) + "vlqxt.exe"));
+    EXPECT_FALSE(h.ui.terminated());
+    EXPECT_TRUE(h.machine.shell().executed().empty());
+}
+
+TEST(UpgradeProgress, RoughlyTheWholePercentageReceived) {
+    struct Case {
+        std::uint64_t total;
+        std::uint64_t received;
+        int position;
+    } cases[] = {
+        {10000, 0, 0},       {10000, 100, 1}, {10000, 101, 1},   {10000, 199, 1},
+        {10000, 200, 1},     {10000, 201, 2}, {10000, 5000, 49}, {10000, 10000, 99},
+        {10050, 10050, 100}, {20000, 50, 0},  {50, 25, 50},      {0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UpgradeProgressPosition(c.total, c.received), c.position)
+            << c.total << " " << c.received;
+}
