@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "app/log_upload.h"
 #include "app/windows_version.h"
 #include "shared/app_context.h"
 #include "shared/navigator.h"
@@ -28,6 +29,9 @@
 namespace vq {
 
 namespace {
+
+// The vendor's web site, where the report pages are.
+constexpr const char* VendorWebSite = "www.orvandel-solutions.example";
 
 constexpr int ClientWidth = 605;
 constexpr int ClientHeight = 300;
@@ -146,8 +150,8 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
       Reportfalsepositive1(
           add<MenuItem>("Reportfalsepositive1", "Report false positive", {}, MainMenu1)),
       Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
-      Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), app_(app), navigator_(navigator),
-      quarantine_(quarantine), processList_(app.machine),
+      Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), ie1(app.machine.internet()),
+      app_(app), navigator_(navigator), quarantine_(quarantine), processList_(app.machine),
       serviceActions_(app.machine, app.ui, List4), scanView_(*this, app, navigator),
       updateView_(*this, navigator), updateCheck_(app, updateView_, app.UpdateServer) {
     setBorderStyle(BorderStyle::Single);
@@ -214,6 +218,8 @@ void TForm1::wireHandlers() {
 
     Button4.OnClick = [this] { scanForViruses(); };
     Button5.OnClick = [this] { Button5Click(); };
+    xpButton1.OnClick = [this] { openReportPage("/reportbug.php"); };
+    xpButton2.OnClick = [this] { openReportPage("/reportvirus.php"); };
     Button1.OnClick = [this] { Button1Click(); };
     Button2.OnClick = [this] { Button2Click(); };
     xpButton5.OnClick = [this] { xpButton5Click(); };
@@ -425,6 +431,24 @@ void TForm1::offerActionDialog() {
     navigator_.offerActionDialog();
 }
 
+void TForm1::SendLogFile() {
+    if (!app_.LogUploadWanted) return;
+    if (const std::string failed = UploadLog(app_, ie1); !failed.empty()) {
+        app_.ui.messageBox(app_.messages[1], app_.messages[2], MsgButtons::Ok, MsgIcon::Error);
+        sb1.setPanelText(0, app_.messages[3]);
+        return;
+    }
+    app_.LogUploadWanted = false;
+    app_.ui.messageBox(app_.messages[123], app_.messages[23], MsgButtons::Ok, MsgIcon::Information);
+    sb1.setPanelText(0, app_.messages[124]);
+}
+
+void TForm1::openReportPage(const char* path) {
+    // Nothing is sent by the program: the browser shows the page.
+    (void)app_.machine.shell().execute("open", std::string("http://") + VendorWebSite + path, "",
+                                       "", true);
+}
+
 void TForm1::scanForViruses() {
     goToPage(ResultsPage);
     Button1Click();
@@ -454,7 +478,8 @@ void TForm1::Button1Click() {
                              },
                          .reportMode = app_.ReportMode,
                          .reportLine = app_.ReportLine,
-                         .logUploadWanted = app_.LogUploadWanted};
+                         .logUploadWanted = app_.LogUploadWanted,
+                         .sendLog = [this] { SendLogFile(); }};
     RunQuickScan(setup);
 }
 
@@ -470,7 +495,8 @@ void TForm1::fixSelectedAlerts() {
                      .state = app_.scan,
                      .view = scanView_,
                      .programFolder = app_.programFolder(),
-                     .logUploadWanted = app_.LogUploadWanted};
+                     .logUploadWanted = app_.LogUploadWanted,
+                     .sendLog = [this] { SendLogFile(); }};
     (void)CleanAlerts(setup);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/pages.h"
 #include "ui/status_bar.h"
 
+#include "app/http_request.h"
 #include "app/main_scan_view.h"
 #include "app/main_update_view.h"
 #include "app/update_check.h"
@@ -57,6 +58,9 @@ class TForm1 : public Form {
     // After the start-up update check offered an upgrade or a database
     // update: the action dialog comes up when the user wants to see it.
     void offerActionDialog();
+    // Posts the scan log to the update server when the update list asked
+    // for it, and tells the user how that went.
+    void SendLogFile();
 
     // What the scan runs show on this window (List1, Memo2, the status bar,
     // the results page's buttons).
@@ -136,6 +140,8 @@ class TForm1 : public Form {
     MenuItem& Savescanreport1;
     Timer& Timer1;
     Timer& Timer3;
+    // The request component of the log upload.
+    THttpRequest ie1;
 
   private:
     void wireHandlers();
@@ -165,6 +171,8 @@ class TForm1 : public Form {
     void Button14Click();
     void Button15Click();
     void Note1Enter();
+    // "Report bug" and "Report virus": a page of the vendor's web site.
+    void openReportPage(const char* path);
 
     AppContext& app_;
     Navigator& navigator_;

@@ -9,6 +9,7 @@
 #include "engine/system_view.h"
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_set>
 
@@ -174,6 +175,13 @@ BuildSystemSnapshot(Machine& machine, const SnapshotSources& sources, const Snap
          CollectAutostartFilesInEveryView(machine, resolver.presence(), resolver))
         if (!path.empty()) add("Clsid ", path);
     return {lines.begin(), lines.end()};
+}
+
+bool AddSnapshotLine(std::vector<std::string>& snapshot, const std::string& line) {
+    const auto place = std::lower_bound(snapshot.begin(), snapshot.end(), line, CaseBlindLess{});
+    if (place != snapshot.end() && compareText(*place, line) == 0) return false;
+    snapshot.insert(place, line);
+    return true;
 }
 
 } // namespace vq

@@ -62,4 +62,8 @@ BuildSystemSnapshot(Machine& machine, const SnapshotSources& sources, const Snap
                     const std::function<void(const std::string&)>& progress,
                     const std::function<void()>& pump);
 
+// Puts `line` into a snapshot in its sorted place (without regard to case);
+// false, leaving it alone, when an equal line is there.
+bool AddSnapshotLine(std::vector<std::string>& snapshot, const std::string& line);
+
 } // namespace vq

@@ -1,0 +1,224 @@
+// The log upload after a clean scan when the update list asked for it: the
+// snapshot with the summary lines saved as SendLog.txt and posted as a
+// multipart form to the update server; a failing server keeps the wish; the
+// report buttons open the vendor's pages.
+
+#include "workflow/app_harness.h"
+
+#include "app/log_upload.h"
+#include "app/main_form.h"
+#include "app/update_host.h"
+#include "engine/database_cipher.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace vq;
+using namespace vq::testing;
+
+namespace {
+
+constexpr const char* SendLog = "C:\\Program Files\\Velqora Pro\\SendLog.txt";
+constexpr const char* SendQuestion = "Do you wish to send us your log file for analyze";
+
+std::string base64(const std::string& bytes) {
+    static const char* alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        for (int shift : {18, 12, 6, 0})
+            out += alphabet[(v >> shift) & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        out += alphabet[(v >> 18) & 63];
+        out += alphabet[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        out += alphabet[(v >> 18) & 63];
+        out += alphabet[(v >> 12) & 63];
+        out += alphabet[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+class LogUpload : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        h.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, "update.test:8080");
+        h.putFile("C:\\Program Files\\Velqora Pro\\files.dat",
+                  CipherText("Database of 12.03.2014           \r\n[System32Root]\r\n"
+                             "[Trojan.Gone]:gone.exe\r\n_end\r\n"));
+        ASSERT_EQ(h.startUp(), std::nullopt);
+        h.run();
+    }
+    TForm1& main() { return *h.windows().Form1; }
+    void serveUpload(int status = 200) {
+        FakeResponse r;
+        r.status = status;
+        r.body = "<html><body>Upload received</body></html>";
+        h.machine.internet().respond("update.test", "/uploads.php", r);
+    }
+    void cleanScan(MsgResult sendAnswer) {
+        h.ui.script().answerBox(MsgResult::Yes, "Would you like to scan");
+        h.ui.script().answerBox(MsgResult::Ok, "clean from this kind");
+        if (h.app().LogUploadWanted) h.ui.script().answerBox(sendAnswer, SendQuestion);
+        // The box after the upload, whichever it is.
+        h.ui.script().setAutoAnswerOk(true);
+        main().Button4.click();
+    }
+    std::vector<RecordedRequest> uploads() {
+        std::vector<RecordedRequest> found;
+        for (const RecordedRequest& r : h.machine.internet().requests())
+            if (r.object == "/uploads.php") found.push_back(r);
+        return found;
+    }
+    // The value of the multipart field `name` in `body`.
+    static std::string field(const std::string& body, const std::string& name) {
+        const std::string head = "Content-Disposition: form-data; name=\"" + name + "\"\r\n\r\n";
+        const std::size_t start = body.find(head);
+        if (start == std::string::npos) return "<missing>";
+        const std::size_t from = start + head.size();
+        return body.substr(from, body.find("\r\n", from) - from);
+    }
+
+    AppHarness h;
+};
+
+} // namespace
+
+TEST_F(LogUpload, ACleanScanSendsTheSnapshotWhenTheListAskedForIt) {
+    h.app().LogUploadWanted = true;
+    serveUpload();
+    cleanScan(MsgResult::Yes);
+
+    const std::vector<RecordedRequest> sent = uploads();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].verb, "POST");
+    EXPECT_EQ(sent[0].host, "update.test");
+    EXPECT_EQ(sent[0].port, 8080);
+    EXPECT_NE(sent[0].headers.find("multipart/form-data; boundary=-----------------------------"
+                                   "7cf87224d2020a"),
+              std::string::npos)
+        << sent[0].headers;
+    EXPECT_TRUE(std::regex_match(field(sent[0].body, "filename"),
+                                 std::regex("uploads/User[0-9]{1,4}\\.txt")))
+        << field(sent[0].body, "filename");
+
+    // The saved log: the snapshot of the scan, one line each.
+    const std::string log = h.machine.files().readAll(SendLog).valueOr("");
+    ASSERT_FALSE(h.app().scan.SystemSnapshot.empty());
+    std::string expected;
+    for (const std::string& line : h.app().scan.SystemSnapshot)
+        expected += line + "\r\n";
+    EXPECT_EQ(log, expected);
+    EXPECT_NE(log.find("Proc C:\\Program Files\\Velqora Pro\\velqora.exe["), std::string::npos);
+    // Base64 with a bare CR after every 64 characters.
+    const std::string encoded = base64(log);
+    std::string wrapped;
+    for (std::size_t i = 0; i < encoded.size(); i += 64) {
+        wrapped += encoded.substr(i, 64);
+        if (i + 64 <= encoded.size()) wrapped += "\r";
+    }
+    ASSERT_NE(encoded.size() % 64, 0u);
+    EXPECT_EQ(field(sent[0].body, "file"), wrapped);
+
+    EXPECT_FALSE(h.app().LogUploadWanted);
+    EXPECT_EQ(h.ui.boxes().back().options.text, "Log file successfully sent, Thank you!");
+    EXPECT_EQ(h.ui.boxes().back().options.caption, "Information");
+
+    // Asked no more once sent.
+    cleanScan(MsgResult::Yes);
+    EXPECT_EQ(uploads().size(), 1u);
+}
+
+TEST_F(LogUpload, AFailingServerKeepsTheWishAndSaysSo) {
+    h.app().LogUploadWanted = true;
+    // The host does not resolve.
+    cleanScan(MsgResult::Yes);
+    EXPECT_TRUE(h.app().LogUploadWanted);
+    EXPECT_EQ(h.ui.boxes().back().options.text, "Cannot send log file!");
+    EXPECT_EQ(h.ui.boxes().back().options.caption, "Error");
+    EXPECT_EQ(h.ui.boxes().back().options.icon, MsgIcon::Error);
+    // The scan's own end message follows in the status bar; alone the
+    // upload leaves its own.
+    main().SendLogFile();
+    EXPECT_EQ(main().sb1.panelText(0), "Log error...");
+    EXPECT_TRUE(h.app().LogUploadWanted);
+
+    // An error page still counts as sent.
+    serveUpload(500);
+    main().SendLogFile();
+    EXPECT_FALSE(h.app().LogUploadWanted);
+    EXPECT_EQ(main().sb1.panelText(0), "Log sent...");
+}
+
+TEST_F(LogUpload, WithoutTheWishOrWithNoNothingIsWrittenOrSent) {
+    serveUpload();
+    cleanScan(MsgResult::Yes);
+    main().SendLogFile();
+    h.app().LogUploadWanted = true;
+    cleanScan(MsgResult::No);
+    EXPECT_TRUE(uploads().empty());
+    EXPECT_FALSE(h.fileExists(SendLog));
+    EXPECT_TRUE(h.app().LogUploadWanted);
+}
+
+TEST_F(LogUpload, TwoUploadsCarryTheSummaryLinesOnceEach) {
+    serveUpload();
+    h.app().LogUploadWanted = true;
+    cleanScan(MsgResult::No);
+    ScanState& scan = h.app().scan;
+    const std::size_t snapshotLines = scan.SystemSnapshot.size();
+    ASSERT_TRUE(scan.InfectedSummary.add("!Infected evil.exe=Trojan.Evil[abc][12]"));
+    for (int round = 0; round < 2; ++round) {
+        h.app().LogUploadWanted = true;
+        h.ui.script().answerBox(MsgResult::Ok, "successfully sent");
+        main().SendLogFile();
+        const std::string log = h.machine.files().readAll(SendLog).valueOr("");
+        std::size_t count = 0;
+        for (std::size_t at = log.find("!Infected evil.exe"); at != std::string::npos;
+             at = log.find("!Infected evil.exe", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << "round " << round;
+    }
+    EXPECT_EQ(scan.SystemSnapshot.size(), snapshotLines + 1);
+    // In its sorted place: "!" sorts before every kind word.
+    EXPECT_EQ(scan.SystemSnapshot.front(), "!Infected evil.exe=Trojan.Evil[abc][12]");
+    EXPECT_EQ(uploads().size(), 2u);
+}
+
+TEST_F(LogUpload, TheReportButtonsOpenTheVendorsPages) {
+    main().xpButton1.click();
+    main().xpButton2.click();
+    const std::vector<ExecuteCall> opened = h.machine.shell().executed();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].verb, "open");
+    EXPECT_EQ(opened[0].file, "http://www.orvandel-solutions.example/reportbug.php");
+    EXPECT_EQ(opened[1].file, "http://www.orvandel-solutions.example/reportvirus.php");
+    EXPECT_TRUE(opened[1].show);
+    EXPECT_TRUE(h.machine.internet().requests().empty());
+}
+
+TEST(UploadName, TheUserAndANumberFromTheClock) {
+    FakeMachine machine{FakeMachine::Layout::Empty};
+    machine.systemInfo().setUserName("Alice");
+    machine.clock().setTickCount(5000);
+    const std::string first = UploadName(machine.systemInfo(), machine.clock());
+    EXPECT_TRUE(std::regex_match(first, std::regex("uploads/Alice[0-9]{1,4}\\.txt"))) << first;
+    // The same clock gives the same number; the user name may be empty.
+    EXPECT_EQ(UploadName(machine.systemInfo(), machine.clock()), first);
+    machine.systemInfo().setUserName("");
+    EXPECT_TRUE(std::regex_match(UploadName(machine.systemInfo(), machine.clock()),
+                                 std::regex("uploads/[0-9]{1,4}\\.txt")));
+}
