@@ -197,3 +197,21 @@ TEST_F(FullScanDialog, AbortYesThenNoToCleaningKeepsTheResults) {
     EXPECT_EQ(alertPaths().size(), 1u);
     EXPECT_EQ(h.ui.boxes().size(), boxes);
 }
+
+TEST_F(FullScanDialog, AbortYesThenYesCleansTheTickedAlertsWithoutTheFixQuestion) {
+    quickScan();
+    main().xpButton15.click();
+    h.ui.script().answerBox(MsgResult::Yes, "abort full scan");
+    h.ui.script().answerBox(MsgResult::Yes, "Do you want to clean active virus alerts?");
+    // The cleaning run's own boxes.
+    h.ui.script().setAutoAnswerOk(true);
+    dialog().Button2.click();
+
+    EXPECT_FALSE(h.machine.files().fileExists(Evil));
+    for (const ShownBox& box : h.ui.boxes())
+        EXPECT_EQ(box.options.text.find("Do you wish to fix selected alerts?"), std::string::npos);
+    EXPECT_EQ(main().sb1.panelText(0), "Fix process finished.");
+    EXPECT_TRUE(main().enabled());
+    // Copies elsewhere stay: no drive was walked.
+    EXPECT_TRUE(h.machine.files().fileExists("D:\\Backup\\old\\copy.bin"));
+}
