@@ -3,29 +3,61 @@
 #include "app/console_scan_view.h"
 #include "app/json_text.h"
 #include "base/ansi_text.h"
+#include "engine/alert_quarantine.h"
+#include "engine/cleaning.h"
+#include "engine/file_presence.h"
 #include "engine/quick_scan.h"
 #include "engine/registry_locations.h"
 #include "engine/special_folders.h"
 #include "engine/threat_database.h"
 #include "platform/machine.h"
 #include "shared/message_table.h"
+#include "tools/quarantine_store.h"
 #include "tools/snapshot_sources.h"
 
+#include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <unordered_set>
 
 namespace vq {
 
 namespace {
 
-constexpr const char* Usage = "usage: vlqscan [--db FILE] [--log] [--snapshot] [--json]";
+constexpr const char* Usage =
+    "usage: vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]\n"
+    "       vlqscan [--restore N] [--quarantine-list]";
 
 struct ConsoleOptions {
     std::string database; // "" for the program folder's files.dat
     bool log = false;
     bool snapshot = false;
     bool json = false;
+    bool quarantine = false;
+    bool fix = false;
+    bool quarantineList = false;
+    std::size_t restore = 0; // 1-based; 0 for none
+
+    bool scans() const { return quarantineList == false && restore == 0; }
+    bool anyScanOption() const {
+        return !database.empty() || log || snapshot || json || quarantine || fix;
+    }
 };
+
+// What --quarantine and --fix did.
+struct AfterScan {
+    int added = 0;
+    int cleaned = 0;
+    bool failed = false;
+};
+
+// A decimal entry number from 1 up; 0 for anything else.
+std::size_t entryNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return static_cast<std::size_t>(std::strtoul(text.c_str(), nullptr, 10));
+}
 
 std::optional<ConsoleOptions> parseOptions(const std::vector<std::string>& args,
                                            std::ostream& err) {
@@ -40,13 +72,26 @@ std::optional<ConsoleOptions> parseOptions(const std::vector<std::string>& args,
             options.snapshot = true;
         } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--quarantine") {
+            options.quarantine = true;
+        } else if (arg == "--fix") {
+            options.fix = true;
+        } else if (arg == "--quarantine-list") {
+            options.quarantineList = true;
+        } else if (arg == "--restore" && i + 1 < args.size() && entryNumber(args[i + 1]) != 0) {
+            options.restore = entryNumber(args[++i]);
         } else {
-            err << (arg == "--db" ? "vlqscan: --db needs a file"
-                                  : "vlqscan: unknown argument " + arg)
+            err << (arg == "--db"        ? "vlqscan: --db needs a file"
+                    : arg == "--restore" ? "vlqscan: --restore needs an entry number from 1"
+                                         : "vlqscan: unknown argument " + arg)
                 << '\n'
                 << Usage << '\n';
             return std::nullopt;
         }
+    }
+    if (!options.scans() && options.anyScanOption()) {
+        err << "vlqscan: --restore and --quarantine-list run without a scan\n" << Usage << '\n';
+        return std::nullopt;
     }
     return options;
 }
@@ -75,7 +120,7 @@ void printJsonList(std::ostream& out, const char* name, const std::vector<std::s
 }
 
 void printJson(std::ostream& out, const ConsoleOptions& options, const ScanState& state,
-               const ConsoleScanView& view) {
+               const ConsoleScanView& view, const AfterScan& after) {
     out << "{\n  \"alerts\": [";
     bool first = true;
     for (const TFileList& alert : state.FileAlerts) {
@@ -87,13 +132,15 @@ void printJson(std::ostream& out, const ConsoleOptions& options, const ScanState
     }
     out << (first ? "]" : "\n  ]");
     out << ",\n  \"count\": " << state.FileAlerts.size();
+    if (options.quarantine) out << ",\n  \"added\": " << after.added;
+    if (options.fix) out << ",\n  \"cleaned\": " << after.cleaned;
     if (options.log) printJsonList(out, "log", view.logLines());
     if (options.snapshot) printJsonList(out, "snapshot", state.SystemSnapshot);
     out << "\n}\n";
 }
 
 void printLines(std::ostream& out, const ConsoleOptions& options, const ScanState& state,
-                const ConsoleScanView& view) {
+                const ConsoleScanView& view, const AfterScan& after) {
     if (options.log)
         for (const std::string& line : view.logLines())
             out << line << '\n';
@@ -104,6 +151,153 @@ void printLines(std::ostream& out, const ConsoleOptions& options, const ScanStat
         out << "ALERT\t" << AlertDisplayName(alert.ThreatName) << '\t' << alert.Path << '\t'
             << kindWord(alert.kind()) << '\n';
     out << state.FileAlerts.size() << " alerts\n";
+    if (options.quarantine) out << after.added << " added to the quarantine\n";
+    if (options.fix) out << after.cleaned << " cleaned\n";
+}
+
+const char* restoreProblem(RestoreOutcome outcome) {
+    switch (outcome) {
+    case RestoreOutcome::Restored:
+        return "";
+    case RestoreOutcome::NotListed:
+        return "the entry is no longer listed";
+    case RestoreOutcome::NoStoredCopy:
+        return "its stored copy is missing";
+    case RestoreOutcome::Failed:
+        return "decoding or copying back failed; the stored copy is kept";
+    case RestoreOutcome::Md5Mismatch:
+        return "the decoded file differs from the file added; the stored copy is kept";
+    case RestoreOutcome::IndexNotSaved:
+        return "the file is back, but Quarantine.info could not be written";
+    }
+    return "failed";
+}
+
+int runQuarantineCommands(Machine& machine, const std::string& programFolder,
+                          const ConsoleOptions& options, std::ostream& out, std::ostream& err) {
+    QuarantineStore store(machine, programFolder);
+    Files& files = machine.files();
+    if (files.fileExists(store.indexPath()) && !store.QuarantineLoad(store.indexPath())) {
+        err << "vlqscan: cannot read " << store.indexPath() << '\n';
+        return ConsoleScanError;
+    }
+    int code = ConsoleScanClean;
+    if (options.restore != 0) {
+        if (options.restore > store.entries().size()) {
+            err << "vlqscan: the quarantine has no entry " << options.restore << " ("
+                << store.entries().size() << " entries)\n";
+            return ConsoleScanError;
+        }
+        const std::string fileName = store.entries()[options.restore - 1].FileName;
+        const RestoreOutcome outcome =
+            store.QuarantineRestoreFile(fileName, extractFilePath(fileName));
+        if (outcome == RestoreOutcome::Restored) {
+            out << "restored " << fileName << '\n';
+        } else {
+            err << "vlqscan: cannot restore " << fileName << ": " << restoreProblem(outcome)
+                << '\n';
+            code = ConsoleScanError;
+        }
+    }
+    if (options.quarantineList) {
+        std::size_t number = 0;
+        for (const TQFileList& entry : store.entries()) {
+            const std::string copy = store.copyPathOf(entry);
+            const auto stored =
+                copy.empty() ? Result<FileInfo>(Failure{WinError::FileNotFound}) : files.info(copy);
+            out << ++number << '\t' << entry.FileName << '\t' << entry.Added << '\t';
+            if (stored && !stored->isDirectory())
+                out << stored->size;
+            else
+                out << '-';
+            out << '\n';
+        }
+    }
+    out.flush();
+    return code;
+}
+
+const char* quarantineProblem(QuarantineOutcome outcome) {
+    switch (outcome) {
+    case QuarantineOutcome::Locked:
+        return "a \"Lock:\" alert is never copied";
+    case QuarantineOutcome::OwnFile:
+        return "the program's own file";
+    case QuarantineOutcome::NotAdded:
+        return "the quarantine could not keep a copy (or holds this path already)";
+    case QuarantineOutcome::NotReached:
+        return "not reached";
+    default:
+        return nullptr;
+    }
+}
+
+const char* cleanProblem(CleanFailure failure) {
+    switch (failure) {
+    case CleanFailure::Locked:
+        return "a \"Lock:\" alert cannot be cleaned";
+    case CleanFailure::OwnFile:
+        return "the program's own file";
+    case CleanFailure::StillThere:
+        return "the file is still there";
+    case CleanFailure::FolderStays:
+        return "the folder could not be removed";
+    }
+    return "failed";
+}
+
+// --quarantine, then --fix, on every alert; problems go to `err`.
+AfterScan quarantineAndFix(Machine& machine, const std::string& programFolder,
+                           const ConsoleOptions& options, ScanState& state, ScanView& view,
+                           std::ostream& err) {
+    AfterScan result;
+    if (state.FileAlerts.empty()) return result;
+    // Paths the quarantine was asked to keep and could not: not cleaned.
+    std::unordered_set<std::string> notKept;
+    if (options.quarantine) {
+        QuarantineStore store(machine, programFolder);
+        QuarantineRunSetup setup{.machine = machine,
+                                 .state = state,
+                                 .view = view,
+                                 .programFolder = programFolder,
+                                 .add = [&store](const std::string& path, const std::string& threat,
+                                                 const std::string& md5) {
+                                     return store.QuarantineAddFile(path, threat, md5);
+                                 }};
+        const QuarantineRunReport report = AddAlertsToQuarantine(setup);
+        result.added = report.added;
+        for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
+            const char* problem = quarantineProblem(report.outcomes[i]);
+            if (problem == nullptr) continue;
+            const std::string& path = state.FileAlerts[i].Path;
+            err << "vlqscan: not added to the quarantine: " << path << " (" << problem << ")\n";
+            notKept.insert(ansiLowerCase(path));
+            result.failed = true;
+        }
+    }
+    if (options.fix) {
+        CleanSetup setup{.machine = machine,
+                         .state = state,
+                         .view = view,
+                         .programFolder = programFolder,
+                         .holdBack = [&notKept](const TFileList& alert) {
+                             return notKept.count(ansiLowerCase(alert.Path)) != 0;
+                         }};
+        const CleanReport report = CleanAlerts(setup);
+        result.cleaned = report.removed;
+        for (const TFileList& alert : state.FileAlerts) {
+            if (notKept.count(ansiLowerCase(alert.Path)) != 0 &&
+                FilePresent(machine.files(), alert.Path))
+                err << "vlqscan: not cleaned, as no copy was kept: " << alert.Path << '\n';
+        }
+        for (const CleanProblem& problem : report.problems) {
+            err << "vlqscan: not cleaned: " << problem.path << " (" << cleanProblem(problem.failure)
+                << ")\n";
+            result.failed = true;
+        }
+        if (report.aborted) result.failed = true;
+    }
+    return result;
 }
 
 } // namespace
@@ -119,6 +313,7 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
         return ConsoleScanError;
     }
     const std::string programFolder = extractFilePath(*exe);
+    if (!options->scans()) return runQuarantineCommands(machine, programFolder, *options, out, err);
     const std::string databasePath =
         options->database.empty() ? programFolder + "files.dat" : options->database;
     ThreatDatabase database;
@@ -152,13 +347,15 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
                              return true;
                          }};
     RunQuickScan(setup);
+    const AfterScan after = quarantineAndFix(machine, programFolder, *options, state, view, err);
     view.endProgress();
 
     if (options->json)
-        printJson(out, *options, state, view);
+        printJson(out, *options, state, view, after);
     else
-        printLines(out, *options, state, view);
+        printLines(out, *options, state, view, after);
     out.flush();
+    if (after.failed) return ConsoleScanError;
     return state.FileAlerts.empty() ? ConsoleScanClean : ConsoleScanAlerts;
 }
 

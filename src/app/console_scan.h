@@ -1,14 +1,25 @@
 #pragma once
 // The console scanner's run: one quick scan on the machine with the same
 // engine and scan code as the main window, its alerts printed one per line
-// (or as one JSON document), every question answered No.
+// (or as one JSON document), every question answered No; then, when asked,
+// every alert added to the quarantine and cleaned with the window's code.
 //
-//   vlqscan [--db FILE] [--log] [--snapshot] [--json]
+//   vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]
+//   vlqscan [--restore N] [--quarantine-list]
 //
 // stdout: "ALERT<TAB>display name<TAB>path<TAB>kind" per alert in the order
 // of FileAlerts (kind: file, folder, folder-file, subfolder, copy), then
 // "N alerts". --log adds the log lines and --snapshot the snapshot lines
-// before them. Exit code 0 clean, 1 alerts found, 2 error (message on stderr).
+// before them. --quarantine adds "N added to the quarantine", --fix (after
+// --quarantine when both are given) "N cleaned"; an alert the quarantine
+// could not keep is not cleaned. Exit code 0 clean, 1 alerts found (and
+// every asked operation done), 2 error: a refused or failed operation, each
+// named on stderr.
+//
+// Without a scan: --restore N brings quarantine entry N (1-based, in index
+// order) back where it came from; --quarantine-list then prints
+// "N<TAB>original path<TAB>date<TAB>size" per entry (size of the stored
+// copy, "-" when it is missing). Exit code 0, or 2 on an error.
 
 #include <iosfwd>
 #include <string>

@@ -74,10 +74,11 @@ class QuarantineStore {
     // index, and empties the list. False when something stayed.
     bool clear();
 
-  private:
     // The entry's copy inside the quarantine folder; "" when its name is
     // no plain file name.
     std::string copyPathOf(const TQFileList& entry) const;
+
+  private:
     // A file name in the quarantine folder that no entry and no file uses,
     // based on `wanted`; "" when none is free.
     std::string freeName(const std::string& wanted) const;
