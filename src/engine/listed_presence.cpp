@@ -4,6 +4,8 @@
 #include "engine/file_presence.h"
 #include "platform/files.h"
 
+#include <algorithm>
+
 namespace vq {
 
 namespace {
@@ -24,6 +26,16 @@ bool answerableByListing(const std::string& path, const std::string& name) {
     return true;
 }
 
+// A ":" after the drive with a separator behind it: Windows refuses such a
+// path (a stream name belongs to the last name only), so no file is there.
+// Command texts tried in the system folder ("...\system32\startup c:\...")
+// are mostly such paths.
+bool refusedByWindows(const std::string& path) {
+    if (path.starts_with("\\\\") || path.starts_with("//")) return false; // "\\?\C:\..."
+    const std::size_t colon = path.find(':', 2);
+    return colon != std::string::npos && path.find_first_of("\\/", colon) != std::string::npos;
+}
+
 } // namespace
 
 const ListedPresence::Listing& ListedPresence::listingOf(const std::string& folder) {
@@ -37,17 +49,48 @@ const ListedPresence::Listing& ListedPresence::listingOf(const std::string& fold
         listing.emplace();
         listing->reserve(entries->size());
         for (const FoundFile& entry : *entries)
-            if (!entry.isDirectory()) listing->insert(ansiLowerCase(entry.name));
+            if (!entry.isDirectory()) listing->push_back(ansiLowerCase(entry.name));
+        std::sort(listing->begin(), listing->end());
     }
     return folders_.emplace(key, std::move(listing)).first->second;
 }
 
+std::string ListedPresence::withCurrentFolder(const std::string& path) {
+    if (path.empty() || path[0] == '\\' || path[0] == '/' || path.find(':') != std::string::npos)
+        return path;
+    if (!currentFolder_) currentFolder_ = files_.currentDirectory().valueOr("");
+    if (currentFolder_->empty()) return path;
+    return includeTrailingBackslash(*currentFolder_) + path;
+}
+
 bool ListedPresence::present(const std::string& path) {
-    const std::string name = extractFileName(path);
-    if (!answerableByListing(path, name)) return FilePresent(files_, path);
-    const Listing& listing = listingOf(extractFilePath(path));
+    if (refusedByWindows(path)) return false;
+    const std::string full = withCurrentFolder(path);
+    const std::string name = extractFileName(full);
+    if (!answerableByListing(full, name)) return FilePresent(files_, path);
+    const Listing& listing = listingOf(extractFilePath(full));
     if (!listing) return FilePresent(files_, path);
-    return listing->contains(ansiLowerCase(name)) && FilePresent(files_, path);
+    return std::binary_search(listing->begin(), listing->end(), ansiLowerCase(name)) &&
+           FilePresent(files_, path);
+}
+
+bool ListedPresence::mayHoldNameWith(const std::string& fixed) {
+    // A ";" could join the end of one name to the start of the next.
+    if (fixed.find(';') != std::string::npos) return true;
+    const std::string full = withCurrentFolder(fixed);
+    const std::string start = extractFileName(full);
+    // A start that a listing may spell otherwise (a short name, a trailing
+    // dot) is not answered here.
+    if (start.empty() || !answerableByListing(full, start)) return true;
+    const Listing& listing = listingOf(extractFilePath(full));
+    if (!listing) return true;
+    const std::string lower = ansiLowerCase(start);
+    if (fixed.find('\\') == std::string::npos)
+        return std::any_of(listing->begin(), listing->end(), [&](const std::string& name) {
+            return name.find(lower) != std::string::npos;
+        });
+    const auto it = std::lower_bound(listing->begin(), listing->end(), lower);
+    return it != listing->end() && it->starts_with(lower);
 }
 
 } // namespace vq

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 namespace vq {
 
@@ -21,6 +21,13 @@ class ListedPresence final : public PresenceTest {
     // `files` must outlive this object; one object serves one scan.
     explicit ListedPresence(Files& files) : files_(files) {}
     bool present(const std::string& path) override;
+    // Whether a list of the files of `fixed`'s folder whose names start
+    // with the rest of `fixed` ("C:\dir\abc") could hold `fixed` (ignoring
+    // case): false when the listing has no such name. A relative `fixed`
+    // without a folder ("abc") is held by any name with that text inside.
+    // True as well when a listing cannot answer. A wildcard search whose
+    // list must hold its fixed text is passed over when this is false.
+    bool mayHoldNameWith(const std::string& fixed);
 
     // Listings are read once; a folder holding more entries than this is not
     // kept and its paths are probed one by one.
@@ -29,11 +36,18 @@ class ListedPresence final : public PresenceTest {
     std::size_t listingsRead() const { return listingsRead_; }
 
   private:
-    // Lower-cased file names of a folder; nothing when it could not be listed.
-    using Listing = std::optional<std::unordered_set<std::string>>;
+    // Lower-cased file names of a folder, sorted; nothing when it could not
+    // be listed.
+    using Listing = std::optional<std::vector<std::string>>;
     const Listing& listingOf(const std::string& folder);
 
+    // `path` with the current folder in front when it is relative to it
+    // ("name.exe", "sub\name.exe"); other paths as they are.
+    std::string withCurrentFolder(const std::string& path);
+
     Files& files_;
+    // Read once, when a relative path is first asked about ("" when unknown).
+    std::optional<std::string> currentFolder_;
     std::unordered_map<std::string, Listing> folders_;
     std::size_t listingsRead_ = 0;
 };

@@ -68,9 +68,11 @@ class QuickScanRun {
         : s_(setup), machine_(setup.machine), files_(setup.machine.files()), state_(setup.state),
           view_(setup.view),
           folders_(std::make_unique<ScanFolders>(setup.lookups, setup.overrides)) {
-        if (setup.caches)
-            presence_ = std::make_unique<ListedPresence>(files_);
-        else
+        if (setup.caches) {
+            auto listed = std::make_unique<ListedPresence>(files_);
+            listed_ = listed.get();
+            presence_ = std::move(listed);
+        } else
             presence_ = std::make_unique<DirectPresence>(files_);
         resolver_ = std::make_unique<CommandPathResolver>(*presence_, folders_->systemFolder(),
                                                           folders_->windowsFolder());
@@ -155,9 +157,10 @@ class QuickScanRun {
 
         if (entry.Target.find("<>") != std::string::npos) {
             const std::string pattern = entry.Folder + entry.Target;
-            std::string list =
-                FindWildcardFiles(files_, machine_.clock(), pattern, [this] { pump(); });
             const std::string fixed = pattern.substr(0, pattern.find("<>"));
+            std::string list;
+            if (worthSearching(pattern, fixed))
+                list = FindWildcardFiles(files_, machine_.clock(), pattern, [this] { pump(); });
             if (fixed.empty() ||
                 ansiLowerCase(list).find(ansiLowerCase(fixed)) == std::string::npos)
                 list.clear();
@@ -185,6 +188,16 @@ class QuickScanRun {
             candidate = runningInstead(candidate, entry.Target);
         }
         checkCandidate(candidate, entry.ThreatName);
+    }
+
+    // A wildcard list is kept only when it holds the pattern's fixed text;
+    // the folder's listing tells when no file name could make it so.
+    bool worthSearching(const std::string& pattern, const std::string& fixed) {
+        if (!listed_) return true;
+        if (fixed.empty()) return false;
+        // A wildcard inside a folder name: the search decides.
+        if (pattern.find('\\', fixed.size()) != std::string::npos) return true;
+        return listed_->mayHoldNameWith(fixed);
     }
 
     // The first snapshot line holding the hash, as a path; nothing when none
@@ -369,6 +382,7 @@ class QuickScanRun {
     ScanView& view_;
     std::unique_ptr<ScanFolders> folders_;
     std::unique_ptr<PresenceTest> presence_;
+    ListedPresence* listed_ = nullptr; // presence_ when caches are on
     std::unique_ptr<CommandPathResolver> resolver_;
     std::unique_ptr<RunningProcesses> running_;
     bool suspiciousChecked_ = false;

@@ -6,6 +6,8 @@
 #include "platform/clock.h"
 #include "platform/processes.h"
 
+#include <algorithm>
+
 namespace vq {
 
 RunningProcesses::RunningProcesses(Processes& processes, PresenceTest& presence, Clock& clock)
@@ -36,6 +38,14 @@ const std::vector<std::string>& RunningProcesses::paths() {
         known.emplace(entry.pid, KnownProcess{std::move(entry.exeName), std::move(text)});
     }
     known_ = std::move(known);
+    tails_.clear();
+    for (std::size_t i = 0; i < lowerPaths_.size(); ++i) {
+        const std::string_view path = lowerPaths_[i];
+        for (std::size_t at = path.find('\\'); at != std::string_view::npos;
+             at = path.find('\\', at + 1))
+            tails_.emplace_back(path.substr(at), i);
+    }
+    std::sort(tails_.begin(), tails_.end());
     readAt_ = clock_.tickCount();
     fresh_ = true;
     return paths_;
@@ -46,16 +56,28 @@ const std::vector<std::string>& RunningProcesses::lowerPaths() {
     return lowerPaths_;
 }
 
+const std::string* RunningProcesses::firstHolding(const std::string& fragment) {
+    paths();
+    const std::string lower = ansiLowerCase(fragment);
+    std::size_t first = paths_.size();
+    if (lower.starts_with('\\')) {
+        // A match starts at a backslash: it begins one of the tails.
+        for (auto it = std::lower_bound(tails_.begin(), tails_.end(),
+                                        std::pair<std::string_view, std::size_t>(lower, 0));
+             it != tails_.end() && it->first.starts_with(lower); ++it)
+            first = std::min(first, it->second);
+    } else {
+        for (std::size_t i = 0; i < lowerPaths_.size() && first == paths_.size(); ++i)
+            if (lowerPaths_[i].find(lower) != std::string::npos) first = i;
+    }
+    return first < paths_.size() ? &paths_[first] : nullptr;
+}
+
 std::string FindRunningProcess(RunningProcesses& running, Files& files, const std::string& fragment,
                                const std::string& md5) {
     if (!fragment.empty()) {
-        const std::string lowerFragment = ansiLowerCase(fragment);
-        // Both lists are members refreshed together; no call below reads again.
-        const std::vector<std::string>& all = running.paths();
-        const std::vector<std::string>& lower = running.lowerPaths();
-        for (std::size_t i = 0; i < lower.size() && i < all.size(); ++i)
-            if (lower[i].find(lowerFragment) != std::string::npos) return all[i];
-        return {};
+        const std::string* path = running.firstHolding(fragment);
+        return path ? *path : std::string();
     }
     if (md5.empty()) return {};
     for (const std::string& path : running.paths())

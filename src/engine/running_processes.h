@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vq {
@@ -28,6 +30,9 @@ class RunningProcesses {
     const std::vector<std::string>& paths();
     // The same paths lower-cased, for lookups that ignore case.
     const std::vector<std::string>& lowerPaths();
+    // The first path that holds `fragment` (ignoring case); nullptr when
+    // none does.
+    const std::string* firstHolding(const std::string& fragment);
     // The next paths() reads the list again, every process opened afresh
     // (after the scan ended a process).
     void invalidate() {
@@ -49,6 +54,10 @@ class RunningProcesses {
     std::unordered_map<std::uint32_t, KnownProcess> known_;
     std::vector<std::string> paths_;
     std::vector<std::string> lowerPaths_;
+    // Every lower-cased path's tails from each backslash on, sorted, with the
+    // path's place: a scan looks up "\" + a file name for every database
+    // entry, and a binary search beats a pass over every path.
+    std::vector<std::pair<std::string_view, std::size_t>> tails_;
     std::uint64_t readAt_ = 0;
     bool fresh_ = false;
 };

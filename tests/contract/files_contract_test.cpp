@@ -557,6 +557,18 @@ TEST_F(FilesContract, PathSpellings) {
     EXPECT_EQ(files().info(at("fi<le.txt")).error(), InvalidName);
 }
 
+TEST_F(FilesContract, AColonBeforeASeparatorNamesNothing) {
+    // A command text tried inside a folder gives such paths; the scan
+    // answers them without asking.
+    ASSERT_TRUE(files().createDirectory(at("run c")));
+    ASSERT_TRUE(files().writeFile(at("run c\\file.txt"), "more than ten bytes"));
+    for (const std::string& path :
+         {at("run c:\\file.txt"), at("run c:\\"), at("run c\\file.txt:x\\y")}) {
+        EXPECT_FALSE(files().info(path).ok()) << path;
+        EXPECT_FALSE(files().openRead(path).ok()) << path;
+    }
+}
+
 TEST_F(FilesContract, TheScratchDriveIsAFixedLogicalDrive) {
     const std::string root = backend().scratchFolder().substr(0, 3);
     auto drives = files().logicalDrives().valueOr({});

@@ -133,6 +133,18 @@ std::string convertMask(std::string_view mask) {
     return r;
 }
 
+// False when the literal start of `expr` (before its first wildcard)
+// already differs from `name`: most names of a big folder fail there, and
+// the full match costs far more.
+bool literalStartFits(std::string_view expr, std::string_view name) {
+    for (std::size_t i = 0; i < expr.size(); ++i) {
+        const char c = expr[i];
+        if (c == '*' || c == '?' || c == DosStar || c == DosQm || c == DosDot) return true;
+        if (i == name.size() || ansiUpper(c) != ansiUpper(name[i])) return false;
+    }
+    return true;
+}
+
 class Matcher {
   public:
     Matcher(std::string_view expr, std::string_view name)
@@ -208,7 +220,18 @@ struct FakeFiles::Node {
     // Deleting and renaming are refused.
     bool pinned() const { return held() || readers > 0; }
 
-    std::string shortName() const { return name.empty() ? std::string() : shortNameOf(name); }
+    // Kept with the name it was made from (names change on renames).
+    const std::string& shortName() const {
+        if (!shortKnown_ || shortFor_ != name) {
+            shortName_ = name.empty() ? std::string() : shortNameOf(name);
+            shortFor_ = name;
+            shortKnown_ = true;
+        }
+        return shortName_;
+    }
+    mutable std::string shortName_;
+    mutable std::string shortFor_;
+    mutable bool shortKnown_ = false;
 
     std::uint32_t reportedAttributes() const {
         if (dir) return attrs | FileAttr::Directory;
@@ -1112,8 +1135,10 @@ Status FakeFiles::findFiles(const std::string& pattern,
         const bool wild = mask.find_first_of("*?") != std::string::npos;
         const Node& dir = *r.node;
         auto consider = [&](const Node& n, const std::string& as) {
-            const std::string shortName = as == n.name ? n.shortName() : std::string();
-            if (Matcher(expr, as).run() || (!shortName.empty() && Matcher(expr, shortName).run()))
+            const auto fits = [&](const std::string& text) {
+                return literalStartFits(expr, text) && Matcher(expr, text).run();
+            };
+            if (fits(as) || (as == n.name && !n.shortName().empty() && fits(n.shortName())))
                 found.push_back(n.found(as));
         };
         if (dir.parent) {

@@ -70,9 +70,14 @@ TEST_F(ListedPresenceTest, AnswersAsFilePresentDoes) {
         "C:\\Locked\\secret.exe",
         "C:\\here.exe",
         "",
+        "sub\\deep.exe",
+        "SUB\\missing.exe",
+        "C:\\WINDOWS\\system32\\startup c:\\WINDOWS\\system32\\Evil.exe",
+        "C:\\WINDOWS\\system32\\Evil.exe:stream",
+        "\\WINDOWS\\system32\\Evil.exe",
     };
-    const bool expected[] = {true, true, true, false, false, true, false, true,
-                             true, true, true, true,  false, true, true,  false};
+    const bool expected[] = {true, true,  true, false, false, true, false, true,  true,  true, true,
+                             true, false, true, true,  false, true, false, false, false, true};
     static_assert(std::size(paths) == std::size(expected));
     ListedPresence presence(files);
     for (std::size_t i = 0; i < std::size(paths); ++i) {
@@ -94,6 +99,44 @@ TEST_F(ListedPresenceTest, EachFolderIsListedOnceAndMissesCostNoProbe) {
     (void)presence.present("C:\\Program Files\\App\\none.exe");
     EXPECT_EQ(files.listings, 2);
     EXPECT_EQ(files.probes, 1);
+}
+
+TEST_F(ListedPresenceTest, RelativeNamesUseTheCurrentFolderAndRefusedPathsCostNoProbe) {
+    ListedPresence presence(files);
+    EXPECT_TRUE(presence.present("evil.exe"));
+    EXPECT_FALSE(presence.present("other.exe"));
+    EXPECT_FALSE(presence.present("C:\\WINDOWS\\system32\\run c:\\evil.exe"));
+    EXPECT_FALSE(presence.present("C:\\WINDOWS\\system32\\x:y\\evil.exe"));
+    EXPECT_EQ(files.listings, 1); // the current folder, system32
+    EXPECT_EQ(files.probes, 1);   // the hit's confirmation
+}
+
+TEST_F(ListedPresenceTest, TellsWhenNoFileNameCanHoldTheFixedText) {
+    files.unlistable = "C:\\Locked\\";
+    struct Case {
+        const char* fixed;
+        bool may;
+    };
+    const Case cases[] = {
+        {"C:\\WINDOWS\\system32\\ev", true},
+        {"c:\\windows\\SYSTEM32\\EV", true},
+        {"C:\\WINDOWS\\system32\\vil", false}, // inside a name, not at its start
+        {"C:\\WINDOWS\\system32\\zz", false},
+        {"C:\\WINDOWS\\system32\\su", false}, // "sub" is a folder
+        {"C:\\WINDOWS\\system32\\", true},    // every name starts with ""
+        {"vil", true},                        // relative: anywhere in a name
+        {"zz", false},
+        {"sub\\de", true},
+        {"sub\\ee", false},
+        {"C:\\Locked\\zz", true}, // no listing to tell
+        {"C:\\Missing\\zz", true},
+        {"C:\\WINDOWS\\system32\\e;v", true},
+        {"C:\\WINDOWS\\system32\\EVIL~1", true},
+        {"C:\\WINDOWS\\system32\\zz.", true},
+    };
+    ListedPresence presence(files);
+    for (const Case& c : cases)
+        EXPECT_EQ(presence.mayHoldNameWith(c.fixed), c.may) << c.fixed;
 }
 
 TEST_F(ListedPresenceTest, AHitIsConfirmedOnTheDisk) {

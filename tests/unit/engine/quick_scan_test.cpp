@@ -61,7 +61,8 @@ class QuickScanTest : public ::testing::Test {
             .reportMode = reportMode,
             .reportLine = [this](const std::string& line) { reportLines.push_back(line); },
             .logUploadWanted = logUploadWanted,
-            .sendLog = [this] { ++logsSent; }};
+            .sendLog = [this] { ++logsSent; },
+            .caches = caches};
         RunQuickScan(setup);
     }
 
@@ -96,6 +97,7 @@ class QuickScanTest : public ::testing::Test {
     std::vector<std::string> reportLines;
     bool logUploadWanted = false;
     int logsSent = 0;
+    bool caches = true;
 };
 
 } // namespace
@@ -346,4 +348,124 @@ TEST_F(QuickScanTest, ReportModeWritesTheHitsAndLeavesTheWindowAlone) {
               (std::vector<std::string>{"Infected with Trojan.Evil", "Infected with Folder.Bad"}));
     EXPECT_TRUE(view.buttons.empty());
     EXPECT_TRUE(view.boxes.empty());
+}
+
+TEST_F(QuickScanTest, EachScanSeesTheMachineAsItIsThen) {
+    files.setCurrentDirectory("C:\\WINDOWS\\system32");
+    useDatabase({"[Win32Root]", "[Trojan.Late]:late.exe", "[Wild.Drv]:drv<>.sys", "[Start]",
+                 "[Trojan.Here]:here.exe", "[Trojan.Roamer]:roamer.exe"});
+    scan();
+    EXPECT_TRUE(alerts().empty());
+
+    // Created between the scans: the next scan lists the folders again.
+    files.addFile("C:\\WINDOWS\\late.exe", "late content");
+    files.addFile("C:\\WINDOWS\\drv9.sys", "late driver");
+    files.addFile("C:\\WINDOWS\\system32\\here.exe", "in the current folder");
+    files.addFile("C:\\Elsewhere\\roamer.exe", "roaming content");
+    machine.processes().add("C:\\Elsewhere\\roamer.exe");
+    scan();
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
+                            {"C:\\WINDOWS\\late.exe", "Trojan.Late", AlertKind::File, 0},
+                            {"C:\\WINDOWS\\drv9.sys", "Lock:Sys32.drv9", AlertKind::File, 1},
+                            {"here.exe", "Trojan.Here", AlertKind::File, 2},
+                            {"C:\\Elsewhere\\roamer.exe", "Trojan.Roamer", AlertKind::File, 3},
+                        }));
+
+    // Gone again: nothing is remembered from the last scan.
+    for (const char* path : {"C:\\WINDOWS\\late.exe", "C:\\WINDOWS\\drv9.sys",
+                             "C:\\WINDOWS\\system32\\here.exe", "C:\\Elsewhere\\roamer.exe"})
+        files.remove(path);
+    scan();
+    EXPECT_TRUE(alerts().empty());
+}
+
+namespace {
+
+// One scan of a machine with every kind of target, with or without the
+// scan's caches.
+struct PlantedScan {
+    explicit PlantedScan(bool caches) {
+        FakeFiles& files = machine.files();
+        files.setCurrentDirectory("C:\\WINDOWS\\system32");
+        files.addFile("C:\\WINDOWS\\system32\\evil.exe", "evil content");
+        files.addFile("C:\\WINDOWS\\system32\\drv1.sys", "driver one");
+        files.addFile("C:\\WINDOWS\\system32\\d rvx.sys", "found by its short name");
+        files.addFile("C:\\WINDOWS\\d rvy.sys", "short name only, alone");
+        files.addFile("C:\\WINDOWS\\abcb2.exe", "range hit");
+        files.addFile("C:\\WINDOWS\\BadDir\\a.exe", "file a");
+        files.addFile("C:\\Apps\\run me.exe", "run with arguments");
+        files.addFile("C:\\Apps\\tool.exe", "tool content");
+        files.addFile("C:\\Apps\\svchostx.exe", "pieces in order");
+        files.addFile("C:\\Elsewhere\\roamer.exe", "roaming content");
+        files.addFile("C:\\Elsewhere\\stay.exe", "staying content");
+        files.addFile("C:\\Temp\\x1.exe", "evil content");
+        for (const char* path :
+             {"C:\\Elsewhere\\roamer.exe", "C:\\Elsewhere\\stay.exe", "C:\\Temp\\x1.exe"})
+            machine.processes().add(path);
+        runValues = {"\"C:\\Apps\\run me.exe\" /min", "C:\\Apps\\tool.exe -x -y",
+                     "%SystemRoot%\\evil.exe", "C:\\Apps\\svchostx.exe"};
+        database.assign(vq::test::databaseText(
+            "Database of 12.03.2014",
+            {"[System32Root]", "[Trojan.Evil]:evil.exe", "[Wild.Drv]:drv<>.sys", "[Win32Root]",
+             "[Wild.Alone]:drv<>.sys", "[Range.Abc]:abc??a1?f9?.exe", "[Folder.Bad]:BadDir\\\\",
+             "[Start]", "[Wild.Relative]:ev<>.exe", "[Trojan.Relative]:evil.exe",
+             "[Worm.Roamer]:roamer.exe", "/0/[Worm.Stay]:stay.exe",
+             std::string("/") + EvilMd5 + "/[Trojan.Hash]::",
+             "[Pieces.Svc]:C:\\Apps\\svc?host?.exe", "[Start.Pattern]:C:\\Apps\\to<>.exe",
+             "[Gone]:C:\\Apps\\gone.exe"}));
+        MachineFolderLookups lookups{machine};
+        const FolderOverrides overrides;
+        QuickScanSetup setup{.machine = machine,
+                             .database = database,
+                             .state = state,
+                             .view = view,
+                             .lookups = lookups,
+                             .overrides = overrides,
+                             .gatherSnapshotSources =
+                                 [this](SnapshotSources& sources) {
+                                     sources.runValueData = runValues;
+                                     return true;
+                                 },
+                             .caches = caches};
+        RunQuickScan(setup);
+    }
+    std::vector<std::string> alertTexts() const {
+        std::vector<std::string> texts;
+        for (const TFileList& a : state.FileAlerts)
+            texts.push_back(a.Path + " | " + a.ThreatName + " | " + a.Md5);
+        return texts;
+    }
+
+    FakeMachine machine;
+    ThreatDatabase database;
+    ScanState state;
+    RecordingScanView view;
+    std::vector<std::string> runValues;
+};
+
+} // namespace
+
+TEST(QuickScanCaches, FindWhatTheScanFindsWithoutThem) {
+    const PlantedScan cached(true);
+    const PlantedScan uncached(false);
+    EXPECT_EQ(cached.alertTexts(), uncached.alertTexts());
+    EXPECT_EQ(cached.view.logLines, uncached.view.logLines);
+    EXPECT_EQ(cached.state.SystemSnapshot, uncached.state.SystemSnapshot);
+    EXPECT_EQ(cached.state.InfectedSummary.lines(), uncached.state.InfectedSummary.lines());
+    // Every kind of target found something; the short-name hit only beside a
+    // name that holds the fixed text.
+    const std::string all = [&] {
+        std::string joined = "\n";
+        for (const std::string& text : cached.alertTexts())
+            joined += text + "\n";
+        return joined;
+    }();
+    for (const char* part :
+         {"system32\\evil.exe | Trojan.Evil", "drv1.sys | Lock:Sys32.drv1",
+          "d rvx.sys | Lock:Sys32.d rvx", "abcb2.exe | Sys32.abcb2", "BadDir | Folder.Bad",
+          "\nevil.exe | Lock:Sys32.evil", "roamer.exe | Worm.Roamer", "x1.exe | Trojan.Hash",
+          "svchostx.exe | Lock:Sys32.svchostx", "tool.exe | Lock:Sys32.tool"})
+        EXPECT_NE(all.find(part), std::string::npos) << part << "\n" << all;
+    EXPECT_EQ(all.find("d rvy.sys"), std::string::npos) << all;
+    EXPECT_EQ(all.find("stay.exe"), std::string::npos) << all;
 }

@@ -109,6 +109,13 @@ TEST_F(RunningProcessesTest, FindByFragmentThenByMd5) {
         {"\\EXPLORER.EXE", "", "C:\\WINDOWS\\explorer.exe"},
         {"\\agent.exe", "", "C:\\Tools\\agent.exe"},
         {"system32\\", "", "C:\\WINDOWS\\system32\\svchost.exe"},
+        {"\\SYSTEM32\\SP", "", "C:\\WINDOWS\\system32\\spoolsv.exe"},
+        {"\\windows\\", "", "C:\\WINDOWS\\system32\\svchost.exe"}, // the first of three
+        {"\\", "", "C:\\WINDOWS\\system32\\svchost.exe"},
+        {"\\tools\\agent.exe", "", "C:\\Tools\\agent.exe"},
+        {"\\agent.ex", "", "C:\\Tools\\agent.exe"},
+        {"\\agent.exe2", "", ""},
+        {"\\c:\\tools", "", ""},
         {"\\smss.exe", "", ""},             // runs, but cannot be opened: no path
         {"\\notrunning.exe", agentMd5, ""}, // a fragment decides alone
         {"", agentMd5, "C:\\Tools\\agent.exe"},
