@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
-.PHONY: setup configure build native native-asan win64 win32 dist test test-native test-wine run bench-db bench-md5 bench-scan clean \
+.PHONY: setup configure build native native-asan win64 win32 dist test test-native test-wine run bench-db bench-md5 bench-scan bench-quarantine clean \
 	format fuzzers fuzz
 
 setup:
@@ -69,6 +69,11 @@ bench-scan: native
 # FileMd5Hex under Wine against md5sum on a 1 GiB file; the last line is "md5 ratio: X".
 bench-md5: win64
 	@scripts/bench-md5.sh
+
+# Adding and restoring a 1 GiB file through the quarantine under Wine against
+# `openssl enc -bf-cbc`; the last line is "quarantine ratio: X".
+bench-quarantine: win64
+	@scripts/bench-quarantine.sh
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -256,7 +256,7 @@ if(WIN32)
         get_filename_component(bench_name ${src} NAME_WE)
         add_executable(${bench_name} ${src})
         vq_target_defaults(${bench_name})
-        target_link_libraries(${bench_name} PRIVATE vq_engine vq_platform_win32 vq_windows)
+        target_link_libraries(${bench_name} PRIVATE vq_tools vq_engine vq_platform_win32 vq_windows)
     endforeach()
 endif()
 

@@ -18,6 +18,31 @@ namespace {
 // A constant of the program: every installation codes its copies alike.
 constexpr const char* QuarantinePassword = "61740395";
 constexpr std::size_t BlockSize = 8;
+// Chunks read and written at a time: one call per 4096 bytes costs a large
+// file more in calls to the system than in coding.
+constexpr std::size_t ChunksPerSpan = 256;
+
+// Reads exactly `want` bytes; the file shrinking is a failure.
+Status readFully(FileReader& reader, char* data, std::size_t want) {
+    std::size_t got = 0;
+    while (got < want) { // at most `want` reads: each gives at least one byte
+        const auto read = reader.read(data + got, want - got);
+        if (!read) return read.failure();
+        if (*read == 0) return Failure{WinError::ReadFault};
+        got += *read;
+    }
+    return succeeded();
+}
+
+// Codes `size` bytes of a span chunk by chunk.
+bool codeSpan(QuarantineCipher& cipher, char* data, std::size_t size,
+              const std::function<void()>& betweenChunks) {
+    for (std::size_t at = 0; at < size; at += QuarantineChunk) {
+        if (!cipher.code(data + at, std::min(QuarantineChunk, size - at))) return false;
+        if (betweenChunks) betweenChunks();
+    }
+    return true;
+}
 
 gcry_cipher_hd_t openKeyed(int mode, unsigned flags) {
     gcry_cipher_hd_t handle = nullptr;
@@ -80,33 +105,27 @@ bool QuarantineCipher::code(char* data, std::size_t size) {
     return true;
 }
 
-Status CodeFileInPlace(Files& files, const std::string& path, CodeDirection direction,
-                       const std::function<void()>& betweenChunks) {
-    auto opened = files.openStream(path, OpenMode::ReadWrite);
-    if (!opened) return opened.failure();
-    FileStream& stream = **opened;
-    const auto size = stream.size();
+Status CodeFileCopy(Files& files, const std::string& source, const std::string& dest,
+                    CodeDirection direction, const std::function<void()>& betweenChunks) {
+    auto reader = files.openRead(source);
+    if (!reader) return reader.failure();
+    const auto size = (*reader)->size();
     if (!size) return size.failure();
+    auto writer = files.openStream(dest, OpenMode::CreateWrite);
+    if (!writer) return writer.failure();
     QuarantineCipher cipher(direction);
     if (!cipher.ok()) return Failure{WinError::GenFailure};
-    std::vector<char> chunk(QuarantineChunk);
-    for (std::uint64_t at = 0; at < *size; at += QuarantineChunk) {
+    std::vector<char> span(
+        static_cast<std::size_t>(std::min<std::uint64_t>(*size, QuarantineChunk * ChunksPerSpan)));
+    for (std::uint64_t at = 0; at < *size; at += span.size()) {
         const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(QuarantineChunk, *size - at));
-        if (Status moved = stream.seek(at); !moved) return moved;
-        std::size_t got = 0;
-        while (got < want) { // at most `want` reads: each gives at least one byte
-            const auto read = stream.read(chunk.data() + got, want - got);
-            if (!read) return read.failure();
-            if (*read == 0) return Failure{WinError::ReadFault}; // the file shrank
-            got += *read;
-        }
-        if (!cipher.code(chunk.data(), want)) return Failure{WinError::GenFailure};
-        if (Status moved = stream.seek(at); !moved) return moved;
-        if (Status written = stream.write(chunk.data(), want); !written) return written;
-        if (betweenChunks) betweenChunks();
+            static_cast<std::size_t>(std::min<std::uint64_t>(span.size(), *size - at));
+        if (Status read = readFully(**reader, span.data(), want); !read) return read;
+        if (!codeSpan(cipher, span.data(), want, betweenChunks))
+            return Failure{WinError::GenFailure};
+        if (Status written = (*writer)->write(span.data(), want); !written) return written;
     }
-    return stream.flush();
+    return (*writer)->flush();
 }
 
 } // namespace vq

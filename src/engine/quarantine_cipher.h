@@ -1,8 +1,9 @@
 #pragma once
 // The coding of quarantined files: Blowfish keyed by the RIPEMD-256 digest
 // of the program's quarantine password, chained block by block with
-// ciphertext stealing so a coded file keeps its length. Files are coded in
-// place, 4096 bytes at a time.
+// ciphertext stealing so a coded file keeps its length. A file is coded in
+// chunks of 4096 bytes, each chained from the last coded block of the one
+// before.
 
 #include "platform/result.h"
 
@@ -49,10 +50,11 @@ class QuarantineCipher {
 // The Blowfish key: the RIPEMD-256 digest of the quarantine password.
 std::array<unsigned char, 32> QuarantineKey();
 
-// Codes the file at `path` in place, chunk by chunk, calling `betweenChunks`
-// after each one (the windows stay alive during a large file). A failure
-// leaves the file partly coded.
-Status CodeFileInPlace(Files& files, const std::string& path, CodeDirection direction,
-                       const std::function<void()>& betweenChunks);
+// Writes `dest` (created or truncated) as `source` coded, in one pass: the
+// size the source had when opened, read and written many chunks at a time,
+// `betweenChunks` called after each chunk. A failure leaves a partly
+// written `dest`.
+Status CodeFileCopy(Files& files, const std::string& source, const std::string& dest,
+                    CodeDirection direction, const std::function<void()>& betweenChunks);
 
 } // namespace vq

@@ -95,8 +95,7 @@ bool QuarantineStore::QuarantineAddFile(const std::string& fileName, const std::
     if (name.empty()) return false;
     const std::string copy = folder_ + "\\" + name;
     // The copy is new and ours: whatever fails, it goes again.
-    if (!CopyFileBlocks(files_, fileName, copy, betweenBlocks_) ||
-        !CodeFileInPlace(files_, copy, CodeDirection::Encode, betweenBlocks_)) {
+    if (!CodeFileCopy(files_, fileName, copy, CodeDirection::Encode, betweenBlocks_)) {
         (void)deleteRepeated(copy);
         return false;
     }
@@ -128,8 +127,7 @@ RestoreOutcome QuarantineStore::QuarantineRestoreFile(const std::string& fileNam
         (void)deleteRepeated(plain);
         return outcome;
     };
-    if (!CopyFileBlocks(files_, copy, plain, betweenBlocks_) ||
-        !CodeFileInPlace(files_, plain, CodeDirection::Decode, betweenBlocks_))
+    if (!CodeFileCopy(files_, copy, plain, CodeDirection::Decode, betweenBlocks_))
         return fail(RestoreOutcome::Failed);
     const bool checkMd5 = isMd5Text(entry.Extra);
     const std::string md5 = ansiLowerCase(entry.Extra);
