@@ -326,8 +326,12 @@ class QuickScanRun {
     }
 
     void kill(const std::string& path) {
+        const std::string name = extractFileName(path);
+        // A fresh process list for every hit costs more than the hit; the
+        // list of the last second tells whether one is worth taking.
+        if (s_.caches && !running_->listsImageName(name)) return;
         std::size_t ended = 0;
-        (void)KillProcessesByName(machine_.processes(), extractFileName(path), &ended);
+        (void)KillProcessesByName(machine_.processes(), name, &ended);
         // The list the lookups read must not name what just ended.
         if (ended > 0) running_->invalidate();
     }

@@ -18,6 +18,7 @@ const std::vector<std::string>& RunningProcesses::paths() {
     paths_.clear();
     lowerPaths_.clear();
     std::unordered_map<std::uint32_t, KnownProcess> known;
+    imageNames_.clear();
     // A snapshot that cannot be taken lists nothing.
     for (ProcessEntry& entry : processes_.list().valueOr({})) {
         std::string text;
@@ -35,6 +36,8 @@ const std::vector<std::string>& RunningProcesses::paths() {
             paths_.push_back(text);
             lowerPaths_.push_back(ansiLowerCase(text));
         }
+        imageNames_.insert(asciiLowerCase(entry.exeName));
+        imageNames_.insert(asciiLowerCase(extractFileName(entry.exeName)));
         known.emplace(entry.pid, KnownProcess{std::move(entry.exeName), std::move(text)});
     }
     known_ = std::move(known);
@@ -71,6 +74,11 @@ const std::string* RunningProcesses::firstHolding(const std::string& fragment) {
             if (lowerPaths_[i].find(lower) != std::string::npos) first = i;
     }
     return first < paths_.size() ? &paths_[first] : nullptr;
+}
+
+bool RunningProcesses::listsImageName(const std::string& name) {
+    paths();
+    return imageNames_.contains(asciiLowerCase(name));
 }
 
 std::string FindRunningProcess(RunningProcesses& running, Files& files, const std::string& fragment,

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,10 @@ class RunningProcesses {
     // The first path that holds `fragment` (ignoring case); nullptr when
     // none does.
     const std::string* firstHolding(const std::string& fragment);
+    // Whether a process listed in the last reading has the image name
+    // `name`, as KillProcessesByName compares names (ASCII letters without
+    // case), whether its file is present or not.
+    bool listsImageName(const std::string& name);
     // The next paths() reads the list again, every process opened afresh
     // (after the scan ended a process).
     void invalidate() {
@@ -58,6 +63,8 @@ class RunningProcesses {
     // path's place: a scan looks up "\" + a file name for every database
     // entry, and a binary search beats a pass over every path.
     std::vector<std::pair<std::string_view, std::size_t>> tails_;
+    // Every listed image name and its file name, ASCII lower-cased.
+    std::unordered_set<std::string> imageNames_;
     std::uint64_t readAt_ = 0;
     bool fresh_ = false;
 };

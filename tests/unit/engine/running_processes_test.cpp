@@ -126,3 +126,16 @@ TEST_F(RunningProcessesTest, FindByFragmentThenByMd5) {
         EXPECT_EQ(FindRunningProcess(running, machine.files(), c.fragment, c.md5), c.path)
             << c.fragment << " " << c.md5;
 }
+
+TEST_F(RunningProcessesTest, ListsImageNamesOfEveryProcessUntilReadAgain) {
+    // Names as KillProcessesByName compares them, present files or not.
+    for (const char* name : {"explorer.exe", "EXPLORER.EXE", "smss.exe", "svchost.exe"})
+        EXPECT_TRUE(running.listsImageName(name)) << name;
+    EXPECT_FALSE(running.listsImageName("late.exe"));
+    EXPECT_FALSE(running.listsImageName("explorer"));
+
+    machine.processes().add("C:\\Tools\\late.exe", 1492);
+    EXPECT_FALSE(running.listsImageName("late.exe")); // the list of the last second
+    machine.clock().advance(1000);
+    EXPECT_TRUE(running.listsImageName("late.exe"));
+}
