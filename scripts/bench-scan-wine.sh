@@ -14,5 +14,23 @@ done
 timeout 300 "$root/scripts/wine-prefix.sh" >/dev/null || { echo "bench-scan-wine: no Wine prefix"; exit 1; }
 mkdir -p "$WINEPREFIX/drive_c/vq-bench"
 cp "$build/idle_process.exe" "$WINEPREFIX/drive_c/vq-bench/idle_process.exe"
+# The files are made here, not by the program: under Wine each new name
+# costs a search of its folder, and the folders grow to 50 000 names.
+made="$WINEPREFIX/drive_c/vq-bench/files-made"
+if [ ! -f "$made" ]; then
+  (cd "$build" && "$WINE_LOADER" bench_scan_wine.exe --list) | sed 's/\r$//' |
+    python3 -c '
+import os, sys
+drive = sys.argv[1]
+for path in sys.stdin.read().split("\n"):
+    if not path.startswith("C:\\"):
+        continue
+    local = os.path.join(drive, *path[3:].split("\\"))
+    os.makedirs(os.path.dirname(local), exist_ok=True)
+    if not os.path.exists(local):
+        with open(local, "wb") as f:
+            f.write(("content of " + path).encode("cp1252"))
+' "$WINEPREFIX/drive_c" && touch "$made"
+fi
 cd "$build" && timeout -k 5 3000 "$WINE_LOADER" bench_scan_wine.exe 'C:\vq-bench\idle_process.exe' "$@" |
   sed -u 's/\r$//'

@@ -3,11 +3,14 @@
 // values, databases of 10 000 and 100 000 lines in every line form (their
 // roots the prefix's own folders). Prints what bench_scan prints; the last
 // line is "scan/floor ratio: X". Usage: bench_scan_wine.exe IDLE_EXE [LINES...]
-// (database sizes, 10000 and 100000 by default; the first is also run
-// without caches).
+// (database sizes, 10000 and 100000 by default). The run without caches
+// takes a database of 200 lines, with caches too for the ratio: without
+// them each line opens every running program again, about a second a line
+// under Wine.
 
 #include "../scan_bench_data.h"
 
+#include "base/ansi_text.h"
 #include "engine/file_presence.h"
 #include "engine/quick_scan.h"
 #include "platform/win32/win32_machine.h"
@@ -35,19 +38,28 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The same names every run; files already there (an earlier run) are kept.
-std::vector<std::string> makeFiles(vq::Files& files) {
+// The same names every run.
+std::vector<std::string> filePaths() {
     Random random;
     std::vector<std::string> paths;
-    (void)files.createDirectories(std::string(Root) + "\\sys");
     for (std::size_t i = 0; i < FileCount; ++i) {
         const std::string folder =
             i % 2 == 0 ? std::string(Root) + "\\sys"
                        : std::string(Root) + "\\apps\\App" + std::to_string(i % 400);
-        if (i < 800) (void)files.createDirectories(folder);
-        const std::string path = folder + "\\" + word(random) + std::to_string(i) + ".exe";
-        if (!files.fileExists(path)) (void)files.writeFile(path, "content of " + path);
-        paths.push_back(path);
+        paths.push_back(folder + "\\" + word(random) + std::to_string(i) + ".exe");
+    }
+    return paths;
+}
+
+// Files already there (an earlier run, or made by the script from
+// "--list") are kept: under Wine each new name costs a search of a folder
+// that grows to 50 000 names.
+std::vector<std::string> makeFiles(vq::Files& files) {
+    const std::vector<std::string> paths = filePaths();
+    for (const std::string& path : paths) {
+        if (files.fileExists(path)) continue;
+        (void)files.createDirectories(vq::excludeTrailingBackslash(vq::extractFilePath(path)));
+        (void)files.writeFile(path, "content of " + path);
     }
     return paths;
 }
@@ -135,8 +147,14 @@ ScanTime timeScan(vq::Machine& machine, const std::string& text,
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::printf("usage: bench_scan_wine.exe IDLE_EXE\n");
+        std::printf("usage: bench_scan_wine.exe IDLE_EXE [LINES...] | --list\n");
         return 2;
+    }
+    if (std::string(argv[1]) == "--list") {
+        // The files to make, one path a line; each holds "content of " + its path.
+        for (const std::string& path : filePaths())
+            std::printf("%s\n", path.c_str());
+        return 0;
     }
     vq::Win32Machine machine;
     auto start = Clock::now();
@@ -171,12 +189,17 @@ int main(int argc, char** argv) {
                     lines, scan.seconds, static_cast<double>(lines) / scan.seconds, scan.alerts,
                     floor, candidates.size(), present, ratio);
         std::fflush(stdout);
-        if (lines == sizes.front()) {
-            const ScanTime slow = timeScan(machine, text, values, false);
-            std::printf("%zu lines without caches: %.3f s (%zu alerts); uncached/cached %.2f\n",
-                        lines, slow.seconds, slow.alerts, slow.seconds / scan.seconds);
-            std::fflush(stdout);
-        }
+    }
+    {
+        constexpr std::size_t UncachedLines = 200;
+        const std::string text = databaseText(files, UncachedLines);
+        const ScanTime fast = timeScan(machine, text, values, true);
+        const ScanTime slow = timeScan(machine, text, values, false);
+        std::printf("%zu lines: with caches %.3f s (%zu alerts), without %.3f s (%zu alerts); "
+                    "uncached/cached %.2f\n",
+                    UncachedLines, fast.seconds, fast.alerts, slow.seconds, slow.alerts,
+                    slow.seconds / fast.seconds);
+        std::fflush(stdout);
     }
     setRunValues(machine.registry(), values, false);
     std::printf("scan/floor ratio: %.2f\n", ratio);
