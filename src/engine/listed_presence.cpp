@@ -11,14 +11,14 @@ namespace vq {
 namespace {
 
 // Paths whose file a listing may name differently from the path: relative
-// paths, short 8.3 names, "." and ".." steps, doubled separators, forward
-// slashes, trailing dots and blanks (which Windows strips), wildcards and
-// stream names. These are probed directly.
+// paths, short 8.3 names, "." and ".." steps, doubled separators,
+// wildcards and stream names. These are probed directly. `path` has
+// backslashes only; `name` is its file name without the trailing dots and
+// blanks that Windows strips.
 bool answerableByListing(const std::string& path, const std::string& name) {
     if (path.size() < 4 || path[1] != ':' || path[2] != '\\') return false;
     if (name.empty() || name == "." || name == "..") return false;
-    if (name.back() == '.' || name.back() == ' ') return false;
-    if (path.find_first_of("/~*?\"<>|", 0) != std::string::npos) return false;
+    if (path.find_first_of("~*?\"<>|", 0) != std::string::npos) return false;
     if (path.find(':', 2) != std::string::npos) return false;
     if (path.find("\\\\", 2) != std::string::npos) return false;
     if (path.find("\\.\\") != std::string::npos || path.find("\\..\\") != std::string::npos)
@@ -45,6 +45,12 @@ const ListedPresence::Listing& ListedPresence::listingOf(const std::string& fold
     ++listingsRead_;
     Listing listing;
     const auto entries = files_.listFiles(folder + "*", MaxListedEntries);
+    // No such folder (or a file where the folder should be): nothing in it
+    // is present, so it lists no names.
+    if (!entries &&
+        (entries.error() == WinError::PathNotFound ||
+         entries.error() == WinError::DirectoryInvalid || entries.error() == WinError::InvalidName))
+        listing.emplace();
     if (entries && entries->size() < MaxListedEntries) {
         listing.emplace();
         listing->reserve(entries->size());
@@ -56,17 +62,33 @@ const ListedPresence::Listing& ListedPresence::listingOf(const std::string& fold
 }
 
 std::string ListedPresence::withCurrentFolder(const std::string& path) {
-    if (path.empty() || path[0] == '\\' || path[0] == '/' || path.find(':') != std::string::npos)
-        return path;
-    if (!currentFolder_) currentFolder_ = files_.currentDirectory().valueOr("");
-    if (currentFolder_->empty()) return path;
-    return includeTrailingBackslash(*currentFolder_) + path;
+    std::string full = path;
+    if (!(path.empty() || path[0] == '\\' || path[0] == '/' ||
+          path.find(':') != std::string::npos)) {
+        if (!currentFolder_) currentFolder_ = files_.currentDirectory().valueOr("");
+        if (!currentFolder_->empty()) full = includeTrailingBackslash(*currentFolder_) + path;
+    }
+    // Windows takes "/" for "\\" ("x.exe /min" is "min" in a folder "x.exe ").
+    std::replace(full.begin(), full.end(), '/', '\\');
+    return full;
 }
+
+namespace {
+
+// The file name as Windows looks it up: without trailing dots and blanks.
+std::string lookedUpName(const std::string& path) {
+    std::string name = extractFileName(path);
+    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        name.pop_back();
+    return name;
+}
+
+} // namespace
 
 bool ListedPresence::present(const std::string& path) {
     if (refusedByWindows(path)) return false;
     const std::string full = withCurrentFolder(path);
-    const std::string name = extractFileName(full);
+    const std::string name = lookedUpName(full);
     if (!answerableByListing(full, name)) return FilePresent(files_, path);
     const Listing& listing = listingOf(extractFilePath(full));
     if (!listing) return FilePresent(files_, path);
@@ -75,12 +97,13 @@ bool ListedPresence::present(const std::string& path) {
 }
 
 bool ListedPresence::mayHoldNameWith(const std::string& fixed) {
-    // A ";" could join the end of one name to the start of the next.
-    if (fixed.find(';') != std::string::npos) return true;
+    // A ";" could join the end of one name to the start of the next; a "/"
+    // is no separator to the list's own folder text.
+    if (fixed.find_first_of(";/") != std::string::npos) return true;
     const std::string full = withCurrentFolder(fixed);
     const std::string start = extractFileName(full);
-    // A start that a listing may spell otherwise (a short name, a trailing
-    // dot) is not answered here.
+    // A start that a listing may spell otherwise (a short name) is not
+    // answered here.
     if (start.empty() || !answerableByListing(full, start)) return true;
     const Listing& listing = listingOf(extractFilePath(full));
     if (!listing) return true;

@@ -75,9 +75,17 @@ TEST_F(ListedPresenceTest, AnswersAsFilePresentDoes) {
         "C:\\WINDOWS\\system32\\startup c:\\WINDOWS\\system32\\Evil.exe",
         "C:\\WINDOWS\\system32\\Evil.exe:stream",
         "\\WINDOWS\\system32\\Evil.exe",
+        "C:\\WINDOWS\\system32\\Evil.exe /min",
+        "C:\\WINDOWS\\system32\\Evil.exe ",
+        "C:\\WINDOWS\\system32\\Evil.exe. .",
+        "C:\\WINDOWS\\system32\\missing.exe ",
+        "C:/WINDOWS/system32/sub/deep.exe",
+        "C:\\WINDOWS\\system32\\Evil.exe\\x.exe",
+        "C:\\Missing Folder\\Deeper\\x.exe",
     };
-    const bool expected[] = {true, true,  true, false, false, true, false, true,  true,  true, true,
-                             true, false, true, true,  false, true, false, false, false, true};
+    const bool expected[] = {true, true,  true,  false, false, true,  false, true,  true,  true,
+                             true, true,  false, true,  true,  false, true,  false, false, false,
+                             true, false, true,  true,  false, true,  false, false};
     static_assert(std::size(paths) == std::size(expected));
     ListedPresence presence(files);
     for (std::size_t i = 0; i < std::size(paths); ++i) {
@@ -111,6 +119,18 @@ TEST_F(ListedPresenceTest, RelativeNamesUseTheCurrentFolderAndRefusedPathsCostNo
     EXPECT_EQ(files.probes, 1);   // the hit's confirmation
 }
 
+TEST_F(ListedPresenceTest, ArgumentsAndMissingFoldersCostNoProbe) {
+    ListedPresence presence(files);
+    // What dropping an argument character by character tries.
+    for (const char* path :
+         {"C:\\WINDOWS\\system32\\Evil.exe /min", "C:\\WINDOWS\\system32\\Evil.exe /mi",
+          "C:\\WINDOWS\\system32\\gone.exe ", "C:\\Missing Folder\\a.exe",
+          "C:\\Missing Folder\\b.exe"})
+        EXPECT_FALSE(presence.present(path)) << path;
+    EXPECT_TRUE(presence.present("C:\\WINDOWS\\system32\\Evil.exe "));
+    EXPECT_EQ(files.probes, 1); // the hit's confirmation
+}
+
 TEST_F(ListedPresenceTest, TellsWhenNoFileNameCanHoldTheFixedText) {
     files.unlistable = "C:\\Locked\\";
     struct Case {
@@ -128,11 +148,13 @@ TEST_F(ListedPresenceTest, TellsWhenNoFileNameCanHoldTheFixedText) {
         {"zz", false},
         {"sub\\de", true},
         {"sub\\ee", false},
-        {"C:\\Locked\\zz", true}, // no listing to tell
-        {"C:\\Missing\\zz", true},
+        {"C:\\Locked\\zz", true},   // no listing to tell
+        {"C:\\Missing\\zz", false}, // no such folder: nothing to list
         {"C:\\WINDOWS\\system32\\e;v", true},
         {"C:\\WINDOWS\\system32\\EVIL~1", true},
-        {"C:\\WINDOWS\\system32\\zz.", true},
+        {"C:\\WINDOWS\\system32\\evil.", true},
+        {"C:\\WINDOWS\\system32\\zz.", false},
+        {"C:/WINDOWS/system32/zz", true},
     };
     ListedPresence presence(files);
     for (const Case& c : cases)
