@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,20 @@ namespace {
 
 constexpr const char* SendLog = "C:\\Program Files\\Velqora Pro\\SendLog.txt";
 constexpr const char* SendQuestion = "Do you wish to send us your log file for analyze";
+
+// True when name is "uploads/" + user + one to four digits + ".txt".
+bool IsUploadName(const std::string& name, const std::string& user) {
+    const std::string head = "uploads/" + user;
+    const std::string tail = ".txt";
+    if (name.size() < head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+    if (digits.empty() || digits.size() > 4) return false;
+    for (char c : digits)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
 
 std::string base64(const std::string& bytes) {
     static const char* alphabet =
@@ -111,8 +124,7 @@ TEST_F(LogUpload, ACleanScanSendsTheSnapshotWhenTheListAskedForIt) {
                                    "7cf87224d2020a"),
               std::string::npos)
         << sent[0].headers;
-    EXPECT_TRUE(std::regex_match(field(sent[0].body, "filename"),
-                                 std::regex("uploads/User[0-9]{1,4}\\.txt")))
+    EXPECT_TRUE(IsUploadName(field(sent[0].body, "filename"), "User"))
         << field(sent[0].body, "filename");
 
     // The saved log: the snapshot of the scan, one line each.
@@ -215,10 +227,9 @@ TEST(UploadName, TheUserAndANumberFromTheClock) {
     machine.systemInfo().setUserName("Alice");
     machine.clock().setTickCount(5000);
     const std::string first = UploadName(machine.systemInfo(), machine.clock());
-    EXPECT_TRUE(std::regex_match(first, std::regex("uploads/Alice[0-9]{1,4}\\.txt"))) << first;
+    EXPECT_TRUE(IsUploadName(first, "Alice")) << first;
     // The same clock gives the same number; the user name may be empty.
     EXPECT_EQ(UploadName(machine.systemInfo(), machine.clock()), first);
     machine.systemInfo().setUserName("");
-    EXPECT_TRUE(std::regex_match(UploadName(machine.systemInfo(), machine.clock()),
-                                 std::regex("uploads/[0-9]{1,4}\\.txt")));
+    EXPECT_TRUE(IsUploadName(UploadName(machine.systemInfo(), machine.clock()), ""));
 }
