@@ -25,11 +25,7 @@
 namespace {
 
 using namespace vq::bench;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 // Folders the generated files go to, and the roots the database names.
 const char* const FileFolders[] = {
@@ -66,35 +62,6 @@ void buildMachine(BenchMachine& bench, std::size_t fileCount) {
     }
 }
 
-struct ScanTime {
-    double seconds = 0;
-    std::size_t alerts = 0;
-};
-
-ScanTime timeScan(BenchMachine& bench, const std::string& text, bool caches) {
-    vq::ThreatDatabase database;
-    database.assign(text);
-    vq::ScanState state;
-    SilentView view;
-    vq::MachineFolderLookups lookups(bench.machine);
-    const vq::FolderOverrides overrides;
-    vq::QuickScanSetup setup{.machine = bench.machine,
-                             .database = database,
-                             .state = state,
-                             .view = view,
-                             .lookups = lookups,
-                             .overrides = overrides,
-                             .gatherSnapshotSources =
-                                 [&bench](vq::SnapshotSources& sources) {
-                                     sources.runValueData = bench.runValues;
-                                     return true;
-                                 },
-                             .caches = caches};
-    const auto start = Clock::now();
-    vq::RunQuickScan(setup);
-    return {secondsSince(start), state.FileAlerts.size()};
-}
-
 double timeFloor(BenchMachine& bench, const std::vector<std::string>& candidates,
                  std::size_t& present) {
     present = 0;
@@ -120,7 +87,7 @@ int main(int argc, char** argv) {
         const std::vector<std::string> candidates = candidatesOf(normal.machine, text);
         std::size_t present = 0;
         const double floor = timeFloor(normal, candidates, present);
-        const ScanTime scan = timeScan(normal, text, true);
+        const ScanTime scan = timeQuickScan(normal.machine, text, normal.runValues, true);
         ratio = floor > 0 ? scan.seconds / floor : 0;
         std::printf("%zu lines: scan %.3f s (%.0f lines/s, %zu alerts); floor %.3f s (%zu "
                     "probes, %zu present); scan/floor %.2f\n",
@@ -129,7 +96,7 @@ int main(int argc, char** argv) {
         if (lines == 10000 && compare) {
             BenchMachine uncached;
             buildMachine(uncached, FileCount);
-            const ScanTime slow = timeScan(uncached, text, false);
+            const ScanTime slow = timeQuickScan(uncached.machine, text, uncached.runValues, false);
             std::printf("10000 lines without caches: %.3f s (%zu alerts); uncached/cached %.2f\n",
                         slow.seconds, slow.alerts, slow.seconds / scan.seconds);
         }

@@ -1,16 +1,18 @@
 #pragma once
 // What both quick-scan benchmarks share: a deterministic generator, a view
 // that shows nothing, the database of every line form over a machine's
-// files, and the candidates a scan cannot avoid probing.
+// files, the candidates a scan cannot avoid probing, and the timed scan.
 
 #include "engine/database_line_parser.h"
 #include "engine/folder_macros.h"
+#include "engine/quick_scan.h"
 #include "engine/range_names.h"
 #include "engine/scan_view.h"
 #include "engine/special_folders.h"
 #include "engine/threat_database.h"
 #include "platform/machine.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -147,6 +149,44 @@ inline std::vector<std::string> candidatesOf(vq::Machine& machine, const std::st
         }
     }
     return candidates;
+}
+
+using BenchClock = std::chrono::steady_clock;
+
+inline double secondsSince(BenchClock::time_point start) {
+    return std::chrono::duration<double>(BenchClock::now() - start).count();
+}
+
+struct ScanTime {
+    double seconds = 0;
+    std::size_t alerts = 0;
+};
+
+// One quick scan of `text` whose snapshot reads `runValues` as the Run
+// values; `caches` false switches every cache off.
+inline ScanTime timeQuickScan(vq::Machine& machine, const std::string& text,
+                              const std::vector<std::string>& runValues, bool caches) {
+    vq::ThreatDatabase database;
+    database.assign(text);
+    vq::ScanState state;
+    SilentView view;
+    vq::MachineFolderLookups lookups(machine);
+    const vq::FolderOverrides overrides;
+    vq::QuickScanSetup setup{.machine = machine,
+                             .database = database,
+                             .state = state,
+                             .view = view,
+                             .lookups = lookups,
+                             .overrides = overrides,
+                             .gatherSnapshotSources =
+                                 [&runValues](vq::SnapshotSources& sources) {
+                                     sources.runValueData = runValues;
+                                     return true;
+                                 },
+                             .caches = caches};
+    const auto start = BenchClock::now();
+    vq::RunQuickScan(setup);
+    return {secondsSince(start), state.FileAlerts.size()};
 }
 
 } // namespace vq::bench

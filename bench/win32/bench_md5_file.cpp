@@ -1,8 +1,7 @@
 // Times FileMd5Hex on the real file system: prints the digest of FILE and the
 // seconds the best of ROUNDS runs took, as "md5 DIGEST SECONDS BYTES".
 // Usage: bench_md5_file.exe FILE [ROUNDS]
-#include <windows.h>
-
+#include "bench_seconds.h"
 #include "engine/file_md5.h"
 #include "engine/file_presence.h"
 #include "platform/win32/win32_machine.h"
@@ -12,17 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-double seconds() {
-    LARGE_INTEGER now;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-} // namespace
+using vq::bench::seconds;
 
 int main(int argc, char** argv) {
     if (argc < 2) {

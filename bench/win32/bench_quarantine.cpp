@@ -4,8 +4,7 @@
 // "quarantine ADD_SECONDS RESTORE_SECONDS BYTES"; exit code 1 when either
 // operation failed.
 // Usage: bench_quarantine.exe FILE FOLDER RESTORE_FOLDER
-#include <windows.h>
-
+#include "bench_seconds.h"
 #include "engine/file_presence.h"
 #include "platform/win32/win32_machine.h"
 #include "tools/quarantine_store.h"
@@ -13,17 +12,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-double seconds() {
-    LARGE_INTEGER now;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-} // namespace
+using vq::bench::seconds;
 
 int main(int argc, char** argv) {
     if (argc < 4) {

@@ -26,17 +26,13 @@
 namespace {
 
 using namespace vq::bench;
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 constexpr const char* Root = "C:\\vq-bench";
 constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr std::size_t FileCount = 100000;
 constexpr std::size_t ProcessCount = 150;
 constexpr std::size_t RunValueCount = 300;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // The same names every run.
 std::vector<std::string> filePaths() {
@@ -113,36 +109,6 @@ void setRunValues(vq::Registry& registry, const std::vector<std::string>& values
     }
 }
 
-struct ScanTime {
-    double seconds = 0;
-    std::size_t alerts = 0;
-};
-
-ScanTime timeScan(vq::Machine& machine, const std::string& text,
-                  const std::vector<std::string>& values, bool caches) {
-    vq::ThreatDatabase database;
-    database.assign(text);
-    vq::ScanState state;
-    SilentView view;
-    vq::MachineFolderLookups lookups(machine);
-    const vq::FolderOverrides overrides;
-    vq::QuickScanSetup setup{.machine = machine,
-                             .database = database,
-                             .state = state,
-                             .view = view,
-                             .lookups = lookups,
-                             .overrides = overrides,
-                             .gatherSnapshotSources =
-                                 [&values](vq::SnapshotSources& sources) {
-                                     sources.runValueData = values;
-                                     return true;
-                                 },
-                             .caches = caches};
-    const auto start = Clock::now();
-    vq::RunQuickScan(setup);
-    return {secondsSince(start), state.FileAlerts.size()};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -182,7 +148,7 @@ int main(int argc, char** argv) {
         for (const std::string& path : candidates)
             present += vq::FilePresent(machine.files(), path) ? 1 : 0;
         const double floor = secondsSince(start);
-        const ScanTime scan = timeScan(machine, text, values, true);
+        const ScanTime scan = timeQuickScan(machine, text, values, true);
         ratio = floor > 0 ? scan.seconds / floor : 0;
         std::printf("%zu lines: scan %.3f s (%.0f lines/s, %zu alerts); floor %.3f s (%zu "
                     "probes, %zu present); scan/floor %.2f\n",
@@ -193,8 +159,8 @@ int main(int argc, char** argv) {
     {
         constexpr std::size_t UncachedLines = 200;
         const std::string text = databaseText(files, UncachedLines);
-        const ScanTime fast = timeScan(machine, text, values, true);
-        const ScanTime slow = timeScan(machine, text, values, false);
+        const ScanTime fast = timeQuickScan(machine, text, values, true);
+        const ScanTime slow = timeQuickScan(machine, text, values, false);
         std::printf("%zu lines: with caches %.3f s (%zu alerts), without %.3f s (%zu alerts); "
                     "uncached/cached %.2f\n",
                     UncachedLines, fast.seconds, fast.alerts, slow.seconds, slow.alerts,
