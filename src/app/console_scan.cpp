@@ -1,6 +1,7 @@
 #include "app/console_scan.h"
 
 #include "app/console_scan_view.h"
+#include "app/console_update.h"
 #include "app/json_text.h"
 #include "base/ansi_text.h"
 #include "engine/alert_quarantine.h"
@@ -26,7 +27,8 @@ namespace {
 
 constexpr const char* Usage =
     "usage: vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]\n"
-    "       vlqscan [--restore N] [--quarantine-list]";
+    "       vlqscan [--restore N] [--quarantine-list]\n"
+    "       vlqscan --update";
 
 struct ConsoleOptions {
     std::string database; // "" for the program folder's files.dat
@@ -37,8 +39,9 @@ struct ConsoleOptions {
     bool fix = false;
     bool quarantineList = false;
     std::size_t restore = 0; // 1-based; 0 for none
+    bool update = false;
 
-    bool scans() const { return quarantineList == false && restore == 0; }
+    bool scans() const { return quarantineList == false && restore == 0 && !update; }
     bool anyScanOption() const {
         return !database.empty() || log || snapshot || json || quarantine || fix;
     }
@@ -78,6 +81,8 @@ std::optional<ConsoleOptions> parseOptions(const std::vector<std::string>& args,
             options.fix = true;
         } else if (arg == "--quarantine-list") {
             options.quarantineList = true;
+        } else if (arg == "--update") {
+            options.update = true;
         } else if (arg == "--restore" && i + 1 < args.size() && entryNumber(args[i + 1]) != 0) {
             options.restore = entryNumber(args[++i]);
         } else {
@@ -88,6 +93,10 @@ std::optional<ConsoleOptions> parseOptions(const std::vector<std::string>& args,
                 << Usage << '\n';
             return std::nullopt;
         }
+    }
+    if (options.update && (options.anyScanOption() || options.quarantineList || options.restore)) {
+        err << "vlqscan: --update runs on its own\n" << Usage << '\n';
+        return std::nullopt;
     }
     if (!options.scans() && options.anyScanOption()) {
         err << "vlqscan: --restore and --quarantine-list run without a scan\n" << Usage << '\n';
@@ -313,6 +322,7 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
         return ConsoleScanError;
     }
     const std::string programFolder = extractFilePath(*exe);
+    if (options->update) return RunConsoleUpdate(machine, programFolder, out, err);
     if (!options->scans()) return runQuarantineCommands(machine, programFolder, *options, out, err);
     const std::string databasePath =
         options->database.empty() ? programFolder + "files.dat" : options->database;

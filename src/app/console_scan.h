@@ -6,6 +6,7 @@
 //
 //   vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]
 //   vlqscan [--restore N] [--quarantine-list]
+//   vlqscan --update
 //
 // stdout: "ALERT<TAB>display name<TAB>path<TAB>kind" per alert in the order
 // of FileAlerts (kind: file, folder, folder-file, subfolder, copy), then
@@ -20,6 +21,9 @@
 // order) back where it came from; --quarantine-list then prints
 // "N<TAB>original path<TAB>date<TAB>size" per entry (size of the stored
 // copy, "-" when it is missing). Exit code 0, or 2 on an error.
+//
+// --update brings the database up to date from the update server
+// (console_update.h).
 
 #include <iosfwd>
 #include <string>

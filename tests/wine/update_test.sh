@@ -4,7 +4,8 @@
 # the server gone (outcome 3); the start-up check offering a newer database
 # that is fetched by the increments 13, 14 and 15 in this order and written
 # once, then the action dialog; a missing increment, after which the whole
-# database is fetched; and the upgrade: the new build downloaded as
+# database is fetched; vlqscan --update, whose list's line 6 picks parts or
+# the whole database; and the upgrade: the new build downloaded as
 # vlqxt.exe, which replaces velqora.exe and starts it, which deletes
 # vlqxt.exe.
 set -u
@@ -208,6 +209,35 @@ helper close_window.exe "$main"
 wait_exit || fail "program did not end"
 stop_server
 echo "a failed part: the whole database fetched and installed; a failed upload kept the offer"
+
+# --- vlqscan --update: the same check without a window --------------------------
+# Line 6 decides: a base at or below the installed number fetches the parts,
+# one above it or one that is no number fetches the whole database.
+for case in "10 /updr2/list.htm /updr2/upd/13.htm /updr2/upd/14.htm /updr2/upd/15.htm " \
+  "13 /updr2/list.htm /updr2/files2.htm " "ten /updr2/list.htm /updr2/files2.htm "; do
+  base=${case%% *}
+  expected=${case#* }
+  prepare
+  cp "$build/vlqscan.exe" "$prog/" || fail "no vlqscan.exe in $build"
+  list "$newest" "$version" "$base"
+  start_server
+  (cd "$prog" && timeout -k 5 300 "$root/scripts/wine-exec.sh" 'C:\vq-update\prog\vlqscan.exe' --update \
+    >"$results/vlqscan-update.raw" 2>"$results/vlqscan-update.stderr" </dev/null)
+  code=$?
+  stop_server
+  [ "$code" = 0 ] || fail "vlqscan --update (line 6 '$base') ended with $code: $(cat "$results/vlqscan-update.stderr")"
+  out=$(tr -d '\r' <"$results/vlqscan-update.raw")
+  [ "$out" = "database updated: $(echo $newest)" ] || fail "vlqscan --update (line 6 '$base') printed: $out"
+  [ "$(requests)" = "$expected" ] || fail "line 6 '$base': requests: $(requests)"
+  decoded >"$results/after-vlqscan.txt" || fail "files.dat does not decode"
+  head -1 "$results/after-vlqscan.txt" | grep -qxF "$newest" || fail "line 6 '$base': files.dat header"
+  if [ "$base" = 10 ]; then
+    grep -qxF '[Trojan.Part15]:part15.exe' "$results/after-vlqscan.txt" || fail "part 15 not merged by vlqscan"
+  else
+    grep -qxF '[Trojan.Whole]:vq-not-whole.exe' "$results/after-vlqscan.txt" || fail "line 6 '$base': not the whole database"
+  fi
+done
+echo "vlqscan --update: parts for base 10, the whole database for bases 13 and 'ten'"
 
 # --- The upgrade cycle --------------------------------------------------------
 prepare
