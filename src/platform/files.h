@@ -119,6 +119,10 @@ class Files {
     virtual Status copyFile(const std::string& from, const std::string& to, bool failIfExists) = 0;
     virtual Status createDirectory(const std::string& path) = 0; // one level
     virtual Status removeDirectory(const std::string& path) = 0; // empty folders only
+    // Asks Windows to delete the file when it next starts (the session
+    // manager's pending list, in HKLM): AccessDenied without administrator
+    // rights, FileNotFound when there is no such file. The file stays until then.
+    virtual Status deleteOnReboot(const std::string& path) = 0;
 
     // Calls `onFile` for every entry matching `pattern` (a folder plus a name
     // with "*" and "?", e.g. "C:\dir\*.exe"), "." and ".." included as

@@ -587,3 +587,33 @@ TEST_F(FilesContract, CurrentDirectoryExists) {
 
 } // namespace
 } // namespace vq::contract
+
+namespace vq::contract {
+namespace {
+
+// The deletion waits in the session manager's list in HKLM until the next
+// start; the file stays. The test takes its entry out again.
+TEST_F(FilesContract, DeleteOnRebootListsTheFileAndLeavesItThere) {
+    const std::string key = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+    const std::string name = "PendingFileRenameOperations";
+    const Result<RegValue> before = registry().readValue(RootKey::LocalMachine, key, name);
+    ASSERT_TRUE(files().writeFile(at("later.exe"), "MZ later"));
+
+    ASSERT_TRUE(files().deleteOnReboot(at("later.exe")));
+    EXPECT_TRUE(files().fileExists(at("later.exe")));
+    const Result<RegValue> after = registry().readValue(RootKey::LocalMachine, key, name);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->type, ValueType::MultiString);
+    // The source as an NT path, then an empty target.
+    const std::string entry = "\\??\\" + at("later.exe") + std::string(2, '\0');
+    EXPECT_NE(after->data.find(entry), std::string::npos);
+
+    if (before) {
+        ASSERT_TRUE(registry().writeValue(RootKey::LocalMachine, key, name, *before));
+    } else {
+        ASSERT_TRUE(registry().deleteValue(RootKey::LocalMachine, key, name));
+    }
+}
+
+} // namespace
+} // namespace vq::contract

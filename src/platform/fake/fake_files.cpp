@@ -10,6 +10,10 @@ namespace vq {
 
 namespace {
 
+// Where Windows keeps the moves and deletions it does at its next start.
+constexpr const char* PendingRenamesKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr const char* PendingRenamesValue = "PendingFileRenameOperations";
+
 constexpr std::uint32_t SettableAttributes =
     FileAttr::ReadOnly | FileAttr::Hidden | FileAttr::System | FileAttr::Archive |
     0x100 /* temporary */ | 0x1000 /* offline */ | 0x2000 /* not content indexed */;
@@ -972,6 +976,34 @@ Status FakeFiles::deleteFile(const std::string& path) {
     r.parent->children.erase(keyOf(r.node->name));
     r.parent->lastWrite = clock_.fileTimeNow();
     return succeeded();
+}
+
+Status FakeFiles::deleteOnReboot(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    ++counts_[FileOp::DeleteOnReboot];
+    Resolved r = resolve(path);
+    if (r.error) return fail(r.error);
+    if (auto e = takeFault(FileOp::DeleteOnReboot, r.key)) return fail(*e);
+    if (!r.node) return fail(WinError::FileNotFound);
+    const std::string stored = storedPath(path);
+    if (registry_ != nullptr) {
+        RegValue pending =
+            registry_->readValue(RootKey::LocalMachine, PendingRenamesKey, PendingRenamesValue)
+                .valueOr(RegValue{ValueType::MultiString, {}});
+        // The source, then an empty target: a deletion.
+        pending.data += "\\??\\" + stored + '\0' + '\0';
+        if (Status written = registry_->writeValue(RootKey::LocalMachine, PendingRenamesKey,
+                                                   PendingRenamesValue, pending);
+            !written)
+            return written;
+    }
+    rebootDeletes_.push_back(stored);
+    return succeeded();
+}
+
+std::vector<std::string> FakeFiles::pendingRebootDeletes() const {
+    std::lock_guard lock(mutex_);
+    return rebootDeletes_;
 }
 
 Status FakeFiles::moveFile(const std::string& from, const std::string& to, bool replaceExisting) {

@@ -19,6 +19,7 @@
 
 #include "platform/fake/fake_clock.h"
 #include "platform/files.h"
+#include "platform/registry.h"
 
 #include <cstdint>
 #include <map>
@@ -39,6 +40,7 @@ enum class FileOp {
             // (its temporary file)
     Rename, // moveFile (either end), the replace step of writeFileAtomic
     Delete, // deleteFile, removeDirectory
+    DeleteOnReboot, // deleteOnReboot (AccessDenied by default: no administrator rights)
 };
 
 enum class LockMode {
@@ -79,6 +81,10 @@ class FakeFiles : public Files {
     Status copyFile(const std::string& from, const std::string& to, bool failIfExists) override;
     Status createDirectory(const std::string& path) override;
     Status removeDirectory(const std::string& path) override;
+    // Adds "\??\" + the path and an empty target to the session manager's
+    // PendingFileRenameOperations in the linked registry, as Windows keeps
+    // them, and to pendingRebootDeletes().
+    Status deleteOnReboot(const std::string& path) override;
     Status findFiles(const std::string& pattern,
                      const std::function<bool(const FoundFile&)>& onFile) override;
     Result<std::vector<std::string>> logicalDrives() override;
@@ -125,6 +131,10 @@ class FakeFiles : public Files {
     // (addFile, lock, contents …) address files as stored.
     void setWow64Redirection(const std::string& windowsFolder);
 
+    // The registry deleteOnReboot writes its pending list to (FakeMachine
+    // links its own; none: only pendingRebootDeletes() keeps it).
+    void linkRegistry(Registry* registry) { registry_ = registry; }
+
     // Makes `op` on `path` fail ("*" as the path: on every path).
     void failOn(FileOp op, const std::string& path, FileFault fault = {});
     void clearFaults();
@@ -138,6 +148,8 @@ class FakeFiles : public Files {
     std::optional<std::string> contents(const std::string& path);
     // The path with every existing part in its stored case and "\" separators.
     std::string storedPath(const std::string& path);
+    // The files scheduled for deletion at the next start, in stored case.
+    std::vector<std::string> pendingRebootDeletes() const;
     // Counts of calls of each operation that reached the file system
     // (successful or not), for tests that check a file is read only once.
     int opCount(FileOp op) const;
@@ -179,6 +191,8 @@ class FakeFiles : public Files {
     std::map<std::pair<FileOp, std::string>, FileFault> faults_;
     std::map<FileOp, int> counts_;
     std::map<std::uint32_t, std::string> images_; // by process id
+    std::vector<std::string> rebootDeletes_;
+    Registry* registry_ = nullptr;
     char wow64Drive_ = 0;                   // the Windows folder's drive while redirecting, else 0
     std::vector<std::string> wow64Windows_; // and its names below the root
     std::string currentDirectory_ = "C:\\";

@@ -4,6 +4,7 @@ namespace vq {
 
 FakeMachine::FakeMachine(Layout layout)
     : files_(clock_), processes_(files_), services_(files_, &registry_), shell_(files_) {
+    files_.linkRegistry(&registry_);
     if (layout == Layout::WindowsXp) buildWindowsXp();
 }
 

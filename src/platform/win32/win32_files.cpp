@@ -196,6 +196,11 @@ Status Win32Files::moveFile(const std::string& from, const std::string& to, bool
     return succeeded();
 }
 
+Status Win32Files::deleteOnReboot(const std::string& path) {
+    if (!MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) return lastFailure();
+    return succeeded();
+}
+
 Status Win32Files::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
     // CopyFile refuses a hidden or read-only target.
     if (!failIfExists) {

@@ -20,6 +20,7 @@ class Win32Files : public Files {
 
     Status deleteFile(const std::string& path) override;
     Status moveFile(const std::string& from, const std::string& to, bool replaceExisting) override;
+    Status deleteOnReboot(const std::string& path) override;
     Status copyFile(const std::string& from, const std::string& to, bool failIfExists) override;
     Status createDirectory(const std::string& path) override;
     Status removeDirectory(const std::string& path) override;
