@@ -9,9 +9,11 @@
 set(VQ_FUZZ_SOURCES_update_list src/app/update_list.cpp)
 set(VQ_FUZZ_SOURCES_reply_body src/app/reply_body.cpp)
 set(VQ_FUZZ_SOURCES_quarantine_index src/tools/quarantine_index.cpp src/tools/quarantine_store.cpp)
+set(VQ_FUZZ_SOURCES_report_rows src/settings/report_rows.cpp)
 # Targets that need a machine to look at link the fake one.
 set(VQ_FUZZ_LIBS_pattern_target vq_fake)
 set(VQ_FUZZ_LIBS_quarantine_index vq_fake)
+set(VQ_FUZZ_LIBS_report_rows vq_fake)
 
 file(GLOB VQ_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 add_custom_target(fuzzers)

@@ -4,6 +4,8 @@
 #include "app/upgrader.h"
 #include "base/ansi_text.h"
 #include "platform/machine.h"
+#include "tools/service_rows.h"
+#include "tools/snapshot_sources.h"
 #include "ui/ui.h"
 
 #include <initializer_list>
@@ -83,7 +85,7 @@ void Velqora::createWindows() {
     adopt(windows_.Form12, std::make_unique<TForm12>());
     adopt(windows_.FormIG, std::make_unique<TFormIG>());
     adopt(windows_.FormL, std::make_unique<TFormL>());
-    adopt(windows_.FormR, std::make_unique<TFormR>());
+    adopt(windows_.FormR, std::make_unique<TFormR>(app_, *this));
     adopt(windows_.optscan, std::make_unique<Toptscan>(app_));
 }
 
@@ -143,6 +145,25 @@ const ServiceList* Velqora::reloadProcessManager() {
     if (!windows_.frmMain) return nullptr;
     windows_.frmMain->loadAll();
     return &windows_.frmMain->serviceList();
+}
+
+SnapshotSources Velqora::processManagerSources() {
+    if (!windows_.frmMain) return {};
+    const TfrmMain& lists = *windows_.frmMain;
+    SnapshotSources sources =
+        SnapshotSourcesFrom(app_.StartupValues, lists.startupPrograms().folderEntries(), {},
+                            lists.systemIniAutostarts());
+    // In the order of the main window's service list; a service that could
+    // not be read, or a placeholder, has no path there.
+    const ServiceList& services = lists.serviceList();
+    for (const ListRow& row :
+         serviceRows(services.listing(), services.services(), ServiceIcons::None, ""))
+        if (row.subItems.size() >= 4) sources.servicePaths.push_back(row.subItems[0]);
+    return sources;
+}
+
+void Velqora::stopServiceByPath(const std::string& path) {
+    if (windows_.frmMain) (void)windows_.frmMain->StopServiceByPath(path);
 }
 
 void Velqora::fixSelectedAlerts() {

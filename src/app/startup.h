@@ -75,6 +75,8 @@ class Velqora final : public Navigator {
     void fullReportLog() override;
     void setMainWindowEnabled(bool enabled) override;
     const ServiceList* reloadProcessManager() override;
+    SnapshotSources processManagerSources() override;
+    void stopServiceByPath(const std::string& path) override;
     void fixSelectedAlerts() override;
     void startUpgrade(const std::string& topLabel) override;
     void offerActionDialog() override;

@@ -3,6 +3,8 @@
 // window and implements this; a window holds no pointer to another window
 // and never touches another window's controls.
 
+#include "engine/system_snapshot.h"
+
 #include <string>
 
 namespace vq {
@@ -39,6 +41,13 @@ class Navigator {
     // service refresh) and gives the services it listed; nullptr before
     // that window exists.
     virtual const ServiceList* reloadProcessManager() = 0;
+    // The texts the Runtime & Process Manager listed last: its startup-folder
+    // commands, the services' paths and the System.ini lines (empty before
+    // that window exists).
+    virtual SnapshotSources processManagerSources() = 0;
+    // Stops the service of the first service row whose path starts with
+    // `path` (no case), as the Runtime & Process Manager lists them.
+    virtual void stopServiceByPath(const std::string& path) = 0;
     // The cleaning run of the ticked alerts, its question already answered.
     virtual void fixSelectedAlerts() = 0;
     // Shows the upgrade window with its top label and starts the download

@@ -84,6 +84,7 @@ class TfrmMain : public Form {
     const StartupPrograms& startupPrograms() const { return startup_; }
     const KeyboardFilters& keyboardFilters() const { return filters_; }
     const ServiceList& serviceList() const { return services_; }
+    const std::vector<IniAutostart>& systemIniAutostarts() const { return systemIni_; }
 
   private:
     void wireHandlers();

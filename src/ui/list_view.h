@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,20 @@ struct ListRow {
     int imageIndex = -1;
     std::intptr_t data = 0;
     bool selected = false;
+};
+
+// A colour as Windows numbers it: 0x00BBGGRR.
+using Color = std::uint32_t;
+constexpr Color rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    return static_cast<Color>(red) | (static_cast<Color>(green) << 8) |
+           (static_cast<Color>(blue) << 16);
+}
+
+// How one row is drawn; an empty colour keeps the list's own.
+struct RowColors {
+    std::optional<Color> text;
+    std::optional<Color> background;
+    friend bool operator==(const RowColors&, const RowColors&) = default;
 };
 
 struct ListViewStyle {
@@ -109,6 +125,8 @@ class ListView : public Component {
 
     std::function<void(int index, bool selected)> OnSelectItem;
     std::function<void(int column)> OnColumnClick;
+    // Asked for each row as it is drawn (and after its check mark changed).
+    std::function<RowColors(std::size_t row)> OnCustomDrawItem;
 
   private:
     ListViewStyle style_;

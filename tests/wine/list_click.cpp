@@ -2,10 +2,11 @@
 // does: the button pressed and released at a point of the row, found
 // through the list's own geometry. The first visible list view of the window
 // that has a row with the caption is used.
-// Usage: list_click.exe "Window caption" "Row caption" select|check|dblclick
+// Usage: list_click.exe "Window caption" "Row caption" select|check|dblclick [second]
 //   select    a click on the row's caption
 //   check     a click on the row's check box
 //   dblclick  a double click on the row's caption
+//   second    the row's second column must read this too (rows of one caption)
 // Exit code 0 when clicked, 1 when the window or row was not found, 2 for
 // bad arguments, 3 when the row has no check box to click.
 #include <windows.h>
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -52,24 +54,31 @@ class Remote {
 
 struct Search {
     const char* caption;
+    const char* second; // nullptr: any
     HANDLE process;
     HWND list = nullptr;
     int row = -1;
 };
+
+std::string itemText(HWND list, const Remote& remote, int row, int sub) {
+    LVITEMA item{};
+    item.iSubItem = sub;
+    item.pszText = reinterpret_cast<char*>(remote.at(sizeof(LVITEMA)));
+    item.cchTextMax = static_cast<int>(TextSize);
+    remote.write(&item, sizeof item);
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), remote.at());
+    char text[TextSize] = {};
+    remote.read(text, TextSize - 1, sizeof(LVITEMA));
+    return text;
+}
 
 int rowWithCaption(HWND list, const Search& search) {
     Remote remote(search.process, sizeof(LVITEMA) + TextSize);
     if (!remote) return -1;
     const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows && row < MaxRows; ++row) {
-        LVITEMA item{};
-        item.pszText = reinterpret_cast<char*>(remote.at(sizeof(LVITEMA)));
-        item.cchTextMax = static_cast<int>(TextSize);
-        remote.write(&item, sizeof item);
-        SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), remote.at());
-        char text[TextSize] = {};
-        remote.read(text, TextSize - 1, sizeof(LVITEMA));
-        if (std::strcmp(text, search.caption) == 0) return row;
+        if (itemText(list, remote, row, 0) != search.caption) continue;
+        if (search.second == nullptr || itemText(list, remote, row, 1) == search.second) return row;
     }
     return -1;
 }
@@ -123,7 +132,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     HANDLE process =
         OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     if (process == nullptr) return 1;
-    Search search{__argv[2], process};
+    Search search{__argv[2], __argc >= 5 ? __argv[4] : nullptr, process};
     EnumChildWindows(window, visit, reinterpret_cast<LPARAM>(&search));
     int code = 1;
     if (search.list != nullptr) {

@@ -206,6 +206,8 @@ class ListViewAdapter : public ControlAdapter {
         case NM_DBLCLK:
             host.guard([&] { list.doubleClick(); });
             return 0;
+        case NM_CUSTOMDRAW:
+            return customDraw(list, reinterpret_cast<const NMLVCUSTOMDRAW&>(header), host);
         case LVN_COLUMNCLICK: {
             const int column = reinterpret_cast<const NMLISTVIEW&>(header).iSubItem;
             host.guard([&] { list.userClickColumn(column); });
@@ -217,6 +219,22 @@ class ListViewAdapter : public ControlAdapter {
     }
 
   private:
+    // Colours come from the window's handler, asked per row as it is drawn.
+    static LRESULT customDraw(ListView& list, const NMLVCUSTOMDRAW& draw, NativeHost& host) {
+        if (!list.OnCustomDrawItem) return CDRF_DODEFAULT;
+        if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+        if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+        const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+        if (row >= list.rowCount()) return CDRF_DODEFAULT;
+        RowColors colors;
+        host.guard([&] { colors = list.OnCustomDrawItem(row); });
+        // The list reads the colours back from the record it handed over.
+        auto& out = const_cast<NMLVCUSTOMDRAW&>(draw);
+        if (colors.text) out.clrText = *colors.text;
+        if (colors.background) out.clrTextBk = *colors.background;
+        return CDRF_NEWFONT;
+    }
+
     static void itemChanged(ListView& list, const NMLISTVIEW& nm, NativeHost& host) {
         if ((nm.uChanged & LVIF_STATE) == 0) return;
         if (nm.iItem < 0) {
@@ -230,6 +248,8 @@ class ListViewAdapter : public ControlAdapter {
         const auto row = static_cast<std::size_t>(nm.iItem);
         if (list.checkBoxes() && oldImage != 0 && newImage != 0 && oldImage != newImage) {
             host.guard([&] { list.setChecked(row, newImage == 2); });
+            // Its colours may follow the mark.
+            if (list.OnCustomDrawItem) SendMessageA(nm.hdr.hwndFrom, LVM_REDRAWITEMS, row, row);
         }
         const bool was = (nm.uOldState & LVIS_SELECTED) != 0;
         const bool now = (nm.uNewState & LVIS_SELECTED) != 0;

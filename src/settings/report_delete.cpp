@@ -1,0 +1,61 @@
+#include "settings/report_delete.h"
+
+#include "base/ansi_text.h"
+#include "engine/own_files.h"
+#include "engine/process_kill.h"
+#include "engine/registry_locations.h"
+#include "engine/system_view.h"
+#include "platform/machine.h"
+
+namespace vq {
+
+namespace {
+
+// A bound on the tries should the clock stand still; on a running clock the
+// time limit ends them long before.
+constexpr int MaxDeleteTries = 2000;
+
+} // namespace
+
+bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool removeReferences) {
+    Machine& machine = setup.machine;
+    Files& files = machine.files();
+    const OwnFiles own(setup.programFolder,
+                       machine.processes().currentExecutablePath().valueOr(std::string()));
+    if (own.contains(path)) return false;
+
+    // A file of the system folder is deleted where it really lies.
+    const std::string real = nativeSystemPath(machine.systemInfo(), path);
+    const std::string name = extractFileName(path);
+    auto pump = [&] {
+        if (setup.pump) setup.pump();
+    };
+    auto tryDelete = [&] {
+        (void)files.setAttributes(real, FileAttr::Normal);
+        (void)files.deleteFile(real);
+    };
+
+    (void)KillProcessesByName(machine.processes(), name);
+    pump();
+    tryDelete();
+    if (removeReferences)
+        (void)RemoveRegistryReferences(machine.registry(), files,
+                                       setup.programFolder + RegistryLocationsFile, path);
+
+    Clock& clock = machine.clock();
+    const std::uint64_t started = clock.tickCount();
+    for (int attempt = 0; attempt < MaxDeleteTries; ++attempt) {
+        if (setup.stopService) setup.stopService(path);
+        (void)KillProcessesByName(machine.processes(), name);
+        pump();
+        tryDelete();
+        if (!files.fileExists(real)) return true;
+        const double seconds = static_cast<double>(clock.tickCount() - started) / 1000.0;
+        if (seconds > ReportDeleteLimitSeconds) break;
+        clock.sleep(ReportDeletePauseMs);
+        pump();
+    }
+    return !files.fileExists(real);
+}
+
+} // namespace vq
