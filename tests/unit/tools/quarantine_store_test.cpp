@@ -374,6 +374,8 @@ std::string opName(FileOp op) {
         return "rename";
     case FileOp::Delete:
         return "delete";
+    case FileOp::DeleteOnReboot:
+        return "delete on reboot";
     }
     return "?";
 }
