@@ -89,6 +89,10 @@ bool ListedPresence::present(const std::string& path) {
     if (refusedByWindows(path)) return false;
     const std::string full = withCurrentFolder(path);
     const std::string name = lookedUpName(full);
+    // A path that ends in a separator names a folder, never a file ("x.exe /"
+    // of an argument dropped one character at a time).
+    if (name.empty() && full.size() > 3 && full.back() == '\\' && full[1] == ':' && full[2] == '\\')
+        return false;
     if (!answerableByListing(full, name)) return FilePresent(files_, path);
     const Listing& listing = listingOf(extractFilePath(full));
     if (!listing) return FilePresent(files_, path);

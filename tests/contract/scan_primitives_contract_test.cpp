@@ -72,6 +72,9 @@ TEST_F(ScanPrimitivesContract, PresenceOfFilesNotFolders) {
     EXPECT_TRUE(FilePresent(files(), at("empty.exe")));
     EXPECT_FALSE(FilePresent(files(), at("dir.exe")));
     EXPECT_FALSE(FilePresent(files(), at("missing.exe")));
+    // A path that ends in a separator names a folder, whatever precedes it.
+    for (const std::string& path : {at("a.exe") + "\\", at("a.exe /"), at("dir.exe") + "\\"})
+        EXPECT_FALSE(FilePresent(files(), path)) << path << " on " << backend().name();
     // An empty text names no file and no folder.
     EXPECT_FALSE(FilePresent(files(), ""));
     EXPECT_FALSE(files().directoryExists(""));

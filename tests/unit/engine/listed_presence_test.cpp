@@ -82,10 +82,14 @@ TEST_F(ListedPresenceTest, AnswersAsFilePresentDoes) {
         "C:/WINDOWS/system32/sub/deep.exe",
         "C:\\WINDOWS\\system32\\Evil.exe\\x.exe",
         "C:\\Missing Folder\\Deeper\\x.exe",
+        "C:\\WINDOWS\\system32\\Evil.exe /",
+        "C:\\WINDOWS\\system32\\Evil.exe\\",
+        "C:\\WINDOWS\\system32\\",
     };
-    const bool expected[] = {true, true,  true,  false, false, true,  false, true,  true,  true,
-                             true, true,  false, true,  true,  false, true,  false, false, false,
-                             true, false, true,  true,  false, true,  false, false};
+    const bool expected[] = {true,  true,  true,  false, false, true,  false, true,
+                             true,  true,  true,  true,  false, true,  true,  false,
+                             true,  false, false, false, true,  false, true,  true,
+                             false, true,  false, false, false, false, false};
     static_assert(std::size(paths) == std::size(expected));
     ListedPresence presence(files);
     for (std::size_t i = 0; i < std::size(paths); ++i) {
@@ -124,8 +128,8 @@ TEST_F(ListedPresenceTest, ArgumentsAndMissingFoldersCostNoProbe) {
     // What dropping an argument character by character tries.
     for (const char* path :
          {"C:\\WINDOWS\\system32\\Evil.exe /min", "C:\\WINDOWS\\system32\\Evil.exe /mi",
-          "C:\\WINDOWS\\system32\\gone.exe ", "C:\\Missing Folder\\a.exe",
-          "C:\\Missing Folder\\b.exe"})
+          "C:\\WINDOWS\\system32\\Evil.exe /", "C:\\WINDOWS\\system32\\gone.exe ",
+          "C:\\Missing Folder\\a.exe", "C:\\Missing Folder\\b.exe"})
         EXPECT_FALSE(presence.present(path)) << path;
     EXPECT_TRUE(presence.present("C:\\WINDOWS\\system32\\Evil.exe "));
     EXPECT_EQ(files.probes, 1); // the hit's confirmation
