@@ -36,14 +36,35 @@ bool refusedByWindows(const std::string& path) {
     return colon != std::string::npos && path.find_first_of("\\/", colon) != std::string::npos;
 }
 
+// The file name as Windows looks it up: without trailing dots and blanks.
+std::string lookedUpName(const std::string& path) {
+    std::string name = extractFileName(path);
+    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        name.pop_back();
+    return name;
+}
+
 } // namespace
+
+bool ListedPresence::knownMissing(const std::string& folder) const {
+    const std::string inner = excludeTrailingBackslash(folder);
+    const std::string name = lookedUpName(inner);
+    if (!answerableByListing(inner, name)) return false;
+    const auto parent = folders_.find(ansiLowerCase(extractFilePath(inner)));
+    if (parent == folders_.end() || !parent->second) return false;
+    const std::vector<std::string>& names = parent->second->folders;
+    return !std::binary_search(names.begin(), names.end(), ansiLowerCase(name));
+}
 
 const ListedPresence::Listing& ListedPresence::listingOf(const std::string& folder) {
     const std::string key = ansiLowerCase(folder);
     if (const auto it = folders_.find(key); it != folders_.end()) return it->second;
 
-    ++listingsRead_;
     Listing listing;
+    // Such as "x.exe \" of an argument "x.exe /min": under Wine, asking for
+    // a folder that is not there searches the whole parent folder again.
+    if (knownMissing(folder)) return folders_.emplace(key, FolderNames{}).first->second;
+    ++listingsRead_;
     const auto entries = files_.listFiles(folder + "*", MaxListedEntries);
     // No such folder (or a file where the folder should be): nothing in it
     // is present, so it lists no names.
@@ -53,10 +74,12 @@ const ListedPresence::Listing& ListedPresence::listingOf(const std::string& fold
         listing.emplace();
     if (entries && entries->size() < MaxListedEntries) {
         listing.emplace();
-        listing->reserve(entries->size());
+        listing->files.reserve(entries->size());
         for (const FoundFile& entry : *entries)
-            if (!entry.isDirectory()) listing->push_back(ansiLowerCase(entry.name));
-        std::sort(listing->begin(), listing->end());
+            (entry.isDirectory() ? listing->folders : listing->files)
+                .push_back(ansiLowerCase(entry.name));
+        std::sort(listing->files.begin(), listing->files.end());
+        std::sort(listing->folders.begin(), listing->folders.end());
     }
     return folders_.emplace(key, std::move(listing)).first->second;
 }
@@ -73,18 +96,6 @@ std::string ListedPresence::withCurrentFolder(const std::string& path) {
     return full;
 }
 
-namespace {
-
-// The file name as Windows looks it up: without trailing dots and blanks.
-std::string lookedUpName(const std::string& path) {
-    std::string name = extractFileName(path);
-    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
-        name.pop_back();
-    return name;
-}
-
-} // namespace
-
 bool ListedPresence::present(const std::string& path) {
     if (refusedByWindows(path)) return false;
     const std::string full = withCurrentFolder(path);
@@ -96,7 +107,7 @@ bool ListedPresence::present(const std::string& path) {
     if (!answerableByListing(full, name)) return FilePresent(files_, path);
     const Listing& listing = listingOf(extractFilePath(full));
     if (!listing) return FilePresent(files_, path);
-    return std::binary_search(listing->begin(), listing->end(), ansiLowerCase(name)) &&
+    return std::binary_search(listing->files.begin(), listing->files.end(), ansiLowerCase(name)) &&
            FilePresent(files_, path);
 }
 
@@ -113,11 +124,11 @@ bool ListedPresence::mayHoldNameWith(const std::string& fixed) {
     if (!listing) return true;
     const std::string lower = ansiLowerCase(start);
     if (fixed.find('\\') == std::string::npos)
-        return std::any_of(listing->begin(), listing->end(), [&](const std::string& name) {
-            return name.find(lower) != std::string::npos;
-        });
-    const auto it = std::lower_bound(listing->begin(), listing->end(), lower);
-    return it != listing->end() && it->starts_with(lower);
+        return std::any_of(
+            listing->files.begin(), listing->files.end(),
+            [&](const std::string& name) { return name.find(lower) != std::string::npos; });
+    const auto it = std::lower_bound(listing->files.begin(), listing->files.end(), lower);
+    return it != listing->files.end() && it->starts_with(lower);
 }
 
 } // namespace vq

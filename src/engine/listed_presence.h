@@ -36,10 +36,17 @@ class ListedPresence final : public PresenceTest {
     std::size_t listingsRead() const { return listingsRead_; }
 
   private:
-    // Lower-cased file names of a folder, sorted; nothing when it could not
-    // be listed.
-    using Listing = std::optional<std::vector<std::string>>;
+    // Lower-cased names of a folder's files and of its folders, each sorted;
+    // nothing when it could not be listed.
+    struct FolderNames {
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+    };
+    using Listing = std::optional<FolderNames>;
     const Listing& listingOf(const std::string& folder);
+    // Whether the listing of `folder`'s parent, when already read, shows
+    // that no such folder exists (it lists no folder of that name).
+    bool knownMissing(const std::string& folder) const;
 
     // `path` with the current folder in front when it is relative to it
     // ("name.exe", "sub\name.exe"); other paths as they are.

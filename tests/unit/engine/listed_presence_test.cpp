@@ -135,6 +135,22 @@ TEST_F(ListedPresenceTest, ArgumentsAndMissingFoldersCostNoProbe) {
     EXPECT_EQ(files.probes, 1); // the hit's confirmation
 }
 
+TEST_F(ListedPresenceTest, AFolderItsParentDoesNotListIsNotAskedFor) {
+    ListedPresence presence(files);
+    EXPECT_TRUE(presence.present("C:\\WINDOWS\\system32\\Evil.exe"));
+    EXPECT_EQ(files.listings, 1);
+    // "Evil.exe " is a file of system32, no folder: its "folder" lists nothing.
+    EXPECT_FALSE(presence.present("C:\\WINDOWS\\system32\\Evil.exe /min"));
+    EXPECT_FALSE(presence.present("C:\\WINDOWS\\system32\\Nothing\\x.exe"));
+    EXPECT_EQ(files.listings, 1);
+    // A folder the parent lists is read; so is one whose parent was not read.
+    EXPECT_TRUE(presence.present("C:\\WINDOWS\\system32\\SUB\\deep.exe"));
+    EXPECT_EQ(files.listings, 2);
+    EXPECT_TRUE(presence.present("C:\\Program Files\\App\\app.exe"));
+    EXPECT_EQ(files.listings, 3);
+    EXPECT_EQ(presence.listingsRead(), 3u);
+}
+
 TEST_F(ListedPresenceTest, TellsWhenNoFileNameCanHoldTheFixedText) {
     files.unlistable = "C:\\Locked\\";
     struct Case {
