@@ -61,10 +61,12 @@ run: native win64
 bench-db: native
 	@out/native/bench_db
 
-# The quick scan on a fake machine against the bare presence probes it
-# replaces; the last line is "scan/floor ratio: X".
-bench-scan: native
+# The quick scan against the bare presence probes it replaces, first on a fake
+# machine, then on a Wine prefix with real files; the last line is the Wine
+# run's "scan/floor ratio: X".
+bench-scan: native win64
 	@out/native/bench_scan
+	@scripts/bench-scan-wine.sh
 
 # FileMd5Hex under Wine against md5sum on a 1 GiB file; the last line is "md5 ratio: X".
 bench-md5: win64
