@@ -1,5 +1,6 @@
 #include "app/console_scan.h"
 
+#include "app/console_report.h"
 #include "app/console_scan_view.h"
 #include "app/console_update.h"
 #include "app/json_text.h"
@@ -28,7 +29,8 @@ namespace {
 constexpr const char* Usage =
     "usage: vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]\n"
     "       vlqscan [--restore N] [--quarantine-list]\n"
-    "       vlqscan --update";
+    "       vlqscan --update\n"
+    "       vlqscan [--db FILE] --report FILE";
 
 struct ConsoleOptions {
     std::string database; // "" for the program folder's files.dat
@@ -40,6 +42,7 @@ struct ConsoleOptions {
     bool quarantineList = false;
     std::size_t restore = 0; // 1-based; 0 for none
     bool update = false;
+    std::string report; // the full report log's file; "" for none
 
     bool scans() const { return quarantineList == false && restore == 0 && !update; }
     bool anyScanOption() const {
@@ -85,9 +88,12 @@ std::optional<ConsoleOptions> parseOptions(const std::vector<std::string>& args,
             options.update = true;
         } else if (arg == "--restore" && i + 1 < args.size() && entryNumber(args[i + 1]) != 0) {
             options.restore = entryNumber(args[++i]);
+        } else if (arg == "--report" && i + 1 < args.size() && !args[i + 1].empty()) {
+            options.report = args[++i];
         } else {
             err << (arg == "--db"        ? "vlqscan: --db needs a file"
                     : arg == "--restore" ? "vlqscan: --restore needs an entry number from 1"
+                    : arg == "--report"  ? "vlqscan: --report needs a file"
                                          : "vlqscan: unknown argument " + arg)
                 << '\n'
                 << Usage << '\n';
@@ -96,6 +102,12 @@ std::optional<ConsoleOptions> parseOptions(const std::vector<std::string>& args,
     }
     if (options.update && (options.anyScanOption() || options.quarantineList || options.restore)) {
         err << "vlqscan: --update runs on its own\n" << Usage << '\n';
+        return std::nullopt;
+    }
+    const bool othersThanDb = options.log || options.snapshot || options.json ||
+                              options.quarantine || options.fix || !options.scans();
+    if (!options.report.empty() && othersThanDb) {
+        err << "vlqscan: --report runs alone (--db may name its database)\n" << Usage << '\n';
         return std::nullopt;
     }
     if (!options.scans() && options.anyScanOption()) {
@@ -338,6 +350,10 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
         err << "vlqscan: " << databasePath << " is no threat database: " << *problem << '\n';
         return ConsoleScanError;
     }
+
+    if (!options->report.empty())
+        return RunConsoleReport(machine, database, programFolder, options->report, out, err,
+                                progress);
 
     MessageTable messages;
     InitMessageTable(messages);

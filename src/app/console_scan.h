@@ -7,6 +7,7 @@
 //   vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]
 //   vlqscan [--restore N] [--quarantine-list]
 //   vlqscan --update
+//   vlqscan [--db FILE] --report FILE
 //
 // stdout: "ALERT<TAB>display name<TAB>path<TAB>kind" per alert in the order
 // of FileAlerts (kind: file, folder, folder-file, subfolder, copy), then
@@ -24,6 +25,12 @@
 //
 // --update brings the database up to date from the update server
 // (console_update.h).
+//
+// --report FILE writes the full report log with every section (a quick scan
+// in report mode, the task list, the startup entries, the snapshot, the
+// keyboard drivers and the services) as the Log Optimizer does, then prints
+// "report written to FILE". Exit code 0, or 2 when the file could not be
+// created or written (it keeps the lines written before the error).
 
 #include <iosfwd>
 #include <string>

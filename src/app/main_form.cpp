@@ -10,10 +10,12 @@
 #include "tools/snapshot_sources.h"
 #include "tools/startup_rows.h"
 #include "tools/startup_values.h"
+#include "tools/task_list.h"
 
 #include "base/ansi_text.h"
 #include "engine/alert_quarantine.h"
 #include "engine/cleaning.h"
+#include "engine/file_presence.h"
 #include "engine/quick_scan.h"
 #include "engine/registry_locations.h"
 #include "engine/special_folders.h"
@@ -224,6 +226,7 @@ void TForm1::wireHandlers() {
     Button2.OnClick = [this] { Button2Click(); };
     xpButton5.OnClick = [this] { xpButton5Click(); };
     Button8.OnClick = [this] { Button8Click(); };
+    Button11.OnClick = [this] { Button11Click(); };
     Button12.OnClick = [this] { Button12Click(); };
     xpButton7.OnClick = [this] { xpButton7Click(); };
     xpButton12.OnClick = [this] { xpButton12Click(); };
@@ -353,9 +356,28 @@ void TForm1::Button8Click() {
 }
 
 void TForm1::Button12Click() {
-    List2.setRows(processRows(processList_.refresh()));
+    const std::vector<RunningProcess>& processes = processList_.refresh();
+    List2.setRows(processRows(processes));
     Label3.setCaption(app_.messages[72] + intToStr(static_cast<long long>(List2.rowCount())) +
                       ").");
+    if (app_.ReportMode && app_.ReportLine)
+        WriteTaskListReport(processes, app_.messages, app_.ReportLine,
+                            [this](const std::string& path) { sb1.setPanelText(0, path); });
+}
+
+void TForm1::Button11Click() {
+    if (app_.ui.messageBox(app_.messages[65], app_.messages[28], MsgButtons::YesNo,
+                           MsgIcon::Question) != MsgResult::Yes)
+        return;
+    std::vector<std::string> ticked;
+    for (std::size_t i = 0; i < List2.rowCount(); ++i)
+        if (List2.checked(i)) ticked.push_back(List2.row(i).caption);
+    EndTasks(app_.machine, ticked, cbx1.checked(), app_.programFolder(),
+             [this](const std::string& path) {
+                 app_.ui.messageBox(app_.messages[66] + path, app_.messages[2], MsgButtons::Ok,
+                                    MsgIcon::Error);
+             });
+    Button12Click();
 }
 
 void TForm1::xpButton7Click() {
@@ -481,6 +503,26 @@ void TForm1::Button1Click() {
                          .logUploadWanted = app_.LogUploadWanted,
                          .sendLog = [this] { SendLogFile(); }};
     RunQuickScan(setup);
+}
+
+void TForm1::runReportScan() {
+    MachineFolderLookups lookups(app_.machine);
+    QuickScanSetup setup{.machine = app_.machine,
+                         .database = app_.database,
+                         .state = app_.scan,
+                         .view = scanView_,
+                         .lookups = lookups,
+                         .overrides = app_.folderOverrides,
+                         .reportMode = true,
+                         .reportLine = app_.ReportLine};
+    RunQuickScan(setup);
+}
+
+void TForm1::showReportBuilding(bool building) {
+    Button9.setCaption(app_.messages[building ? 171 : 177]);
+    if (building) setEnabled(true);
+    Button4.setEnabled(!building);
+    Button5.setEnabled(!building);
 }
 
 void TForm1::Button2Click() {

@@ -62,6 +62,17 @@ class TForm1 : public Form {
     // for it, and tells the user how that went.
     void SendLogFile();
 
+    // The parts of the full report log this window runs.
+    // The task list afresh ("Refresh" on the Task Manager page).
+    void refreshTaskList() { Button12Click(); }
+    // The Startup files page afresh ("Refresh" there).
+    void refreshStartupFiles() { Button15Click(); }
+    // The quick scan in report mode, without its question.
+    void runReportScan();
+    // While a build runs: "Full report log" reads "Abort log", "Scan for
+    // viruses" and "Update" are off and the window stays usable.
+    void showReportBuilding(bool building);
+
     // What the scan runs show on this window (List1, Memo2, the status bar,
     // the results page's buttons).
     ScanView& scanView() { return scanView_; }
@@ -164,6 +175,9 @@ class TForm1 : public Form {
     // "Add to Quarantine": the question, the quarantine run, then "Fix".
     void xpButton5Click();
     void Button8Click();
+    // "End Task": the question, then the ticked processes ended (and their
+    // files deleted when cbx1 is ticked).
+    void Button11Click();
     void Button12Click();
     void xpButton7Click();
     void xpButton12Click();

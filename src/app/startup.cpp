@@ -82,7 +82,8 @@ void Velqora::createWindows() {
     adopt(windows_.frmMain, std::make_unique<TfrmMain>(app_));
     windows_.frmMain->loadAll();
     windows_.Form1->showServices(&windows_.frmMain->serviceList());
-    adopt(windows_.Form12, std::make_unique<TForm12>());
+    reportHost_ = std::make_unique<MainReportHost>(app_, *windows_.Form1, *windows_.frmMain);
+    adopt(windows_.Form12, std::make_unique<TForm12>(app_, *reportHost_));
     adopt(windows_.FormIG, std::make_unique<TFormIG>());
     adopt(windows_.FormL, std::make_unique<TFormL>());
     adopt(windows_.FormR, std::make_unique<TFormR>(app_, *this));

@@ -6,6 +6,7 @@
 #include "app/action_dialog.h"
 #include "app/full_scan_form.h"
 #include "app/main_form.h"
+#include "app/main_report_host.h"
 #include "app/upgrade_form.h"
 #include "settings/ignore_list_form.h"
 #include "settings/language_form.h"
@@ -90,6 +91,8 @@ class Velqora final : public Navigator {
     std::string exePath_;
     AppContext app_;
     QuarantineStore quarantine_;
+    // The full report log's steps in the windows; outlives them.
+    std::unique_ptr<MainReportHost> reportHost_;
     ProgramWindows windows_;
 };
 

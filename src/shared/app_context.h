@@ -9,6 +9,7 @@
 #include "engine/special_folders.h"
 #include "engine/threat_database.h"
 #include "shared/message_table.h"
+#include "shared/report_sections.h"
 #include "shared/startup_value.h"
 
 #include <functional>
@@ -47,6 +48,8 @@ class AppContext {
     // Takes the lines other parts write into the full report log while
     // ReportMode is set; the log sets it while it is open.
     std::function<void(const std::string& line)> ReportLine;
+    // The sections the next full report log writes.
+    ReportSections ReportChoices;
     // The rows of the main window's Startup files page, rebuilt by its refresh.
     std::vector<StartupF> StartupValues;
     // The update server as host or host:port, read once at start-up.

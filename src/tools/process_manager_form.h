@@ -85,6 +85,7 @@ class TfrmMain : public Form {
     const KeyboardFilters& keyboardFilters() const { return filters_; }
     const ServiceList& serviceList() const { return services_; }
     const std::vector<IniAutostart>& systemIniAutostarts() const { return systemIni_; }
+    const std::vector<IniAutostart>& winIniAutostarts() const { return winIni_; }
 
   private:
     void wireHandlers();

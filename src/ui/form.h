@@ -65,6 +65,9 @@ class Form : public Component {
     void setMinimizeBox(bool on) { minimizeBox_ = on; }
     bool maximizeBox() const { return maximizeBox_; }
     void setMaximizeBox(bool on) { maximizeBox_ = on; }
+    // Stays above every window that is not top-most itself.
+    bool stayOnTop() const { return stayOnTop_; }
+    void setStayOnTop(bool on) { stayOnTop_ = on; }
 
     // Shows the form (OnShow first, then it becomes visible); nothing happens
     // when it is visible already.
@@ -126,6 +129,7 @@ class Form : public Component {
     FormPosition position_ = FormPosition::ScreenCenter;
     bool minimizeBox_ = true;
     bool maximizeBox_ = false;
+    bool stayOnTop_ = false;
     bool closed_ = false;
     bool modal_ = false;
     ModalResult modalResult_ = ModalResult::None;

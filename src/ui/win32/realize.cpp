@@ -16,7 +16,9 @@ DWORD formStyle(const Form& form) {
 }
 
 DWORD formExStyle(const Form& form) {
-    return form.borderStyle() == BorderStyle::Dialog ? WS_EX_DLGMODALFRAME : 0;
+    DWORD style = form.borderStyle() == BorderStyle::Dialog ? WS_EX_DLGMODALFRAME : 0;
+    if (form.stayOnTop()) style |= WS_EX_TOPMOST;
+    return style;
 }
 
 } // namespace

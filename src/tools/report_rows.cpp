@@ -1,0 +1,43 @@
+#include "tools/report_rows.h"
+
+#include "tools/service_rows.h"
+
+#include <utility>
+
+namespace vq {
+
+namespace {
+
+std::string subItem(const ListRow& row, std::size_t index) {
+    return index < row.subItems.size() ? row.subItems[index] : std::string();
+}
+
+std::vector<std::string> iniTexts(const std::vector<IniAutostart>& lines) {
+    std::vector<std::string> texts;
+    texts.reserve(lines.size());
+    for (const IniAutostart& line : lines)
+        texts.push_back(line.line);
+    return texts;
+}
+
+} // namespace
+
+SystemSectionRows SystemSectionRowsFrom(
+    std::vector<std::string> snapshot, const std::vector<StartupFolderEntry>& startupFolder,
+    const std::vector<IniAutostart>& winIni, const std::vector<IniAutostart>& systemIni,
+    const std::vector<KeyboardFilter>& keyboardFilters, ServiceListing listing,
+    const std::vector<ServiceRecord>& services, const std::string& listFailedText) {
+    SystemSectionRows rows;
+    rows.snapshot = std::move(snapshot);
+    for (const StartupFolderEntry& entry : startupFolder)
+        rows.startupFolder.push_back({entry.name, entry.target});
+    rows.winIni = iniTexts(winIni);
+    rows.systemIni = iniTexts(systemIni);
+    for (const KeyboardFilter& filter : keyboardFilters)
+        rows.keyboardDrivers.push_back({filter.name, filter.driverFile});
+    for (const ListRow& row : serviceRows(listing, services, ServiceIcons::None, listFailedText))
+        rows.services.push_back({row.caption, subItem(row, 1), subItem(row, 0)});
+    return rows;
+}
+
+} // namespace vq

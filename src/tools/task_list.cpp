@@ -1,0 +1,41 @@
+#include "tools/task_list.h"
+
+#include "base/ansi_text.h"
+#include "engine/file_presence.h"
+#include "engine/own_files.h"
+#include "engine/process_kill.h"
+#include "platform/machine.h"
+#include "shared/message_table.h"
+
+namespace vq {
+
+namespace {
+constexpr std::size_t RunningProcessesMessage = 73; // "Running processes: ("
+} // namespace
+
+void WriteTaskListReport(const std::vector<RunningProcess>& processes, const MessageTable& messages,
+                         const std::function<void(const std::string&)>& line,
+                         const std::function<void(const std::string&)>& status) {
+    line(messages[RunningProcessesMessage] + std::to_string(processes.size()) + ")");
+    for (const RunningProcess& process : processes) {
+        if (status) status(process.path);
+        line(process.path);
+    }
+    line("");
+}
+
+void EndTasks(Machine& machine, const std::vector<std::string>& paths, bool deleteFiles,
+              const std::string& programFolder,
+              const std::function<void(const std::string& path)>& notDeleted) {
+    Files& files = machine.files();
+    const OwnFiles own(programFolder,
+                       machine.processes().currentExecutablePath().valueOr(std::string()));
+    for (const std::string& path : paths) {
+        (void)KillProcessesByName(machine.processes(), extractFileName(path));
+        if (!deleteFiles || !FilePresent(files, path)) continue;
+        const bool deleted = !own.contains(path) && files.deleteFile(path).ok();
+        if (!deleted && notDeleted) notDeleted(path);
+    }
+}
+
+} // namespace vq

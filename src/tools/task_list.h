@@ -1,0 +1,32 @@
+#pragma once
+// The task manager's lines for the full report log and its "End Task".
+
+#include "tools/process_list.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+class Machine;
+class MessageTable;
+
+// "Running processes: (N)", one line per process path (each also given to
+// `status` as it is written), then an empty line.
+void WriteTaskListReport(const std::vector<RunningProcess>& processes, const MessageTable& messages,
+                         const std::function<void(const std::string&)>& line,
+                         const std::function<void(const std::string&)>& status);
+
+// For each path in order: ends every process of its file name (all
+// instances, ticked or not; failures pass in silence), then, with
+// `deleteFiles`, deletes the file when it is present. The deletion does not
+// wait for the process to end: a file still locked fails and goes to
+// `notDeleted`, and the next path follows. The program's own files
+// (`programFolder` and below, its executable) are never deleted; they go to
+// `notDeleted` too.
+void EndTasks(Machine& machine, const std::vector<std::string>& paths, bool deleteFiles,
+              const std::string& programFolder,
+              const std::function<void(const std::string& path)>& notDeleted);
+
+} // namespace vq
