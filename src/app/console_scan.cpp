@@ -8,6 +8,7 @@
 #include "engine/alert_quarantine.h"
 #include "engine/cleaning.h"
 #include "engine/file_presence.h"
+#include "engine/ignore_lists.h"
 #include "engine/quick_scan.h"
 #include "engine/registry_locations.h"
 #include "engine/special_folders.h"
@@ -372,6 +373,11 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
                                                            programFolder + RegistryLocationsFile);
                              return true;
                          }};
+    // No list file is no ignored path.
+    FileIgnoreEntryList ignoreList;
+    if (machine.files().fileExists(programFolder + FileIgnoreListFile))
+        (void)LoadFileIgnoreList(machine.files(), programFolder + FileIgnoreListFile, ignoreList);
+    setup.ignored = IgnoredPaths(ignoreList);
     RunQuickScan(setup);
     const AfterScan after = quarantineAndFix(machine, programFolder, *options, state, view, err);
     view.endProgress();

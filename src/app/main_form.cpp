@@ -501,7 +501,8 @@ void TForm1::Button1Click() {
                          .reportMode = app_.ReportMode,
                          .reportLine = app_.ReportLine,
                          .logUploadWanted = app_.LogUploadWanted,
-                         .sendLog = [this] { SendLogFile(); }};
+                         .sendLog = [this] { SendLogFile(); },
+                         .ignored = IgnoredPaths(app_.FileIgnoreEntries)};
     RunQuickScan(setup);
 }
 

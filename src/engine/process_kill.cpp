@@ -13,7 +13,8 @@ bool sameAsciiText(std::string_view a, std::string_view b) {
 
 } // namespace
 
-int KillProcessesByName(Processes& processes, const std::string& name, std::size_t* ended) {
+int KillProcessesByName(Processes& processes, const std::string& name, std::size_t* ended,
+                        const std::function<bool(std::uint32_t pid)>& spare) {
     if (ended != nullptr) *ended = 0;
     const auto list = processes.list();
     if (!list) return -1;
@@ -24,6 +25,7 @@ int KillProcessesByName(Processes& processes, const std::string& name, std::size
         if (!sameAsciiText(extractFileName(entry.exeName), name) &&
             !sameAsciiText(entry.exeName, name))
             continue;
+        if (spare && spare(entry.pid)) continue;
         result = processes.terminate(entry.pid, 0).ok() ? 1 : -1;
         if (result == 1 && ended != nullptr) ++*ended;
     }

@@ -2,6 +2,8 @@
 // Ending the running processes of a detected file, during a scan or a fix.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vq {
@@ -13,8 +15,9 @@ class Processes;
 // compared without case). The program's own process is never ended, whatever
 // the database names. Returns 1 when the last termination tried succeeded,
 // -1 when it failed or none was tried (also when the list cannot be read).
-// `ended`, when given, gets the number of processes ended.
-int KillProcessesByName(Processes& processes, const std::string& name,
-                        std::size_t* ended = nullptr);
+// `ended`, when given, gets the number of processes ended. A process for
+// which `spare` says true is left running (the scan spares ignored files).
+int KillProcessesByName(Processes& processes, const std::string& name, std::size_t* ended = nullptr,
+                        const std::function<bool(std::uint32_t pid)>& spare = {});
 
 } // namespace vq

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 namespace vq {
 
@@ -181,6 +182,7 @@ class QuickScanRun {
             if (!found) return;
             candidate = *found;
             if (presence_->present(candidate)) {
+                if (passedOver(candidate)) return;
                 if (FileMd5Hex(files_, candidate) != entry.Md5) return;
                 kill(candidate);
             }
@@ -228,6 +230,11 @@ class QuickScanRun {
     }
 
     void folderEntry(const DbEntry& entry) {
+        // Cleaning the folder would take an ignored path inside it along.
+        if (s_.ignored.covers(entry.Folder) || s_.ignored.inside(entry.Folder)) {
+            logIgnored(entry.Folder);
+            return;
+        }
         state_.FoundAnything = true;
         const std::string time = now();
         AddAlertWithLine(state_, view_, time, entry.Folder, entry.ThreatName, "", AlertKind::Folder,
@@ -311,7 +318,7 @@ class QuickScanRun {
 
     void checkFile(const std::string& candidate, const std::string& threatName,
                    const std::string& displayName) {
-        if (!presence_->present(candidate)) return;
+        if (!presence_->present(candidate) || passedOver(candidate)) return;
         const std::string shown = removeFirst(displayName, "Lock:");
         kill(candidate);
         const std::string md5 = FileMd5Hex(files_, candidate);
@@ -325,13 +332,35 @@ class QuickScanRun {
         report(view_.text(AlertMessage::InfectedWith) + shown + " - File " + candidate);
     }
 
+    // Another program of the hit's name whose file is on the ignore list
+    // keeps running.
+    std::function<bool(std::uint32_t)> spareIgnored() {
+        if (s_.ignored.empty()) return {};
+        return [this](std::uint32_t pid) {
+            const Result<std::string> path = machine_.processes().imagePath(pid);
+            return path.ok() && s_.ignored.covers(*path);
+        };
+    }
+
+    // A path the ignore list covers: logged once per scan, then left alone.
+    bool passedOver(const std::string& path) {
+        if (!s_.ignored.covers(path)) return false;
+        logIgnored(path);
+        return true;
+    }
+
+    void logIgnored(const std::string& path) {
+        if (ignoredLogged_.insert(ansiLowerCase(path)).second)
+            view_.log(now() + IgnoredLogText + path);
+    }
+
     void kill(const std::string& path) {
         const std::string name = extractFileName(path);
         // A fresh process list for every hit costs more than the hit; the
         // list of the last second tells whether one is worth taking.
         if (s_.caches && !running_->listsImageName(name)) return;
         std::size_t ended = 0;
-        (void)KillProcessesByName(machine_.processes(), name, &ended);
+        (void)KillProcessesByName(machine_.processes(), name, &ended, spareIgnored());
         // The list the lookups read must not name what just ended.
         if (ended > 0) running_->invalidate();
     }
@@ -391,6 +420,7 @@ class QuickScanRun {
     std::unique_ptr<RunningProcesses> running_;
     bool suspiciousChecked_ = false;
     bool reportHeaderWritten_ = false;
+    std::unordered_set<std::string> ignoredLogged_;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 // candidate turned into an alert with its line and log line, its processes
 // ended at once. It talks to the screen only through its ScanView.
 
+#include "engine/ignored_paths.h"
 #include "engine/scan_state.h"
 #include "engine/scan_view.h"
 #include "engine/system_snapshot.h"
@@ -66,7 +67,13 @@ struct QuickScanSetup {
     std::function<void()> sendLog{};
     // False switches off every cache of the scan (benchmarks compare).
     bool caches = true;
+    // The file ignore list: what it covers raises no alert and is never
+    // ended; a folder holding an entry is passed over as a whole.
+    IgnoredPaths ignored{};
 };
+
+// The log line of a path passed over for the ignore list (after the time).
+inline constexpr const char* IgnoredLogText = ": Ignored (on the ignore list): ";
 
 // Runs one scan to its end or until state.ScanAborted is set ("Abort").
 // Results: state.FileAlerts, InfectedSummary, AlertCount, FoundAnything,

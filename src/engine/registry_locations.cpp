@@ -1,9 +1,9 @@
 #include "engine/registry_locations.h"
 
 #include "base/ansi_text.h"
+#include "base/text_lines.h"
 #include "platform/files.h"
 
-#include <charconv>
 #include <cstddef>
 
 namespace vq {
@@ -15,34 +15,6 @@ constexpr const char* RootNames[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "
 constexpr RootKey Roots[] = {RootKey::ClassesRoot, RootKey::CurrentUser, RootKey::LocalMachine,
                              RootKey::Users, RootKey::CurrentConfig};
 constexpr int RootCount = 5;
-
-// A decimal number with an optional sign and blanks around it.
-std::optional<int> decimal(std::string_view line) {
-    const std::string text = trim(line);
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (first != last && *first == '+') ++first;
-    int value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc{} || end != last || first == last) return std::nullopt;
-    return value;
-}
-
-// The lines of the text: CR LF as written by the program's tools, a bare LF
-// as an editor may leave it.
-std::vector<std::string_view> lines(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        out.push_back(line);
-        start = end + 1;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -56,16 +28,16 @@ std::optional<RootKey> RootKeyHandle(int code) {
 }
 
 std::vector<RegistryLocation> parseRegistryLocations(std::string_view text) {
-    const std::vector<std::string_view> all = lines(text);
+    const std::vector<std::string_view> all = textLines(text);
     std::vector<RegistryLocation> locations;
     if (all.empty()) return locations;
-    const std::optional<int> count = decimal(all[0]);
+    const std::optional<int> count = decimalNumber(all[0]);
     if (!count) return locations;
     // The count is never trusted beyond the lines the file holds.
     std::size_t next = 1;
     for (int block = 0; block < *count; ++block) {
         if (next + 1 >= all.size()) break; // no key line left
-        const std::optional<int> code = decimal(all[next]);
+        const std::optional<int> code = decimalNumber(all[next]);
         if (!code) break;
         locations.push_back({*code, std::string(all[next + 1])});
         next += 3; // the third line of a block is never read

@@ -5,6 +5,7 @@
 // flags. Windows live elsewhere (start-up owns them) and reach each other
 // only through the navigator.
 
+#include "engine/ignore_lists.h"
 #include "engine/scan_state.h"
 #include "engine/special_folders.h"
 #include "engine/threat_database.h"
@@ -50,6 +51,10 @@ class AppContext {
     std::function<void(const std::string& line)> ReportLine;
     // The sections the next full report log writes.
     ReportSections ReportChoices;
+    // The two ignore lists, loaded and saved by the ignore-list window; the
+    // quick scan passes over what the file list covers.
+    FileIgnoreEntryList FileIgnoreEntries;
+    RegIgnoreEntryList RegIgnoreEntries;
     // The rows of the main window's Startup files page, rebuilt by its refresh.
     std::vector<StartupF> StartupValues;
     // The update server as host or host:port, read once at start-up.

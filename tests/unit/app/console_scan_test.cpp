@@ -149,3 +149,23 @@ TEST_F(ConsoleScanTest, ProgressGoesToTheErrorStreamOnlyWhenItIsATerminal) {
     // The standard output is the same either way.
     EXPECT_EQ(shown.out, quiet.out);
 }
+
+TEST_F(ConsoleScanTest, PassesOverWhatTheProgramFoldersFileIgnoreListCovers) {
+    infect();
+    const std::uint32_t pid = machine.processes().add("C:\\WINDOWS\\system32\\evil.exe");
+    // The folder as the ignore-list window stores it, then a file.
+    machine.files().addFile(
+        "C:\\Program Files\\Velqora Pro\\FileIgnoreL.fil",
+        "2\r\nFolder\r\nC:\\WINDOWS\\BadDir;\r\n\r\n\r\n0\r\n0\r\n0\r\n1\r\n"
+        "File\r\nC:\\WINDOWS\\system32\\evil.exe\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n");
+    const ConsoleRun r = run({"--log"});
+    EXPECT_EQ(r.code, ConsoleScanClean) << r.out;
+    EXPECT_TRUE(machine.processes().find(pid).has_value());
+    EXPECT_NE(r.out.find(": Ignored (on the ignore list): C:\\WINDOWS\\system32\\evil.exe\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(": Ignored (on the ignore list): C:\\WINDOWS\\BadDir\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("0 alerts\n")) << r.out;
+}

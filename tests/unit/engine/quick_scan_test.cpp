@@ -62,7 +62,8 @@ class QuickScanTest : public ::testing::Test {
             .reportLine = [this](const std::string& line) { reportLines.push_back(line); },
             .logUploadWanted = logUploadWanted,
             .sendLog = [this] { ++logsSent; },
-            .caches = caches};
+            .caches = caches,
+            .ignored = IgnoredPaths(ignoreList)};
         RunQuickScan(setup);
     }
 
@@ -98,6 +99,7 @@ class QuickScanTest : public ::testing::Test {
     bool logUploadWanted = false;
     int logsSent = 0;
     bool caches = true;
+    FileIgnoreEntryList ignoreList;
 };
 
 } // namespace
@@ -221,6 +223,75 @@ TEST_F(QuickScanTest, AnInfectedFolderHasOneLineAndItsFilesCountWithoutLines) {
     ASSERT_GE(view.logLines.size(), 2u);
     EXPECT_EQ(view.logLines[view.logLines.size() - 2],
               "12:00:00: 1 Dangerous files have been found on your computer.");
+}
+
+std::vector<std::string> ignoredLogLines(const std::vector<std::string>& log) {
+    std::vector<std::string> found;
+    for (const std::string& line : log)
+        if (line.find("Ignored") != std::string::npos) found.push_back(line);
+    return found;
+}
+
+TEST_F(QuickScanTest, APathOnTheIgnoreListIsNeitherAlertedNorEnded) {
+    files.addFile("C:\\WINDOWS\\system32\\evil.exe", "evil content");
+    files.addFile("C:\\WINDOWS\\system32\\worse.exe", "worse content");
+    const std::uint32_t pid = machine.processes().add("C:\\WINDOWS\\system32\\evil.exe");
+    // A plain entry, in another case than the database's.
+    AddFileIgnoreEntry(ignoreList, "File", "c:\\windows\\SYSTEM32\\EVIL.EXE", "", "", 0, 0, false,
+                       false);
+    // Named twice by the database and once more by its running process.
+    useDatabase({"[System32Root]", "[Trojan.Evil]:evil.exe", "[Trojan.Again]:evil.exe",
+                 "[Trojan.Worse]:worse.exe", std::string("/") + EvilMd5 + "/[Trojan.Hash]::"});
+    scan();
+
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{{"C:\\WINDOWS\\system32\\worse.exe", "Trojan.Worse",
+                                                 AlertKind::File, 0}}));
+    EXPECT_TRUE(machine.processes().find(pid).has_value());
+    // Once per path, however often the database names it.
+    EXPECT_EQ(ignoredLogLines(view.logLines),
+              (std::vector<std::string>{
+                  "12:00:00: Ignored (on the ignore list): C:\\WINDOWS\\system32\\evil.exe"}));
+}
+
+TEST_F(QuickScanTest, AFolderOnTheIgnoreListCoversEverythingInsideIt) {
+    files.addFile("C:\\Tools\\evil.exe", "evil content");
+    files.addFile("C:\\Tools\\deep\\bad.exe", "bad content");
+    files.addFile("C:\\Toolsmith\\evil.exe", "evil content");
+    machine.processes().add("C:\\Tools\\evil.exe");
+    AddFolderIgnoreEntry(ignoreList, "C:\\Tools");
+    ASSERT_EQ(ignoreList[0].Path, "C:\\Tools;");
+    useDatabase({"[Start]", "[Trojan.Evil]:C:\\Tools\\evil.exe",
+                 "[Trojan.Bad]:C:\\Tools\\deep\\bad.exe", "[Folder.Deep]:C:\\Tools\\deep\\",
+                 "[Folder.Tools]:C:\\Tools\\", "/0/[Trojan.Smith]:C:\\Toolsmith\\evil.exe"});
+    scan();
+
+    // A folder whose name only starts like the ignored one is no part of it.
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
+                            {"C:\\Toolsmith\\evil.exe", "Trojan.Smith", AlertKind::File, 0}}));
+    EXPECT_TRUE(running("evil.exe"));
+    EXPECT_EQ(ignoredLogLines(view.logLines),
+              (std::vector<std::string>{
+                  "12:00:00: Ignored (on the ignore list): C:\\Tools\\evil.exe",
+                  "12:00:00: Ignored (on the ignore list): C:\\Tools\\deep\\bad.exe",
+                  "12:00:00: Ignored (on the ignore list): C:\\Tools\\deep",
+                  "12:00:00: Ignored (on the ignore list): C:\\Tools"}));
+}
+
+TEST_F(QuickScanTest, AFolderHoldingAnIgnoredFileIsNoAlert) {
+    files.addFile("C:\\WINDOWS\\BadDir\\a.exe", "file a");
+    files.addFile("C:\\WINDOWS\\BadDir\\keep.exe", "kept");
+    AddFileIgnoreEntry(ignoreList, "File", "C:\\WINDOWS\\BadDir\\keep.exe", "", "", 0, 0, false,
+                       false);
+    useDatabase({"[Win32Root]", "[Folder.Bad]:BadDir\\\\", "[Trojan.A]:BadDir\\a.exe"});
+    scan();
+
+    // Cleaning the folder would take the ignored file along; its other
+    // files are still found one by one.
+    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
+                            {"C:\\WINDOWS\\BadDir\\a.exe", "Trojan.A", AlertKind::File, 0}}));
+    EXPECT_EQ(
+        ignoredLogLines(view.logLines),
+        (std::vector<std::string>{"12:00:00: Ignored (on the ignore list): C:\\WINDOWS\\BadDir"}));
 }
 
 TEST_F(QuickScanTest, ADuplicateEntryAddsNoSecondAlertOrLine) {
