@@ -8,6 +8,7 @@
 
 set(VQ_FUZZ_SOURCES_update_list src/app/update_list.cpp)
 set(VQ_FUZZ_SOURCES_reply_body src/app/reply_body.cpp)
+set(VQ_FUZZ_SOURCES_language_text src/settings/language_lines.cpp)
 set(VQ_FUZZ_SOURCES_quarantine_index src/tools/quarantine_index.cpp src/tools/quarantine_store.cpp)
 set(VQ_FUZZ_SOURCES_report_rows src/settings/report_rows.cpp)
 # Targets that need a machine to look at link the fake one.

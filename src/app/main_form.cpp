@@ -111,6 +111,7 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
       xpButton6(
           add<XpButton>("xpButton6", "Scan with options", resultsButton(4), ResultsPageSheet)),
       xpButton15(add<XpButton>("xpButton15", "Full scan", resultsButton(5), ResultsPageSheet)),
+      xpButton16(add<XpButton>("xpButton16", "Ignore list", resultsButton(6), ResultsPageSheet)),
       TasksPageSheet(add<Page>("Tasks", "Tasks", {}, Note1)),
       Label3(add<Label>("Label3", "Active Task(s):", ToolLabel, TasksPageSheet)),
       List2(add<ListView>("List2", "", ToolList, TasksPageSheet)),
@@ -134,6 +135,7 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
                         AboutPageSheet)),
       Label8(add<Label>("Label8", "E-mail: support@orvandel-solutions.example", {24, 120, 557, 16},
                         AboutPageSheet)),
+      xpButton25(add<XpButton>("xpButton25", "Language", bottomButton(1), AboutPageSheet)),
       Button18(add<Button>("Button18", "Back", bottomButton(0), AboutPageSheet)),
       ServicesPageSheet(add<Page>("Services", "Services", {}, Note1)),
       Label9(add<Label>("Label9", "Services:", ToolLabel, ServicesPageSheet)),
@@ -182,7 +184,7 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
 
     // Names, dates and addresses keep their text in every language.
     Label5.setFont({.bold = true, .pointSize = 10});
-    for (Label* fixed : {&Label5, &Label6, &Label7, &Label8})
+    for (Label* fixed : {&Label2, &Label5, &Label6, &Label7, &Label8})
         fixed->setHint("-1");
 
     sb1.addPanel(280);
@@ -243,6 +245,8 @@ void TForm1::wireHandlers() {
     xpButton3.OnClick = [this] { navigator_.show(ProgramWindow::Quarantine); };
     // The folders behind the database's macros, beside the scan they change.
     xpButton6.OnClick = [this] { Scanwithoptions1Click(); };
+    xpButton16.OnClick = [this] { IgnoreList1Click(); };
+    xpButton25.OnClick = [this] { xpButton25Click(); };
     // Whole drives searched for copies of what the scan found.
     xpButton15.OnClick = [this] { navigator_.show(ProgramWindow::FullScan); };
     Button17.OnClick = [this] { close(); };

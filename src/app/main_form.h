@@ -109,6 +109,7 @@ class TForm1 : public Form {
     Button& Button2;      // Fix
     XpButton& xpButton6;  // Scan with options
     XpButton& xpButton15; // Full scan (shown while the results hold alerts)
+    XpButton& xpButton16; // Ignore list
     // Page 2: task manager.
     Page& TasksPageSheet;
     Label& Label3;
@@ -131,7 +132,8 @@ class TForm1 : public Form {
     Label& Label6;
     Label& Label7;
     Label& Label8;
-    Button& Button18; // Back
+    XpButton& xpButton25; // Language
+    Button& Button18;     // Back
     // Page 5: service manager.
     Page& ServicesPageSheet;
     Label& Label9;

@@ -80,6 +80,8 @@ void MainScanView::setButtons(const ScanButtons& buttons) {
     // The full scan is offered while there are alerts to look for copies of.
     form_.xpButton15.setVisible(buttons.fix);
     form_.Button6.setVisible(buttons.back);
+    // The list a scan works with is taken at its start; edits wait for its end.
+    form_.xpButton16.setEnabled(buttons.quickScan);
 }
 
 void MainScanView::processMessages() {

@@ -13,13 +13,15 @@
 
 namespace vq {
 
-namespace {
-
-// The language chosen in the registry is applied here once the language
-// loader exists; until then every window keeps its built-in English texts.
-void applyStoredLanguage(AppContext&) {}
-
-} // namespace
+std::vector<Form*> ProgramWindows::translated() const {
+    std::vector<Form*> result;
+    for (Form* window :
+         std::initializer_list<Form*>{Form1.get(), Form2.get(), Form3.get(), Form4.get(),
+                                      Form9.get(), frmMain.get(), FormL.get(), Form12.get()}) {
+        if (window != nullptr) result.push_back(window);
+    }
+    return result;
+}
 
 std::vector<Form*> ProgramWindows::inCreationOrder() const {
     std::vector<Form*> result;
@@ -60,7 +62,7 @@ std::optional<int> Velqora::startUp() {
 
     if (!createMainWindow()) return 1;
     createWindows();
-    applyStoredLanguage(app_);
+    windows_.FormL->applyStoredLanguage();
     return std::nullopt;
 }
 
@@ -84,8 +86,9 @@ void Velqora::createWindows() {
     windows_.Form1->showServices(&windows_.frmMain->serviceList());
     reportHost_ = std::make_unique<MainReportHost>(app_, *windows_.Form1, *windows_.frmMain);
     adopt(windows_.Form12, std::make_unique<TForm12>(app_, *reportHost_));
-    adopt(windows_.FormIG, std::make_unique<TFormIG>());
-    adopt(windows_.FormL, std::make_unique<TFormL>());
+    adopt(windows_.FormIG, std::make_unique<TFormIG>(app_));
+    adopt(windows_.FormL, std::make_unique<TFormL>(app_, exePath_));
+    windows_.FormL->setTranslatedWindows(windows_.translated());
     adopt(windows_.FormR, std::make_unique<TFormR>(app_, *this));
     adopt(windows_.optscan, std::make_unique<Toptscan>(app_));
 }

@@ -47,6 +47,8 @@ struct ProgramWindows {
     std::unique_ptr<TFormR> FormR;
     std::unique_ptr<Toptscan> optscan;
 
+    // The windows a language file translates, in its order.
+    std::vector<Form*> translated() const;
     // The windows created so far, in creation order.
     std::vector<Form*> inCreationOrder() const;
 };
