@@ -1,6 +1,6 @@
 // The language line reader over any bytes: every line is shorter than 256
-// bytes and holds no CR, the reads end with "_end" within one read per byte,
-// and once "_end" came every further read gives it again.
+// bytes and holds no CR, the data is used up within one read per byte, and
+// from then on every read gives "_end" (a line of the data may say "_end" too).
 
 #include "fuzz_check.h"
 #include "settings/language_lines.h"
@@ -14,10 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vq::LanguageLineReader reader(bytes);
     std::size_t reads = 0;
     std::size_t delivered = 0;
-    for (;; ++reads) {
-        FUZZ_CHECK(reads <= size + 1);
+    while (!reader.ended()) {
+        FUZZ_CHECK(++reads <= size);
         const std::string line = reader.ReadLanguageLine();
-        if (line == vq::LanguageEndLine) break;
+        // The read that uses the data up never delivers its line.
+        if (reader.ended()) {
+            FUZZ_CHECK(line == vq::LanguageEndLine);
+            break;
+        }
         FUZZ_CHECK(line.size() <= vq::LanguageLineLimit);
         FUZZ_CHECK(line.find('\r') == std::string::npos);
         delivered += line.size();

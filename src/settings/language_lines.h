@@ -19,6 +19,8 @@ class LanguageLineReader {
     explicit LanguageLineReader(std::string bytes) : bytes_(std::move(bytes)) {}
 
     std::string ReadLanguageLine();
+    // The data is used up: every further read gives "_end".
+    bool ended() const { return position_ >= bytes_.size(); }
     // Reads until the line "begin():"; false when "_end" came first.
     bool skipToBegin();
 
