@@ -27,6 +27,14 @@ namespace vq {
 
 namespace {
 
+// The window's file ignore list in the program's folder; no file is no list.
+FileIgnoreEntryList programIgnoreList(Machine& machine, const std::string& programFolder) {
+    FileIgnoreEntryList list;
+    const std::string path = programFolder + FileIgnoreListFile;
+    if (machine.files().fileExists(path)) (void)LoadFileIgnoreList(machine.files(), path, list);
+    return list;
+}
+
 constexpr const char* Usage =
     "usage: vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]\n"
     "       vlqscan [--restore N] [--quarantine-list]\n"
@@ -302,9 +310,11 @@ AfterScan quarantineAndFix(Machine& machine, const std::string& programFolder,
                          .state = state,
                          .view = view,
                          .programFolder = programFolder,
-                         .holdBack = [&notKept](const TFileList& alert) {
-                             return notKept.count(ansiLowerCase(alert.Path)) != 0;
-                         }};
+                         .holdBack =
+                             [&notKept](const TFileList& alert) {
+                                 return notKept.count(ansiLowerCase(alert.Path)) != 0;
+                             },
+                         .ignored = IgnoredPaths(programIgnoreList(machine, programFolder))};
         const CleanReport report = CleanAlerts(setup);
         result.cleaned = report.removed;
         for (const TFileList& alert : state.FileAlerts) {
@@ -373,11 +383,7 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
                                                            programFolder + RegistryLocationsFile);
                              return true;
                          }};
-    // No list file is no ignored path.
-    FileIgnoreEntryList ignoreList;
-    if (machine.files().fileExists(programFolder + FileIgnoreListFile))
-        (void)LoadFileIgnoreList(machine.files(), programFolder + FileIgnoreListFile, ignoreList);
-    setup.ignored = IgnoredPaths(ignoreList);
+    setup.ignored = IgnoredPaths(programIgnoreList(machine, programFolder));
     RunQuickScan(setup);
     const AfterScan after = quarantineAndFix(machine, programFolder, *options, state, view, err);
     view.endProgress();

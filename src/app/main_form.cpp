@@ -543,7 +543,8 @@ void TForm1::fixSelectedAlerts() {
                      .view = scanView_,
                      .programFolder = app_.programFolder(),
                      .logUploadWanted = app_.LogUploadWanted,
-                     .sendLog = [this] { SendLogFile(); }};
+                     .sendLog = [this] { SendLogFile(); },
+                     .ignored = IgnoredPaths(app_.FileIgnoreEntries)};
     (void)CleanAlerts(setup);
 }
 

@@ -98,7 +98,8 @@ class CleanRun {
     }
 
     void deleteOnce(const std::string& path) {
-        (void)KillProcessesByName(s_.machine.processes(), extractFileName(path));
+        (void)KillProcessesByName(s_.machine.processes(), extractFileName(path), nullptr,
+                                  SpareIgnoredPrograms(s_.machine.processes(), s_.ignored));
         pump();
         (void)files_.setAttributes(path, FileAttr::Normal);
         (void)files_.deleteFile(path);

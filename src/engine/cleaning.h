@@ -7,6 +7,7 @@
 // not cleanable. It talks to the screen only through its ScanView.
 
 #include "engine/file_alerts.h"
+#include "engine/ignored_paths.h"
 #include "engine/scan_state.h"
 #include "engine/scan_view.h"
 
@@ -63,6 +64,9 @@ struct CleanSetup {
     // Selected alerts the caller keeps back (the console scanner: those the
     // quarantine could not keep a copy of).
     std::function<bool(const TFileList&)> holdBack{};
+    // The file ignore list: a program of an alert's name whose own file it
+    // covers is not ended.
+    IgnoredPaths ignored{};
 };
 
 enum class CleanFailure {

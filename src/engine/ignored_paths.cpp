@@ -1,6 +1,7 @@
 #include "engine/ignored_paths.h"
 
 #include "base/ansi_text.h"
+#include "platform/processes.h"
 
 namespace vq {
 
@@ -48,6 +49,15 @@ bool IgnoredPaths::inside(const std::string& folder) const {
     for (const std::string& path : paths_)
         if (atOrBelow(path, wanted)) return true;
     return false;
+}
+
+std::function<bool(std::uint32_t pid)> SpareIgnoredPrograms(Processes& processes,
+                                                            const IgnoredPaths& ignored) {
+    if (ignored.empty()) return {};
+    return [&processes, &ignored](std::uint32_t pid) {
+        const Result<std::string> path = processes.imagePath(pid);
+        return path.ok() && ignored.covers(*path);
+    };
 }
 
 } // namespace vq

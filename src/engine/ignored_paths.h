@@ -6,10 +6,14 @@
 
 #include "engine/ignore_lists.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace vq {
+
+class Processes;
 
 class IgnoredPaths {
   public:
@@ -27,5 +31,10 @@ class IgnoredPaths {
     // Lower-cased, without a trailing backslash.
     std::vector<std::string> paths_;
 };
+
+// For KillProcessesByName: true for a program whose file the list covers;
+// empty when the list is.
+std::function<bool(std::uint32_t pid)> SpareIgnoredPrograms(Processes& processes,
+                                                            const IgnoredPaths& ignored);
 
 } // namespace vq

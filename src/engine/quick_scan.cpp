@@ -332,16 +332,6 @@ class QuickScanRun {
         report(view_.text(AlertMessage::InfectedWith) + shown + " - File " + candidate);
     }
 
-    // Another program of the hit's name whose file is on the ignore list
-    // keeps running.
-    std::function<bool(std::uint32_t)> spareIgnored() {
-        if (s_.ignored.empty()) return {};
-        return [this](std::uint32_t pid) {
-            const Result<std::string> path = machine_.processes().imagePath(pid);
-            return path.ok() && s_.ignored.covers(*path);
-        };
-    }
-
     // A path the ignore list covers: logged once per scan, then left alone.
     bool passedOver(const std::string& path) {
         if (!s_.ignored.covers(path)) return false;
@@ -360,7 +350,9 @@ class QuickScanRun {
         // list of the last second tells whether one is worth taking.
         if (s_.caches && !running_->listsImageName(name)) return;
         std::size_t ended = 0;
-        (void)KillProcessesByName(machine_.processes(), name, &ended, spareIgnored());
+        // Another program of the name whose file the list covers keeps running.
+        (void)KillProcessesByName(machine_.processes(), name, &ended,
+                                  SpareIgnoredPrograms(machine_.processes(), s_.ignored));
         // The list the lookups read must not name what just ended.
         if (ended > 0) running_->invalidate();
     }

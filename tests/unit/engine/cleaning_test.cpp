@@ -54,7 +54,8 @@ class CleanAlertsTest : public ::testing::Test {
                          .view = view,
                          .programFolder = ProgramFolder,
                          .logUploadWanted = logUploadWanted,
-                         .sendLog = [this] { ++logsSent; }};
+                         .sendLog = [this] { ++logsSent; },
+                         .ignored = IgnoredPaths(ignoreList)};
         return CleanAlerts(setup);
     }
 
@@ -62,6 +63,7 @@ class CleanAlertsTest : public ::testing::Test {
     ScanState state;
     RecordingScanView view;
     int logsSent = 0;
+    FileIgnoreEntryList ignoreList;
 };
 
 } // namespace
@@ -105,6 +107,23 @@ TEST_F(CleanAlertsTest, EndsTheProcessDeletesTheFileAndItsRunValue) {
     ASSERT_FALSE(view.statuses.empty());
     EXPECT_EQ(view.statuses.front(), "Cleaning Sys32.evil");
     EXPECT_EQ(view.statuses.back(), "Fix process finished.");
+}
+
+TEST_F(CleanAlertsTest, AProgramOfTheSameNameWhoseFileIsIgnoredKeepsRunning) {
+    const std::string evil = "C:\\Bad\\tool.exe";
+    const std::string kept = "C:\\Tools\\tool.exe";
+    put(evil);
+    put(kept);
+    const std::uint32_t bad = machine.processes().add(evil);
+    const std::uint32_t good = machine.processes().add(kept);
+    AddFolderIgnoreEntry(ignoreList, "C:\\Tools");
+    fileAlert(evil, "Sys32.tool");
+
+    EXPECT_EQ(clean().removed, 1);
+    EXPECT_FALSE(exists(evil));
+    EXPECT_FALSE(machine.processes().find(bad).has_value());
+    EXPECT_TRUE(machine.processes().find(good).has_value());
+    EXPECT_TRUE(exists(kept));
 }
 
 TEST_F(CleanAlertsTest, TakesTickedLinesAndEveryFileWithoutALine) {
