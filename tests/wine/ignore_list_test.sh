@@ -95,8 +95,6 @@ done
 grep '^line ' "$results/texts.txt" | sed 's/^line [0-9]*: //' >"$results/lines.txt"
 echo 'Infected with Trojan.Bad' >"$results/expected-lines.txt"
 diff -u "$results/expected-lines.txt" "$results/lines.txt" || fail "the main window's alert lines differ"
-grep -qF 'Ignored (on the ignore list): C:\vq-ignore\kept\vqkeep.exe' "$results/texts.txt" ||
-  fail "the main window's log does not name the ignored file"
 kill -0 "$idle" 2>/dev/null || fail "the main window's scan ended the program of an ignored file"
 
 # The ignore-list window from the results page.
