@@ -519,7 +519,8 @@ void TForm1::runReportScan() {
                          .lookups = lookups,
                          .overrides = app_.folderOverrides,
                          .reportMode = true,
-                         .reportLine = app_.ReportLine};
+                         .reportLine = app_.ReportLine,
+                         .ignored = IgnoredPaths(app_.FileIgnoreEntries)};
     RunQuickScan(setup);
 }
 
