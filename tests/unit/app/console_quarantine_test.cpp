@@ -7,6 +7,8 @@
 #include "engine/database_cipher.h"
 #include "platform/fake/fake_machine.h"
 
+#include "console_run.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -14,6 +16,8 @@
 #include <vector>
 
 using namespace vq;
+using vq::test::ConsoleRun;
+using vq::test::RunConsole;
 
 namespace {
 
@@ -21,12 +25,6 @@ const std::string Folder = "C:\\Program Files\\Velqora Pro\\";
 const std::string Evil = "C:\\Bad\\evil.exe";
 const std::string Worm = "C:\\Bad\\worm.exe";
 const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-struct ConsoleRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
 
 class ConsoleQuarantineTest : public ::testing::Test {
   protected:
@@ -42,15 +40,7 @@ class ConsoleQuarantineTest : public ::testing::Test {
         files.addFile(Worm, "MZ worm");
         ASSERT_TRUE(machine.registry().writeString(RootKey::CurrentUser, RunKey, "Evil", Evil));
     }
-    ConsoleRun run(const std::vector<std::string>& args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        ConsoleRun result;
-        result.code = RunConsoleScan(machine, args, out, err, false);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
-    }
+    ConsoleRun run(const std::vector<std::string>& args) { return RunConsole(machine, args); }
     bool exists(const std::string& path) { return machine.files().fileExists(path); }
 
     FakeMachine machine;

@@ -7,6 +7,8 @@
 #include "engine/database_cipher.h"
 #include "platform/fake/fake_machine.h"
 
+#include "console_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,16 +17,12 @@
 #include <vector>
 
 using namespace vq;
+using vq::test::ConsoleRun;
+using vq::test::RunConsole;
 
 namespace {
 
 constexpr const char* ReportPath = "C:\\Reports\\Information.txt";
-
-struct ConsoleRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
 
 class ConsoleReport : public ::testing::Test {
   protected:
@@ -35,15 +33,7 @@ class ConsoleReport : public ::testing::Test {
                                            "[Trojan.Evil]:evil.exe\r\n_end\r\n"));
         machine.files().addDirectory("C:\\Reports");
     }
-    ConsoleRun run(const std::vector<std::string>& args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        ConsoleRun result;
-        result.code = RunConsoleScan(machine, args, out, err, false);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
-    }
+    ConsoleRun run(const std::vector<std::string>& args) { return RunConsole(machine, args); }
     std::vector<std::string> lines() {
         std::vector<std::string> all;
         const std::optional<std::string> text = machine.files().contents(ReportPath);

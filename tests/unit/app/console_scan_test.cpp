@@ -6,6 +6,8 @@
 #include "engine/database_cipher.h"
 #include "platform/fake/fake_machine.h"
 
+#include "console_run.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -15,6 +17,8 @@
 #include <vector>
 
 using namespace vq;
+using vq::test::ConsoleRun;
+using vq::test::RunConsole;
 
 namespace {
 
@@ -27,22 +31,10 @@ std::string databaseFile(std::initializer_list<std::string_view> lines) {
     return CipherText(text + "_end\r\n");
 }
 
-struct ConsoleRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
 class ConsoleScanTest : public ::testing::Test {
   protected:
     ConsoleRun run(const std::vector<std::string>& args, bool progress = false) {
-        std::ostringstream out;
-        std::ostringstream err;
-        ConsoleRun result;
-        result.code = RunConsoleScan(machine, args, out, err, progress);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
+        return RunConsole(machine, args, progress);
     }
     void infect() {
         FakeFiles& files = machine.files();

@@ -10,6 +10,8 @@
 
 #include "../engine/database_text.h"
 
+#include "console_run.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -17,19 +19,15 @@
 #include <vector>
 
 using namespace vq;
+using vq::test::ConsoleRun;
 using vq::test::databaseText;
 using vq::test::header33;
+using vq::test::RunConsole;
 
 namespace {
 
 const std::string Database = std::string(FakeMachine::ProgramFolder) + "\\files.dat";
 const std::string Filler = "[Win32Root]\\" + std::string(80, 'f') + ".exe";
-
-struct ConsoleRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
 
 class ConsoleUpdateTest : public ::testing::Test {
   protected:
@@ -38,15 +36,7 @@ class ConsoleUpdateTest : public ::testing::Test {
         machine.files().addFile(Database, CipherText(installed));
         machine.systemInfo().setEnvironmentVariable("VELQORA_UPDATE_SERVER", "updates.test:8080");
     }
-    ConsoleRun run(const std::vector<std::string>& args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        ConsoleRun result;
-        result.code = RunConsoleScan(machine, args, out, err, false);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
-    }
+    ConsoleRun run(const std::vector<std::string>& args) { return RunConsole(machine, args); }
     void serve(const std::string& path, std::string body) {
         FakeResponse r;
         r.status = 200;
