@@ -46,7 +46,7 @@ QuarantineRunReport AddAlertsToQuarantine(QuarantineRunSetup& setup) {
             view.log(now() + text(QuarantineRunMessage::CannotAdd) + alert.Path);
             continue;
         }
-        (void)KillProcessesByName(setup.machine.processes(), extractFileName(alert.Path));
+        (void)KillProcessesOfFile(setup.machine.processes(), alert.Path);
         if (IsLockedThreat(alert.ThreatName)) {
             outcome = QuarantineOutcome::Locked;
             continue;

@@ -98,7 +98,7 @@ class CleanRun {
     }
 
     void deleteOnce(const std::string& path) {
-        (void)KillProcessesByName(s_.machine.processes(), extractFileName(path), nullptr,
+        (void)KillProcessesOfFile(s_.machine.processes(), path, nullptr,
                                   SpareIgnoredPrograms(s_.machine.processes(), s_.ignored));
         pump();
         (void)files_.setAttributes(path, FileAttr::Normal);

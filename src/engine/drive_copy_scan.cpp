@@ -66,7 +66,9 @@ class CopyWalk {
             const TFileList& alert = state_.FileAlerts[original.alert];
             if (samePath(path, alert.Path)) continue;
             if (!md5) md5 = FileMd5Hex(files_, path);
-            if (*md5 != alert.Md5 || state_.FileAlerts.HasFileAlert(path)) continue;
+            // A file that cannot be read has no MD5 and is no copy of anything.
+            if (md5->empty() || *md5 != alert.Md5 || state_.FileAlerts.HasFileAlert(path))
+                continue;
             // Copied out first: adding to the list may move the alert.
             const std::string threatName = alert.ThreatName;
             const std::string alertMd5 = alert.Md5;

@@ -58,24 +58,30 @@ std::string Md5Hex(std::string_view data) {
 
 std::string FileMd5Hex(Files& files, const std::string& path) {
     const auto opened = files.openRead(path);
-    if (!opened) return std::string(EmptyMd5);
+    if (!opened) return {};
     FileReader& reader = **opened;
     // The size when opened: bytes appended meanwhile are not hashed.
-    std::uint64_t left = reader.size().valueOr(0);
+    const auto size = reader.size();
+    if (!size) return {};
+    std::uint64_t left = *size;
     if (left == 0) return std::string(EmptyMd5);
     Md5Context md5;
-    if (!md5.ok()) return std::string(EmptyMd5);
+    if (!md5.ok()) return {};
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(left, ReadBlock)));
     while (left > 0) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
         const auto got = reader.read(buffer.data(), want);
-        if (!got) return std::string(EmptyMd5);
+        if (!got) return {};
         if (*got == 0) break; // the file shrank
         md5.add(buffer.data(), *got);
         left -= *got;
     }
     return md5.hex();
+}
+
+std::string ShownMd5(const std::string& md5) {
+    return md5.empty() ? std::string(UnreadableMd5Text) : md5;
 }
 
 } // namespace vq

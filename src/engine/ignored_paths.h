@@ -32,7 +32,7 @@ class IgnoredPaths {
     std::vector<std::string> paths_;
 };
 
-// For KillProcessesByName: true for a program whose file the list covers;
+// For the process kills: true for a program whose file the list covers;
 // empty when the list is.
 std::function<bool(std::uint32_t pid)> SpareIgnoredPrograms(Processes& processes,
                                                             const IgnoredPaths& ignored);

@@ -123,8 +123,10 @@ std::string matchAddedA(const std::string& candidate, const std::vector<std::str
         if (position(fileName, "a" + ext) <= 3) continue;
         const std::string without = replaceAll(ansiLowerCase(path), "a" + ext, ext);
         if (!presence.present(without)) continue;
+        // The file without the "a" is the genuine one the fake hides beside:
+        // it only tells that the name was made from it.
         if (sameFolder(path, candidate)) result += path + ";";
-        result += path + ";" + without + ";";
+        result += path + ";";
     }
     return result;
 }

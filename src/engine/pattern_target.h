@@ -7,7 +7,7 @@
 //             start, snapshot files, taken into the target's folder;
 //   "?"       pieces in order ("svc?host?"): snapshot files in the target's folder;
 //   "randomA" snapshot files whose name has an "a" added before the extension, when
-//             the name without it is there too.
+//             the name without it is there too (that genuine file is never listed).
 
 #include <functional>
 #include <string>

@@ -32,4 +32,27 @@ int KillProcessesByName(Processes& processes, const std::string& name, std::size
     return result;
 }
 
+int KillProcessesOfFile(Processes& processes, const std::string& path, std::size_t* ended,
+                        const std::function<bool(std::uint32_t pid)>& spare) {
+    if (ended != nullptr) *ended = 0;
+    const std::string name = extractFileName(path);
+    if (name.empty()) return -1;
+    const auto list = processes.list();
+    if (!list) return -1;
+    const std::uint32_t self = processes.currentProcessId();
+    int result = -1;
+    for (const ProcessEntry& entry : *list) {
+        if (entry.pid == self) continue;
+        // The list names each image's file: only namesakes are opened, as
+        // opening a process costs milliseconds.
+        if (!samePath(extractFileName(entry.exeName), name)) continue;
+        const Result<std::string> image = processes.imagePath(entry.pid);
+        if (!image || image->empty() || !samePath(*image, path)) continue;
+        if (spare && spare(entry.pid)) continue;
+        result = processes.terminate(entry.pid, 0).ok() ? 1 : -1;
+        if (result == 1 && ended != nullptr) ++*ended;
+    }
+    return result;
+}
+
 } // namespace vq

@@ -10,14 +10,22 @@ namespace vq {
 
 class Processes;
 
-// Terminates (exit code 0) every process whose executable file name, or
+// For the task list and the report manager, which end programs by name:
+// terminates (exit code 0) every process whose executable file name, or
 // whose whole executable text as listed, equals `name` (ASCII letters
-// compared without case). The program's own process is never ended, whatever
-// the database names. Returns 1 when the last termination tried succeeded,
+// compared without case). The program's own process is never ended. Returns 1 when the last termination tried succeeded,
 // -1 when it failed or none was tried (also when the list cannot be read).
 // `ended`, when given, gets the number of processes ended. A process for
 // which `spare` says true is left running (the scan spares ignored files).
 int KillProcessesByName(Processes& processes, const std::string& name, std::size_t* ended = nullptr,
+                        const std::function<bool(std::uint32_t pid)>& spare = {});
+
+// Terminates (exit code 0) every process whose image is the file `path`
+// itself: its full image path names the same file (compared as Windows
+// compares paths); namesakes elsewhere keep running. A process whose
+// image path cannot be read is left running, as is the program's own
+// process. Results, `ended` and `spare` as for KillProcessesByName.
+int KillProcessesOfFile(Processes& processes, const std::string& path, std::size_t* ended = nullptr,
                         const std::function<bool(std::uint32_t pid)>& spare = {});
 
 } // namespace vq

@@ -187,7 +187,7 @@ class QuickScanRun {
                 kill(candidate);
             }
         } else if (!entry.NoProcessLookup && !entry.Target.empty()) {
-            candidate = runningInstead(candidate, entry.Target);
+            candidate = runningInstead(candidate, entry.Target, !entry.Folder.empty());
         }
         checkCandidate(candidate, entry.ThreatName);
     }
@@ -221,12 +221,15 @@ class QuickScanRun {
     }
 
     // A running process of the target's name stands for the entry wherever
-    // its file lies.
-    std::string runningInstead(const std::string& candidate, const std::string& target) {
+    // its file lies, unless the entry names a folder: then only the file in
+    // that folder is the entry's, never a namesake running elsewhere.
+    std::string runningInstead(const std::string& candidate, const std::string& target,
+                               bool inFolder) {
         if (!s_.caches) running_->invalidate();
         const std::string process = FindRunningProcess(*running_, files_, "\\" + target, "");
-        if (!process.empty() && presence_->present(process)) return process;
-        return candidate;
+        if (process.empty() || !presence_->present(process)) return candidate;
+        if (inFolder && !samePath(process, candidate)) return candidate;
+        return process;
     }
 
     void folderEntry(const DbEntry& entry) {
@@ -251,7 +254,8 @@ class QuickScanRun {
             const std::string target = extractFileName(path);
             const std::string threatName = "Lock:Sys32." + nameBeforeFirstDot(target);
             std::string candidate = path;
-            if (!entry.NoProcessLookup) candidate = runningInstead(candidate, target);
+            if (!entry.NoProcessLookup)
+                candidate = runningInstead(candidate, target, !entry.Folder.empty());
             checkCandidate(candidate, threatName);
             return true;
         });
@@ -324,7 +328,7 @@ class QuickScanRun {
         const std::string md5 = FileMd5Hex(files_, candidate);
         if (state_.InfectedSummary.lines().size() < InfectedSummaryList::MaxLines)
             (void)state_.InfectedSummary.add(InfectedSummaryList::lineFor(
-                candidate, threatName, md5, FileSizeOf(files_, candidate)));
+                candidate, threatName, ShownMd5(md5), FileSizeOf(files_, candidate)));
         state_.FoundAnything = true;
         if (state_.FileAlerts.HasFileAlert(candidate)) return;
         AddAlertWithLine(state_, view_, now(), candidate, threatName, md5, AlertKind::File,
@@ -344,14 +348,13 @@ class QuickScanRun {
             view_.log(now() + IgnoredLogText + path);
     }
 
+    // Ends the processes that run the detected file itself, not its namesakes.
     void kill(const std::string& path) {
-        const std::string name = extractFileName(path);
         // A fresh process list for every hit costs more than the hit; the
         // list of the last second tells whether one is worth taking.
-        if (s_.caches && !running_->listsImageName(name)) return;
+        if (s_.caches && !running_->runsFile(path)) return;
         std::size_t ended = 0;
-        // Another program of the name whose file the list covers keeps running.
-        (void)KillProcessesByName(machine_.processes(), name, &ended,
+        (void)KillProcessesOfFile(machine_.processes(), path, &ended,
                                   SpareIgnoredPrograms(machine_.processes(), s_.ignored));
         // The list the lookups read must not name what just ended.
         if (ended > 0) running_->invalidate();

@@ -18,17 +18,20 @@ const std::vector<std::string>& RunningProcesses::paths() {
     paths_.clear();
     lowerPaths_.clear();
     std::unordered_map<std::uint32_t, KnownProcess> known;
-    imageNames_.clear();
+    imagePaths_.clear();
     // A snapshot that cannot be taken lists nothing.
     for (ProcessEntry& entry : processes_.list().valueOr({})) {
         std::string text;
+        bool imageRead = false;
         const auto found = known_.find(entry.pid);
         if (entry.pid == 0) {
             text = "System Idle Process";
         } else if (found != known_.end() && found->second.exeName == entry.exeName) {
             text = found->second.text;
+            imageRead = found->second.imageRead;
         } else if (Result<std::string> path = processes_.imagePath(entry.pid)) {
             text = std::move(*path);
+            imageRead = !text.empty();
         } else {
             text = entry.exeName;
         }
@@ -36,9 +39,9 @@ const std::vector<std::string>& RunningProcesses::paths() {
             paths_.push_back(text);
             lowerPaths_.push_back(ansiLowerCase(text));
         }
-        imageNames_.insert(asciiLowerCase(entry.exeName));
-        imageNames_.insert(asciiLowerCase(extractFileName(entry.exeName)));
-        known.emplace(entry.pid, KnownProcess{std::move(entry.exeName), std::move(text)});
+        if (imageRead) imagePaths_.insert(ansiLowerCase(text));
+        known.emplace(entry.pid,
+                      KnownProcess{std::move(entry.exeName), std::move(text), imageRead});
     }
     known_ = std::move(known);
     tails_.clear();
@@ -76,9 +79,9 @@ const std::string* RunningProcesses::firstHolding(const std::string& fragment) {
     return first < paths_.size() ? &paths_[first] : nullptr;
 }
 
-bool RunningProcesses::listsImageName(const std::string& name) {
+bool RunningProcesses::runsFile(const std::string& path) {
     paths();
-    return imageNames_.contains(asciiLowerCase(name));
+    return imagePaths_.contains(ansiLowerCase(path));
 }
 
 std::string FindRunningProcess(RunningProcesses& running, Files& files, const std::string& fragment,

@@ -34,10 +34,10 @@ class RunningProcesses {
     // The first path that holds `fragment` (ignoring case); nullptr when
     // none does.
     const std::string* firstHolding(const std::string& fragment);
-    // Whether a process listed in the last reading has the image name
-    // `name`, as KillProcessesByName compares names (ASCII letters without
-    // case), whether its file is present or not.
-    bool listsImageName(const std::string& name);
+    // Whether a process of the last reading runs the file `path`: its image
+    // path was read and names that file (as KillProcessesOfFile compares
+    // them), whether the file is present or not.
+    bool runsFile(const std::string& path);
     // The next paths() reads the list again, every process opened afresh
     // (after the scan ended a process).
     void invalidate() {
@@ -55,6 +55,7 @@ class RunningProcesses {
     struct KnownProcess {
         std::string exeName;
         std::string text;
+        bool imageRead = false; // text is the image path, not the listed name
     };
     std::unordered_map<std::uint32_t, KnownProcess> known_;
     std::vector<std::string> paths_;
@@ -63,8 +64,8 @@ class RunningProcesses {
     // path's place: a scan looks up "\" + a file name for every database
     // entry, and a binary search beats a pass over every path.
     std::vector<std::pair<std::string_view, std::size_t>> tails_;
-    // Every listed image name and its file name, ASCII lower-cased.
-    std::unordered_set<std::string> imageNames_;
+    // The image paths read, lower-cased.
+    std::unordered_set<std::string> imagePaths_;
     std::uint64_t readAt_ = 0;
     bool fresh_ = false;
 };

@@ -86,7 +86,7 @@ std::string snapshotLine(const std::string& kind, const std::string& path, Files
                          SystemInfo& system) {
     // A file of the system folder is read where it really lies.
     const std::string real = nativeSystemPath(system, path);
-    return kind + path + "[" + FileMd5Hex(files, real) + "][" +
+    return kind + path + "[" + ShownMd5(FileMd5Hex(files, real)) + "][" +
            intToStr(static_cast<long long>(FileSizeOf(files, real))) + "]";
 }
 

@@ -53,9 +53,9 @@ TEST_F(ScanPrimitivesContract, Md5OfWholeFilesAndOfFilesThatCannotBeRead) {
         {"big.bin", "4071dc4cc95a3657d1f18862d97456ea"},
         {"shared.txt", "900150983cd24fb0d6963f7d28e17f72"},
         {"empty.txt", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"locked.txt", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"folder", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"missing.txt", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"locked.txt", ""},
+        {"folder", ""},
+        {"missing.txt", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileMd5Hex(files(), at(c.name)), c.md5) << c.name << " on " << backend().name();

@@ -88,7 +88,7 @@ TEST(FileFacts, SizesByOpeningAndByListing) {
     }
 }
 
-TEST(FileMd5, WholeFilesAndTheNeutralResult) {
+TEST(FileMd5, WholeFilesAndNoneForFilesThatCannotBeRead) {
     FakeMachine machine;
     FakeFiles& files = machine.files();
     files.addFile("C:\\d\\abc.txt", "abc");
@@ -111,10 +111,11 @@ TEST(FileMd5, WholeFilesAndTheNeutralResult) {
         {"C:\\d\\big.bin", "4071dc4cc95a3657d1f18862d97456ea"},
         {"C:\\d\\shared.txt", "900150983cd24fb0d6963f7d28e17f72"},
         {"C:\\d\\empty.txt", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"C:\\d\\locked.txt", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"C:\\d\\faulty.bin", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"C:\\d\\folder", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"C:\\d\\missing.txt", "d41d8cd98f00b204e9800998ecf8427e"},
+        // Unreadable is not empty: no MD5 at all.
+        {"C:\\d\\locked.txt", ""},
+        {"C:\\d\\faulty.bin", ""},
+        {"C:\\d\\folder", ""},
+        {"C:\\d\\missing.txt", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileMd5Hex(files, c.path), c.md5) << c.path;
@@ -281,6 +282,19 @@ TEST_F(DriveScan, FindsCopiesWithTheSameSizeAndMd5Only) {
     EXPECT_FALSE(view.buttons[0].quickScan || view.buttons[0].fix || view.buttons[0].back);
     EXPECT_FALSE(view.buttons[1].abort);
     EXPECT_TRUE(view.buttons[1].quickScan && view.buttons[1].fix && view.buttons[1].back);
+}
+
+TEST_F(DriveScan, FilesThatCannotBeReadAreNoCopiesOfEachOther) {
+    // Detected while locked: its alert has no MD5.
+    files().addFile("C:\\Bad\\locked.exe", "locked content");
+    ASSERT_TRUE(state.FileAlerts.AddFileAlert("C:\\Bad\\locked.exe", "Sys32.locked", "",
+                                              AlertKind::File, 3));
+    // Of the same size, and just as unreadable.
+    files().addFile("D:\\Other\\busy.exe", "other content!");
+    ASSERT_TRUE(files().lock("D:\\Other\\busy.exe"));
+    ScanDrivesForCopies(files(), state, view, {"D:\\"});
+    EXPECT_EQ(copies(),
+              (std::vector<std::string>{"D:\\Copies\\evil-copy.exe", "D:\\Deep\\er\\evil.bak"}));
 }
 
 TEST_F(DriveScan, KeepsTheListIndexOfLinesTrue) {

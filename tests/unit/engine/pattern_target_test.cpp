@@ -174,14 +174,15 @@ TEST_F(PatternTargetTest, AnAddedABeforeTheExtension) {
         const char* candidate;
         const char* paths;
     };
+    // Only the file with the added "a"; the genuine file beside it that the
+    // name was made from never.
     const Case cases[] = {
         // In the target's folder the path comes twice.
         {"C:\\WINDOWS\\system32\\randomA.exe",
          "c:\\windows\\system32\\spoolsva.exe;c:\\windows\\system32\\spoolsva.exe;"
-         "c:\\windows\\system32\\spoolsv.exe;c:\\temp\\cmda.exe;c:\\temp\\cmd.exe;"},
-        {"C:\\Temp\\randomA", "c:\\windows\\system32\\spoolsva.exe;"
-                              "c:\\windows\\system32\\spoolsv.exe;c:\\temp\\cmda.exe;"
-                              "c:\\temp\\cmda.exe;c:\\temp\\cmd.exe;"},
+         "c:\\temp\\cmda.exe;"},
+        {"C:\\Temp\\randomA",
+         "c:\\windows\\system32\\spoolsva.exe;c:\\temp\\cmda.exe;c:\\temp\\cmda.exe;"},
         // "randoma" is no pattern, nor is a plain name.
         {"C:\\Temp\\randoma.exe", ""},
         {"C:\\Temp\\plain.exe", ""},

@@ -1,5 +1,5 @@
-// Ending the processes of a detected file: every process of that name, any
-// letter case, but never the program's own.
+// Ending the processes of a detected file: by name (every process of that
+// name, any letter case) or by its image path, never the program's own.
 
 #include "engine/process_kill.h"
 
@@ -88,4 +88,79 @@ TEST(KillProcessesByName, ResultOfTheLastTermination) {
     processes.add({.pid = 2030, .exeName = "late.exe", .path = ""});
     EXPECT_EQ(KillProcessesByName(processes, "late.exe"), -1);
     EXPECT_TRUE(processes.find(2030).has_value());
+}
+
+TEST(KillProcessesOfFile, EndsTheFileItselfNeverItsNamesakes) {
+    FakeMachine machine(FakeMachine::Layout::Empty);
+    FakeProcesses& processes = machine.processes();
+    const std::uint32_t fake =
+        processes.add({.pid = 2101, .exeName = "svchost.exe", .path = "C:\\WINDOWS\\svchost.exe"});
+    // The same file in another letter case, listed with its whole path.
+    const std::uint32_t again = processes.add(
+        {.pid = 2102, .exeName = "C:\\windows\\SVCHOST.EXE", .path = "c:\\windows\\SVCHOST.EXE"});
+    const std::uint32_t genuine = processes.add(
+        {.pid = 2103, .exeName = "svchost.exe", .path = "C:\\WINDOWS\\system32\\svchost.exe"});
+    // Namesakes whose image path cannot be read: left alone.
+    const std::uint32_t closed = processes.add({.pid = 2104,
+                                                .exeName = "svchost.exe",
+                                                .path = "C:\\WINDOWS\\svchost.exe",
+                                                .canOpen = false});
+    const std::uint32_t blank = processes.add({.pid = 2105, .exeName = "svchost.exe", .path = ""});
+    // Another file of the folder.
+    const std::uint32_t other =
+        processes.add({.pid = 2106, .exeName = "other.exe", .path = "C:\\WINDOWS\\other.exe"});
+
+    std::size_t ended = 99;
+    EXPECT_EQ(KillProcessesOfFile(processes, "C:\\WINDOWS\\SvcHost.exe", &ended), 1);
+    EXPECT_EQ(ended, 2u);
+    EXPECT_EQ(terminatedPids(processes), (std::vector<std::uint32_t>{fake, again}));
+    for (const std::uint32_t pid : {genuine, closed, blank, other})
+        EXPECT_TRUE(processes.find(pid).has_value()) << pid;
+}
+
+TEST(KillProcessesOfFile, NeverEndsTheProgramItselfAndSparesWhatItIsTold) {
+    FakeMachine machine;
+    FakeProcesses& processes = machine.processes();
+    EXPECT_EQ(KillProcessesOfFile(processes, FakeMachine::ProgramPath), -1);
+    EXPECT_TRUE(processes.find(1000).has_value());
+
+    const std::uint32_t first = processes.add("C:\\Bad\\evil.exe");
+    const std::uint32_t second = processes.add("C:\\Bad\\evil.exe");
+    std::size_t ended = 99;
+    EXPECT_EQ(KillProcessesOfFile(processes, "C:\\Bad\\evil.exe", &ended,
+                                  [&](std::uint32_t pid) { return pid == first; }),
+              1);
+    EXPECT_EQ(ended, 1u);
+    EXPECT_EQ(terminatedPids(processes), (std::vector<std::uint32_t>{second}));
+    EXPECT_TRUE(processes.find(first).has_value());
+}
+
+TEST(KillProcessesOfFile, ResultOfTheLastTermination) {
+    struct Case {
+        const char* path;
+        int result;
+    };
+    FakeMachine machine(FakeMachine::Layout::Empty);
+    FakeProcesses& processes = machine.processes();
+    processes.add({.pid = 2120, .exeName = "first.exe", .path = "C:\\D\\first.exe"});
+    processes.add(
+        {.pid = 2121, .exeName = "first.exe", .path = "C:\\D\\first.exe", .canTerminate = false});
+    processes.add({.pid = 2122, .exeName = "first.exe", .path = "C:\\E\\first.exe"});
+    std::size_t ended = 99;
+    // The first ended although the last one tried refused.
+    EXPECT_EQ(KillProcessesOfFile(processes, "C:\\D\\first.exe", &ended), -1);
+    EXPECT_EQ(ended, 1u);
+    const Case cases[] = {
+        {"C:\\D\\first.exe", -1},                     // refused
+        {"C:\\D\\absent.exe", -1}, {"first.exe", -1}, // a name alone is no file
+        {"C:\\D\\", -1},           {"", -1},          {"C:\\E\\first.exe", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KillProcessesOfFile(processes, c.path), c.result) << c.path;
+    EXPECT_EQ(terminatedPids(processes), (std::vector<std::uint32_t>{2120, 2122}));
+
+    processes.setSnapshotFails(true);
+    processes.add({.pid = 2130, .exeName = "late.exe", .path = "C:\\D\\late.exe"});
+    EXPECT_EQ(KillProcessesOfFile(processes, "C:\\D\\late.exe"), -1);
+    EXPECT_TRUE(processes.find(2130).has_value());
 }

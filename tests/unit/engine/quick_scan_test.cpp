@@ -187,18 +187,22 @@ TEST_F(QuickScanTest, AHashOnlyEntryFindsTheRunningFileWithThatHash) {
     EXPECT_TRUE(running("x2.exe"));
 }
 
-TEST_F(QuickScanTest, ARunningProcessOfTheTargetsNameIsFoundElsewhereUnlessTheLineSaysNo) {
-    files.addFile("C:\\Elsewhere\\roamer.exe", "roaming content");
-    files.addFile("C:\\Elsewhere\\stay.exe", "staying content");
-    machine.processes().add("C:\\Elsewhere\\roamer.exe");
-    machine.processes().add("C:\\Elsewhere\\stay.exe");
-    useDatabase({"[System32Root]", "[Worm.Roamer]:roamer.exe", "/0/[Worm.Stay]:stay.exe"});
+TEST_F(QuickScanTest, ARunningProcessOfTheTargetsNameIsFoundElsewhereOnlyWithoutAFolder) {
+    for (const char* path :
+         {"C:\\Elsewhere\\roamer.exe", "C:\\Elsewhere\\stay.exe", "C:\\Elsewhere\\homed.exe"}) {
+        files.addFile(path, "running content");
+        machine.processes().add(path);
+    }
+    useDatabase({"[Start]", "[Worm.Roamer]:roamer.exe", "/0/[Worm.Stay]:stay.exe",
+                 // A line with a folder names the file in that folder only.
+                 "[System32Root]", "[Worm.Homed]:homed.exe"});
     scan();
 
     EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
                             {"C:\\Elsewhere\\roamer.exe", "Worm.Roamer", AlertKind::File, 0}}));
     EXPECT_FALSE(running("roamer.exe"));
     EXPECT_TRUE(running("stay.exe"));
+    EXPECT_TRUE(running("homed.exe"));
 }
 
 TEST_F(QuickScanTest, AnInfectedFolderHasOneLineAndItsFilesCountWithoutLines) {

@@ -127,15 +127,20 @@ TEST_F(RunningProcessesTest, FindByFragmentThenByMd5) {
             << c.fragment << " " << c.md5;
 }
 
-TEST_F(RunningProcessesTest, ListsImageNamesOfEveryProcessUntilReadAgain) {
-    // Names as KillProcessesByName compares them, present files or not.
-    for (const char* name : {"explorer.exe", "EXPLORER.EXE", "smss.exe", "svchost.exe"})
-        EXPECT_TRUE(running.listsImageName(name)) << name;
-    EXPECT_FALSE(running.listsImageName("late.exe"));
-    EXPECT_FALSE(running.listsImageName("explorer"));
+TEST_F(RunningProcessesTest, RunsFileWhoseImagePathWasReadUntilReadAgain) {
+    // Image paths as KillProcessesOfFile compares them, present files or not.
+    machine.processes().add("C:\\Tools\\gone.exe", 1492);
+    for (const char* path : {"C:\\WINDOWS\\explorer.exe", "c:\\windows\\EXPLORER.EXE",
+                             "C:\\WINDOWS\\system32\\svchost.exe", "C:\\Tools\\gone.exe"})
+        EXPECT_TRUE(running.runsFile(path)) << path;
+    // A namesake elsewhere, a bare name, and a process whose path cannot be
+    // read (smss.exe) run no file that can be told.
+    for (const char* path : {"C:\\Temp\\svchost.exe", "explorer.exe", "svchost.exe",
+                             "C:\\WINDOWS\\system32\\smss.exe", "smss.exe", ""})
+        EXPECT_FALSE(running.runsFile(path)) << path;
 
     machine.processes().add("C:\\Tools\\late.exe", 1492);
-    EXPECT_FALSE(running.listsImageName("late.exe")); // the list of the last second
+    EXPECT_FALSE(running.runsFile("C:\\Tools\\late.exe")); // the list of the last second
     machine.clock().advance(1000);
-    EXPECT_TRUE(running.listsImageName("late.exe"));
+    EXPECT_TRUE(running.runsFile("C:\\Tools\\late.exe"));
 }

@@ -252,7 +252,7 @@ TEST(BuildSystemSnapshot, KindsSortedOnceEachWithProgress) {
     EXPECT_EQ(pumps, 3);
 }
 
-TEST(BuildSystemSnapshot, AFileThatCannotBeReadHasTheEmptyMd5) {
+TEST(BuildSystemSnapshot, AFileThatCannotBeReadShowsSoInsteadOfAnMd5) {
     FakeMachine machine(FakeMachine::Layout::Empty);
     machine.files().addFile("C:\\Tools\\locked.exe", "MZ locked program");
     ASSERT_TRUE(machine.files().lock("C:\\Tools\\locked.exe"));
@@ -264,7 +264,7 @@ TEST(BuildSystemSnapshot, AFileThatCannotBeReadHasTheEmptyMd5) {
     EXPECT_EQ(BuildSystemSnapshot(machine, sources, SnapshotKinds{}, running, resolver,
                                   machine.files(), {}, {}),
               (std::vector<std::string>{
-                  "RegRun c:\\tools\\locked.exe[d41d8cd98f00b204e9800998ecf8427e][0]"}));
+                  "RegRun c:\\tools\\locked.exe[unreadable][0]"}));
 }
 
 TEST(BuildSystemSnapshot, TheIdleProcessIsNoFile) {
