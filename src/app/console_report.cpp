@@ -3,6 +3,7 @@
 #include "app/console_scan_view.h"
 #include "app/update_check.h"
 #include "app/windows_version.h"
+#include "engine/message_ids.h"
 #include "engine/quick_scan.h"
 #include "engine/registry_locations.h"
 #include "engine/scan_state.h"
@@ -27,8 +28,6 @@
 namespace vq {
 
 namespace {
-
-constexpr std::size_t ServiceListFailed = 111;
 
 class ConsoleReportHost final : public FullReportHost {
   public:
@@ -94,14 +93,14 @@ class ConsoleReportHost final : public FullReportHost {
                                                             services.services(), systemIni);
         MachineFolderLookups lookups(machine_);
         const FolderOverrides overrides;
-        const SnapshotKinds kinds{.startup = messages_[QuickScanMessage::StartupKind],
-                                  .service = messages_[QuickScanMessage::ServiceKind]};
+        const SnapshotKinds kinds{.startup = messages_[Msg::StartupKind],
+                                  .service = messages_[Msg::ServiceKind]};
         state_.SystemSnapshot = TakeSystemSnapshot(
             machine_, lookups, overrides, sources, kinds,
             [this](const std::string& path) { view_.setStatus(path); }, [] {});
         return SystemSectionRowsFrom(state_.SystemSnapshot, startup.folderEntries(), winIni,
                                      systemIni, filters.filters(), services.listing(),
-                                     services.services(), messages_[ServiceListFailed]);
+                                     services.services(), messages_[Msg::ServiceListFailed]);
     }
 
     void openReport(const std::string&) override {}

@@ -5,6 +5,7 @@
 #include "app/update_check.h"
 #include "app/update_host.h"
 #include "base/ansi_text.h"
+#include "engine/message_ids.h"
 #include "engine/threat_database.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
@@ -39,10 +40,10 @@ int RunConsoleUpdate(Machine& machine, const std::string& programFolder, std::os
         if (box.icon == MsgIcon::Error) failed = true;
         if (box.buttons == MsgButtons::Ok) return MsgResult::Ok;
         // The database is what was asked for; a new program needs the window.
-        if (box.text.starts_with((*messages)[104])) return MsgResult::Yes;
-        if (box.text.starts_with((*messages)[100])) {
+        if (box.text.starts_with((*messages)[Msg::DatabaseOutOfDate])) return MsgResult::Yes;
+        if (box.text.starts_with((*messages)[Msg::ProgramOutOfDate])) {
             programOffered = true;
-            const std::string& head = (*messages)[102];
+            const std::string& head = (*messages)[Msg::NewVersionIs];
             const std::size_t at = box.text.rfind(head);
             if (at != std::string::npos) offeredProgram = box.text.substr(at + head.size());
         }

@@ -2,6 +2,7 @@
 
 #include "base/ansi_text.h"
 #include "engine/drive_copy_scan.h"
+#include "engine/message_ids.h"
 #include "engine/scan_view.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
@@ -65,12 +66,12 @@ TForm3::TForm3(AppContext& app, Navigator& navigator, ScanView& scanView)
 void TForm3::FormShow() {
     navigator_.setMainWindowEnabled(false);
     aborted_ = false;
-    Memo1.setLines({app_.messages[147]});
+    Memo1.setLines({app_.messages[Msg::FullScanAdvice]});
     Button3Click();
 }
 
 void TForm3::showSelection() {
-    Label1.setCaption(app_.messages[146] + drives_);
+    Label1.setCaption(app_.messages[Msg::ScanDrives] + drives_);
 }
 
 void TForm3::Button3Click() {
@@ -105,9 +106,10 @@ void TForm3::Button2Click() {
 
 void TForm3::FormClose() {
     if (aborted_) {
-        const std::string question =
-            app_.messages[142] + "\r\r" + app_.messages[136] + "\r" + app_.messages[143];
-        if (app_.ui.messageBox(question, app_.messages[144], MsgButtons::YesNo,
+        const std::string question = app_.messages[Msg::AbortFullScanQuestion] + "\r\r" +
+                                     app_.messages[Msg::Note] + "\r" +
+                                     app_.messages[Msg::AbortFullScanWarning];
+        if (app_.ui.messageBox(question, app_.messages[Msg::ScanAlertCaption], MsgButtons::YesNo,
                                MsgIcon::Information) != MsgResult::Yes) {
             // Not given up after all: the scan starts as after "Scan".
             aborted_ = false;
@@ -117,7 +119,8 @@ void TForm3::FormClose() {
             // went at its end), with the cleaning offered once more.
             const bool cleanNow =
                 app_.scan.FoundAnything &&
-                app_.ui.messageBox(app_.messages[145], app_.messages[28], MsgButtons::YesNo,
+                app_.ui.messageBox(app_.messages[Msg::CleanActiveQuestion],
+                                   app_.messages[Msg::Question], MsgButtons::YesNo,
                                    MsgIcon::Question) == MsgResult::Yes;
             navigator_.setMainWindowEnabled(true);
             if (cleanNow) {
@@ -125,7 +128,8 @@ void TForm3::FormClose() {
                 return;
             }
             scanView_.setButtons({.abort = false, .quickScan = true, .fix = true, .back = true});
-            scanView_.setStatus(app_.messages[app_.scan.ScanAborted ? 29 : 30]);
+            scanView_.setStatus(
+                app_.messages[app_.scan.ScanAborted ? Msg::ScanAborted : Msg::ScanFinished]);
             return;
         }
     }

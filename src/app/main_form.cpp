@@ -2,6 +2,7 @@
 
 #include "app/log_upload.h"
 #include "app/windows_version.h"
+#include "engine/message_ids.h"
 #include "shared/app_context.h"
 #include "shared/navigator.h"
 #include "tools/process_rows.h"
@@ -208,14 +209,36 @@ void TForm1::wireHandlers() {
         std::size_t message;
     };
     const Hint hints[] = {
-        {&Button4, 74},     {&Button5, 76},     {&Button8, 77},     {&Button7, 78},
-        {&Button9, 79},     {&Button17, 80},    {&Button10, 81},    {&xpButton1, 96},
-        {&xpButton2, 97},   {&xpButton3, 109},  {&xpButton7, 120},  {&Button1, 82},
-        {&Button3, 83},     {&Button2, 84},     {&xpButton5, 110},  {&Button6, 85},
-        {&Button13, 85},    {&Button16, 85},    {&Button18, 85},    {&xpButton8, 85},
-        {&Button11, 86},    {&Button12, 87},    {&Button14, 88},    {&Button15, 89},
-        {&xpButton14, 114}, {&xpButton13, 114}, {&xpButton12, 115}, {&xpButton11, 116},
-        {&xpButton9, 117},  {&xpButton10, 118},
+        {&Button4, Msg::ScanHint},
+        {&Button5, Msg::UpdateHint},
+        {&Button8, Msg::ProcessesHint},
+        {&Button7, Msg::StartupHint},
+        {&Button9, Msg::FullReportHint},
+        {&Button17, Msg::ExitHint},
+        {&Button10, Msg::AboutHint},
+        {&xpButton1, Msg::ReportBugHint},
+        {&xpButton2, Msg::ReportVirusHint},
+        {&xpButton3, Msg::Quarantine},
+        {&xpButton7, Msg::ServicesHint},
+        {&Button1, Msg::StartScanHint},
+        {&Button3, Msg::AbortHint},
+        {&Button2, Msg::FixHint},
+        {&xpButton5, Msg::AddToQuarantineHint},
+        {&Button6, Msg::BackHint},
+        {&Button13, Msg::BackHint},
+        {&Button16, Msg::BackHint},
+        {&Button18, Msg::BackHint},
+        {&xpButton8, Msg::BackHint},
+        {&Button11, Msg::TerminateHint},
+        {&Button12, Msg::RefreshTasksHint},
+        {&Button14, Msg::DeleteStartupHint},
+        {&Button15, Msg::RefreshStartupHint},
+        {&xpButton14, Msg::DetailsHint},
+        {&xpButton13, Msg::DetailsHint},
+        {&xpButton12, Msg::RefreshServicesHint},
+        {&xpButton11, Msg::RestartServiceHint},
+        {&xpButton9, Msg::StopServiceHint},
+        {&xpButton10, Msg::StartServiceHint},
     };
     for (const Hint& hint : hints)
         hintOnHover(*hint.button, hint.message);
@@ -280,7 +303,8 @@ void TForm1::goToPage(int page) {
 
 bool TForm1::FormCreate() {
     if (isRefusedWindowsVersion(WindowsVersionName(app_.machine.systemInfo()))) {
-        app_.ui.messageBox(app_.messages[61], "Velqora Pro", MsgButtons::Ok, MsgIcon::Error);
+        app_.ui.messageBox(app_.messages[Msg::UnsupportedWindows], "Velqora Pro", MsgButtons::Ok,
+                           MsgIcon::Error);
         return false;
     }
     loadDatabase();
@@ -298,14 +322,14 @@ void TForm1::loadDatabase() {
 }
 
 void TForm1::showDatabaseDate() {
-    std::string text = app_.messages[62] + DatabaseVersionLine(app_.database);
+    std::string text = app_.messages[Msg::LastUpdate] + DatabaseVersionLine(app_.database);
     sb1.setPanelText(2, text);
     Label2.setCaption(std::move(text));
 }
 
 void TForm1::showWelcomeTexts() {
     showDatabaseDate();
-    GroupBox1.setCaption(app_.messages[178]);
+    GroupBox1.setCaption(app_.messages[Msg::Welcome]);
 }
 
 void TForm1::FormShow() {
@@ -338,8 +362,8 @@ void TForm1::Button5Click() {
     if (!runUpdateCheck()) return;
     switch (updateCheck_.UpdateCheckOutcome) {
     case UpToDate:
-        app_.ui.messageBox(app_.messages[63], app_.messages[23], MsgButtons::Ok,
-                           MsgIcon::Information);
+        app_.ui.messageBox(app_.messages[Msg::AlreadyUpgraded], app_.messages[Msg::Information],
+                           MsgButtons::Ok, MsgIcon::Information);
         break;
     case NoValidAnswer:
         app_.ui.messageBox("Cannot upgrade, please check your internet connection.\r\rTips:\r"
@@ -362,24 +386,24 @@ void TForm1::Button8Click() {
 void TForm1::Button12Click() {
     const std::vector<RunningProcess>& processes = processList_.refresh();
     List2.setRows(processRows(processes));
-    Label3.setCaption(app_.messages[72] + intToStr(static_cast<long long>(List2.rowCount())) +
-                      ").");
+    Label3.setCaption(app_.messages[Msg::ActiveProcesses] +
+                      intToStr(static_cast<long long>(List2.rowCount())) + ").");
     if (app_.ReportMode && app_.ReportLine)
         WriteTaskListReport(processes, app_.messages, app_.ReportLine,
                             [this](const std::string& path) { sb1.setPanelText(0, path); });
 }
 
 void TForm1::Button11Click() {
-    if (app_.ui.messageBox(app_.messages[65], app_.messages[28], MsgButtons::YesNo,
-                           MsgIcon::Question) != MsgResult::Yes)
+    if (app_.ui.messageBox(app_.messages[Msg::TerminateQuestion], app_.messages[Msg::Question],
+                           MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
     std::vector<std::string> ticked;
     for (std::size_t i = 0; i < List2.rowCount(); ++i)
         if (List2.checked(i)) ticked.push_back(List2.row(i).caption);
     EndTasks(app_.machine, ticked, cbx1.checked(), app_.programFolder(),
              [this](const std::string& path) {
-                 app_.ui.messageBox(app_.messages[66] + path, app_.messages[2], MsgButtons::Ok,
-                                    MsgIcon::Error);
+                 app_.ui.messageBox(app_.messages[Msg::CannotDeleteProcess] + path,
+                                    app_.messages[Msg::Error], MsgButtons::Ok, MsgIcon::Error);
              });
     Button12Click();
 }
@@ -400,7 +424,7 @@ void TForm1::showServices(const ServiceList* services) {
         return;
     }
     List4.setRows(serviceRows(services->listing(), services->services(), ServiceIcons::None,
-                              app_.messages[111]));
+                              app_.messages[Msg::ServiceListFailed]));
     List4.setEnabled(services->listing() != ServiceListing::NotNt);
 }
 
@@ -408,8 +432,8 @@ void TForm1::serviceButtonClick(bool stop, bool start) {
     const int row = List4.selectedIndex();
     if (row < 0) return;
     const auto index = static_cast<std::size_t>(row);
-    if (stop) (void)serviceActions_.run(index, ServiceCommand::Stop, app_.messages[113]);
-    if (start) (void)serviceActions_.run(index, ServiceCommand::Start, app_.messages[112]);
+    if (stop) (void)serviceActions_.run(index, ServiceCommand::Stop, app_.messages[Msg::Stopped]);
+    if (start) (void)serviceActions_.run(index, ServiceCommand::Start, app_.messages[Msg::Running]);
 }
 
 void TForm1::Button15Click() {
@@ -421,8 +445,8 @@ void TForm1::Button15Click() {
 }
 
 void TForm1::Button14Click() {
-    if (app_.ui.messageBox(app_.messages[67], app_.messages[28], MsgButtons::YesNo,
-                           MsgIcon::Question) != MsgResult::Yes)
+    if (app_.ui.messageBox(app_.messages[Msg::DeleteValuesQuestion], app_.messages[Msg::Question],
+                           MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
     // Rows stand in the order of StartupValues, so each row names its own
     // entry even when two keys hold the same name and data.
@@ -432,19 +456,22 @@ void TForm1::Button14Click() {
         const StartupF& value = app_.StartupValues[i];
         switch (deleteStartupValue(app_.machine.registry(), value)) {
         case StartupValueDeletion::KeyCannotOpen:
-            app_.ui.messageBox(app_.messages[69] + value.valueName + app_.messages[70],
-                               app_.messages[2], MsgButtons::Ok, MsgIcon::Error);
+            app_.ui.messageBox(app_.messages[Msg::KeyValue] + value.valueName +
+                                   app_.messages[Msg::DoesNotExist],
+                               app_.messages[Msg::Error], MsgButtons::Ok, MsgIcon::Error);
             break;
         case StartupValueDeletion::DeleteFailed:
-            app_.ui.messageBox(app_.messages[68] + value.valueName + "\r" + value.valueData,
-                               app_.messages[2], MsgButtons::Ok, MsgIcon::Error);
+            app_.ui.messageBox(app_.messages[Msg::CannotDeleteValue] + value.valueName + "\r" +
+                                   value.valueData,
+                               app_.messages[Msg::Error], MsgButtons::Ok, MsgIcon::Error);
             break;
         case StartupValueDeletion::Deleted:
         case StartupValueDeletion::NotThere:
             break;
         }
     }
-    app_.ui.messageBox(app_.messages[71], app_.messages[23], MsgButtons::Ok, MsgIcon::Information);
+    app_.ui.messageBox(app_.messages[Msg::ValuesDeleted], app_.messages[Msg::Information],
+                       MsgButtons::Ok, MsgIcon::Information);
     Button15Click();
 }
 
@@ -460,13 +487,15 @@ void TForm1::offerActionDialog() {
 void TForm1::SendLogFile() {
     if (!app_.LogUploadWanted) return;
     if (const std::string failed = UploadLog(app_, ie1); !failed.empty()) {
-        app_.ui.messageBox(app_.messages[1], app_.messages[2], MsgButtons::Ok, MsgIcon::Error);
-        sb1.setPanelText(0, app_.messages[3]);
+        app_.ui.messageBox(app_.messages[Msg::CannotSendLog], app_.messages[Msg::Error],
+                           MsgButtons::Ok, MsgIcon::Error);
+        sb1.setPanelText(0, app_.messages[Msg::LogError]);
         return;
     }
     app_.LogUploadWanted = false;
-    app_.ui.messageBox(app_.messages[123], app_.messages[23], MsgButtons::Ok, MsgIcon::Information);
-    sb1.setPanelText(0, app_.messages[124]);
+    app_.ui.messageBox(app_.messages[Msg::LogSent], app_.messages[Msg::Information], MsgButtons::Ok,
+                       MsgIcon::Information);
+    sb1.setPanelText(0, app_.messages[Msg::LogSentStatus]);
 }
 
 void TForm1::openReportPage(const char* path) {
@@ -481,10 +510,11 @@ void TForm1::scanForViruses() {
 }
 
 void TForm1::Button1Click() {
-    const std::string question =
-        app_.messages[59] + "\r\r" + app_.messages[134] + "\r" + app_.messages[135];
-    if (app_.ui.messageBox(question, app_.messages[28], MsgButtons::YesNo, MsgIcon::Question) !=
-        MsgResult::Yes)
+    const std::string question = app_.messages[Msg::ScanQuestion] + "\r\r" +
+                                 app_.messages[Msg::ImportantNote] + "\r" +
+                                 app_.messages[Msg::CloseBrowsersNote];
+    if (app_.ui.messageBox(question, app_.messages[Msg::Question], MsgButtons::YesNo,
+                           MsgIcon::Question) != MsgResult::Yes)
         return;
     MachineFolderLookups lookups(app_.machine);
     QuickScanSetup setup{.machine = app_.machine,
@@ -525,15 +555,15 @@ void TForm1::runReportScan() {
 }
 
 void TForm1::showReportBuilding(bool building) {
-    Button9.setCaption(app_.messages[building ? 171 : 177]);
+    Button9.setCaption(app_.messages[building ? Msg::AbortLog : Msg::FullReportLog]);
     if (building) setEnabled(true);
     Button4.setEnabled(!building);
     Button5.setEnabled(!building);
 }
 
 void TForm1::Button2Click() {
-    if (app_.ui.messageBox(app_.messages[60], app_.messages[28], MsgButtons::YesNo,
-                           MsgIcon::Question) != MsgResult::Yes)
+    if (app_.ui.messageBox(app_.messages[Msg::FixQuestion], app_.messages[Msg::Question],
+                           MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
     fixSelectedAlerts();
 }
@@ -550,8 +580,8 @@ void TForm1::fixSelectedAlerts() {
 }
 
 void TForm1::xpButton5Click() {
-    if (app_.ui.messageBox(app_.messages[108], app_.messages[28], MsgButtons::YesNo,
-                           MsgIcon::Question) != MsgResult::Yes)
+    if (app_.ui.messageBox(app_.messages[Msg::QuarantineQuestion], app_.messages[Msg::Question],
+                           MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
     QuarantineRunSetup setup{
         .machine = app_.machine,
@@ -575,7 +605,7 @@ void TForm1::IgnoreList1Click() {
 }
 
 void TForm1::xpButton25Click() {
-    sb1.setPanelText(0, app_.messages[127]);
+    sb1.setPanelText(0, app_.messages[Msg::SelectLanguage]);
     navigator_.show(ProgramWindow::Language);
 }
 

@@ -3,6 +3,7 @@
 #include "app/main_form.h"
 #include "app/update_check.h"
 #include "app/windows_version.h"
+#include "engine/message_ids.h"
 #include "engine/quick_scan.h"
 #include "engine/snapshot_taking.h"
 #include "engine/special_folders.h"
@@ -14,10 +15,6 @@
 #include "ui/ui.h"
 
 namespace vq {
-
-namespace {
-constexpr std::size_t ServiceListFailed = 111; // "Can not get Service List!"
-} // namespace
 
 bool MainReportHost::ask(const std::string& text, const std::string& caption) {
     return app_.ui.messageBox(text, caption, MsgButtons::YesNo, MsgIcon::Question) ==
@@ -68,8 +65,8 @@ SystemSectionRows MainReportHost::refreshSystemLists() {
         SnapshotSourcesFrom(app_.StartupValues, processManager_.startupPrograms().folderEntries(),
                             services.services(), processManager_.systemIniAutostarts());
     MachineFolderLookups lookups(app_.machine);
-    const SnapshotKinds kinds{.startup = app_.messages[QuickScanMessage::StartupKind],
-                              .service = app_.messages[QuickScanMessage::ServiceKind]};
+    const SnapshotKinds kinds{.startup = app_.messages[Msg::StartupKind],
+                              .service = app_.messages[Msg::ServiceKind]};
     app_.scan.SystemSnapshot = TakeSystemSnapshot(
         app_.machine, lookups, app_.folderOverrides, sources, kinds,
         [this](const std::string& path) { main_.scanView().setStatus(path); },
@@ -78,7 +75,7 @@ SystemSectionRows MainReportHost::refreshSystemLists() {
         app_.scan.SystemSnapshot, processManager_.startupPrograms().folderEntries(),
         processManager_.winIniAutostarts(), processManager_.systemIniAutostarts(),
         processManager_.keyboardFilters().filters(), services.listing(), services.services(),
-        app_.messages[ServiceListFailed]);
+        app_.messages[Msg::ServiceListFailed]);
 }
 
 void MainReportHost::openReport(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "app/update_check.h"
 
 #include "base/ansi_text.h"
+#include "engine/message_ids.h"
 #include "engine/threat_database.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -36,8 +37,8 @@ UpdateCheck::UpdateCheck(AppContext& app, UpdateView& view, std::string server)
 }
 
 bool UpdateCheck::ask(const std::string& text) {
-    return app_.ui.messageBox(text, app_.messages[23], MsgButtons::YesNo, MsgIcon::Question) ==
-           MsgResult::Yes;
+    return app_.ui.messageBox(text, app_.messages[Msg::Information], MsgButtons::YesNo,
+                              MsgIcon::Question) == MsgResult::Yes;
 }
 
 void UpdateCheck::RunUpdateCheck() {
@@ -73,11 +74,12 @@ void UpdateCheck::RunUpdateCheck() {
     if (list.programVersion != ProgramVersionText) {
         UpdateCheckOutcome = Offered;
         view_.setMainWindowEnabled(false);
-        const bool yes = ask(app_.messages[100] + "\r" + app_.messages[101] + ProgramVersionText +
-                             "\r" + app_.messages[102] + list.programVersion);
+        const bool yes =
+            ask(app_.messages[Msg::ProgramOutOfDate] + "\r" + app_.messages[Msg::YourVersionIs] +
+                ProgramVersionText + "\r" + app_.messages[Msg::NewVersionIs] + list.programVersion);
         if (yes) {
             (void)files.deleteFile(listPath);
-            view_.startUpgrade(app_.messages[102] + list.programVersion);
+            view_.startUpgrade(app_.messages[Msg::NewVersionIs] + list.programVersion);
             return;
         }
         declined = true;
@@ -85,8 +87,8 @@ void UpdateCheck::RunUpdateCheck() {
     view_.setMainWindowEnabled(true);
     if (list.databaseLine != DatabaseVersionLine(app_.database)) {
         if (declined) {
-            app_.ui.messageBox(app_.messages[103], app_.messages[23], MsgButtons::Ok,
-                               MsgIcon::Error);
+            app_.ui.messageBox(app_.messages[Msg::UpgradeProgramFirst],
+                               app_.messages[Msg::Information], MsgButtons::Ok, MsgIcon::Error);
         } else {
             offerDatabaseUpdate(list);
         }
@@ -101,7 +103,8 @@ void UpdateCheck::offerDatabaseUpdate(const UpdateList& list) {
     PartialCurrent = 0;
     PartialTarget = 0;
     partialStop_ = false;
-    if (!ask(app_.messages[104] + "\r" + app_.messages[105] + list.databaseLine)) {
+    if (!ask(app_.messages[Msg::DatabaseOutOfDate] + "\r" +
+             app_.messages[Msg::DownloadDatabaseUpdating] + list.databaseLine)) {
         view_.setMainWindowEnabled(true);
         return;
     }
@@ -120,7 +123,7 @@ void UpdateCheck::offerDatabaseUpdate(const UpdateList& list) {
         PartialCurrent = n;
         PartialMode = true;
         view_.setUpdateButtonsEnabled(false);
-        view_.setLabel2(app_.messages[106]);
+        view_.setLabel2(app_.messages[Msg::UpdatingDatabase]);
         Get1.URL = url("/updr2/upd/" + std::to_string(n) + ".htm");
         Get1.FileName = app_.programFile(PartFile);
         Get1.StartFileDownload();
@@ -134,26 +137,27 @@ void UpdateCheck::offerDatabaseUpdate(const UpdateList& list) {
 
 void UpdateCheck::fetchWhole() {
     view_.setUpdateButtonsEnabled(false);
-    view_.setLabel2(app_.messages[106]);
+    view_.setLabel2(app_.messages[Msg::UpdatingDatabase]);
     Get1.URL = url("/updr2/files2.htm");
     Get1.FileName = app_.programFile(WholeFile);
     Get1.StartFileDownload();
 }
 
 void UpdateCheck::Get1Progress(std::uint64_t total, std::uint64_t received) {
-    view_.setStatusPanel(0, app_.messages[107] + std::to_string(received) + "/" +
-                                std::to_string(total) + app_.messages[93]);
+    view_.setStatusPanel(0, app_.messages[Msg::Downloading] + std::to_string(received) + "/" +
+                                std::to_string(total) + app_.messages[Msg::Bytes]);
 }
 
 void UpdateCheck::showDatabaseDate() {
-    const std::string line = app_.messages[62] + DatabaseVersionLine(app_.database);
+    const std::string line = app_.messages[Msg::LastUpdate] + DatabaseVersionLine(app_.database);
     view_.setStatusPanel(2, line);
     view_.setLabel2(line);
 }
 
 void UpdateCheck::failDatabaseUpdate() {
-    view_.setLabel2(app_.messages[94]);
-    app_.ui.messageBox(app_.messages[95], app_.messages[2], MsgButtons::Ok, MsgIcon::Error);
+    view_.setLabel2(app_.messages[Msg::CannotUpdateDatabase]);
+    app_.ui.messageBox(app_.messages[Msg::CannotUpdateCheckConnection], app_.messages[Msg::Error],
+                       MsgButtons::Ok, MsgIcon::Error);
     showDatabaseDate();
     view_.setUpdateButtonsEnabled(true);
 }
@@ -192,8 +196,8 @@ void UpdateCheck::Get1DoneFile(std::uint64_t size) {
         return;
     }
     if (PartialMode) {
-        view_.setStatusPanel(0, app_.messages[92] + std::to_string(PartialCurrent) + "/" +
-                                    std::to_string(PartialTarget));
+        view_.setStatusPanel(0, app_.messages[Msg::FinishedCount] + std::to_string(PartialCurrent) +
+                                    "/" + std::to_string(PartialTarget));
         Files& files = app_.machine.files();
         if (!MergeDatabaseUpdate(app_.database, files, app_.programFile(PartFile),
                                  [this] { app_.ui.processMessages(); })) {
@@ -214,13 +218,14 @@ void UpdateCheck::Get1DoneFile(std::uint64_t size) {
 
 void UpdateCheck::finishDatabaseUpdate(std::uint64_t size) {
     const std::string date = DatabaseVersionLine(app_.database);
-    view_.setLabel2(app_.messages[90] + date);
-    view_.setStatusPanel(2, app_.messages[62] + date);
+    view_.setLabel2(app_.messages[Msg::DatabaseUpdated] + date);
+    view_.setStatusPanel(2, app_.messages[Msg::LastUpdate] + date);
     view_.setMainWindowEnabled(false);
-    app_.ui.messageBox(app_.messages[91] + date, "Velqora Pro Info", MsgButtons::Ok,
-                       MsgIcon::Information);
+    app_.ui.messageBox(app_.messages[Msg::DatabaseUpdatedDate] + date, "Velqora Pro Info",
+                       MsgButtons::Ok, MsgIcon::Information);
     view_.setMainWindowEnabled(true);
-    view_.setStatusPanel(0, app_.messages[92] + std::to_string(size) + app_.messages[93]);
+    view_.setStatusPanel(0, app_.messages[Msg::FinishedCount] + std::to_string(size) +
+                                app_.messages[Msg::Bytes]);
     view_.setUpdateButtonsEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #include "app/upgrade_form.h"
 
+#include "engine/message_ids.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
 #include "shared/navigator.h"
@@ -66,8 +67,8 @@ void TForm4::FormClose() {
 
 bool TForm4::FormCloseQuery() {
     if (finished_) return true;
-    if (app_.ui.messageBox(app_.messages[151], app_.messages[28], MsgButtons::YesNo,
-                           MsgIcon::Question) != MsgResult::Yes)
+    if (app_.ui.messageBox(app_.messages[Msg::AbortProcessQuestion], app_.messages[Msg::Question],
+                           MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return false;
     if (Get1.Running()) {
         // The worker still holds the file: its end removes it.
@@ -81,16 +82,16 @@ bool TForm4::FormCloseQuery() {
 
 void TForm4::Get1Progress(std::uint64_t total, std::uint64_t received) {
     ProgressBar1.setPosition(UpgradeProgressPosition(total, received));
-    Label2.setCaption(app_.messages[107] + std::to_string(received) + "/" + std::to_string(total) +
-                      app_.messages[93]);
+    Label2.setCaption(app_.messages[Msg::Downloading] + std::to_string(received) + "/" +
+                      std::to_string(total) + app_.messages[Msg::Bytes]);
 }
 
 void TForm4::Get1DoneFile(std::uint64_t size) {
     // An empty reply is no program.
     if (size == 0) return;
-    Label2.setCaption(app_.messages[148]);
-    app_.ui.messageBox(app_.messages[149], app_.messages[150], MsgButtons::Ok,
-                       MsgIcon::Information);
+    Label2.setCaption(app_.messages[Msg::FinishedEllipsis]);
+    app_.ui.messageBox(app_.messages[Msg::ProgramUpgraded], app_.messages[Msg::Finished],
+                       MsgButtons::Ok, MsgIcon::Information);
     (void)app_.machine.shell().execute("open", app_.programFile(UpgraderFileName), "",
                                        app_.programFolder(), true);
     finished_ = true;

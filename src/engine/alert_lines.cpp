@@ -1,5 +1,7 @@
 #include "engine/alert_lines.h"
 
+#include "engine/message_ids.h"
+
 namespace vq {
 
 bool AddAlertWithLine(ScanState& state, ScanView& view, const std::string& time,
@@ -12,17 +14,17 @@ bool AddAlertWithLine(ScanState& state, ScanView& view, const std::string& time,
     state.FileAlerts.AddFileAlert(path, threatName, folder ? std::string() : md5,
                                   folder ? AlertKind::Folder : AlertKind::File, listIndex);
     const std::string name = AlertDisplayName(threatName);
-    view.addAlertLine(view.text(AlertMessage::InfectedWith) + name);
+    view.addAlertLine(view.text(Msg::InfectedWith) + name);
     ++state.AlertCount;
     if (folder)
-        view.log(time + view.text(AlertMessage::InfectedDirectory) + path);
+        view.log(time + view.text(Msg::InfectedDirectory) + path);
     else
         view.log(InfectedFileLogLine(view, time, name, path));
     return true;
 }
 
 void AddScanHeaderLine(ScanView& view) {
-    view.addHeaderLine(view.text(AlertMessage::Scanning));
+    view.addHeaderLine(view.text(Msg::Scanning));
 }
 
 void RemoveScanHeaderLine(ScanView& view) {
@@ -31,11 +33,11 @@ void RemoveScanHeaderLine(ScanView& view) {
 
 std::string InfectedFileLogLine(ScanView& view, const std::string& time,
                                 const std::string& displayName, const std::string& path) {
-    return time + view.text(AlertMessage::InfectedFile) + displayName + ") " + path;
+    return time + view.text(Msg::InfectedFile) + displayName + ") " + path;
 }
 
 std::string CannotOpenLogLine(ScanView& view, const std::string& time, const std::string& path) {
-    return time + view.text(AlertMessage::CannotOpenFile) + path + ") " + path;
+    return time + view.text(Msg::CannotOpenFile) + path + ") " + path;
 }
 
 } // namespace vq

@@ -11,15 +11,6 @@
 
 namespace vq {
 
-// Message texts the alert lines use.
-namespace AlertMessage {
-inline constexpr std::size_t InfectedFile = 5;       // ": Infected file ("
-inline constexpr std::size_t CannotOpenFile = 6;     // ": Cannot open file ("
-inline constexpr std::size_t Scanning = 8;           // "Scanning..."
-inline constexpr std::size_t InfectedWith = 11;      // "Infected with "
-inline constexpr std::size_t InfectedDirectory = 12; // ": Infected directory "
-} // namespace AlertMessage
-
 // Adds a file (AlertKind::File) or folder (AlertKind::Folder) alert with its
 // line, counts it and logs it with `time` in front; false, doing nothing,
 // when the path has an alert already. `headerShown`: the scan's header line

@@ -3,6 +3,7 @@
 #include "base/ansi_text.h"
 #include "engine/clean_selection.h"
 #include "engine/file_presence.h"
+#include "engine/message_ids.h"
 #include "engine/own_files.h"
 #include "engine/process_kill.h"
 #include "platform/machine.h"
@@ -19,7 +20,7 @@ QuarantineRunReport AddAlertsToQuarantine(QuarantineRunSetup& setup) {
     const auto text = [&view](std::size_t index) { return view.text(index); };
 
     view.log("");
-    view.log(now() + ": " + text(QuarantineRunMessage::PleaseWait));
+    view.log(now() + ": " + text(Msg::QuarantinePleaseWait));
     state.ScanAborted = false;
     view.setButtons({.abort = true, .quickScan = false, .fix = false, .back = false});
 
@@ -35,15 +36,15 @@ QuarantineRunReport AddAlertsToQuarantine(QuarantineRunSetup& setup) {
             outcome = QuarantineOutcome::NotSelected;
             continue;
         }
-        view.setStatus(text(QuarantineRunMessage::StatusAdding) + alert.ThreatName);
-        view.log(now() + text(QuarantineRunMessage::LogAdding) + alert.ThreatName);
+        view.setStatus(text(Msg::AddingToQuarantine) + alert.ThreatName);
+        view.log(now() + text(Msg::AddingToQuarantineLog) + alert.ThreatName);
         if (!FilePresent(files, alert.Path)) {
             outcome = QuarantineOutcome::NotPresent;
             continue;
         }
         if (own.contains(alert.Path)) {
             outcome = QuarantineOutcome::OwnFile;
-            view.log(now() + text(QuarantineRunMessage::CannotAdd) + alert.Path);
+            view.log(now() + text(Msg::CannotAddFile) + alert.Path);
             continue;
         }
         (void)KillProcessesOfFile(setup.machine.processes(), alert.Path);
@@ -54,20 +55,20 @@ QuarantineRunReport AddAlertsToQuarantine(QuarantineRunSetup& setup) {
         if (setup.add && setup.add(alert.Path, alert.ThreatName, alert.Md5)) {
             outcome = QuarantineOutcome::Added;
             ++report.added;
-            view.log(now() + text(QuarantineRunMessage::FileAdded) + alert.Path);
+            view.log(now() + text(Msg::FileAdded) + alert.Path);
         } else {
             outcome = QuarantineOutcome::NotAdded;
-            view.log(now() + text(QuarantineRunMessage::CannotAdd) + alert.Path);
+            view.log(now() + text(Msg::CannotAddFile) + alert.Path);
         }
     }
     report.aborted = state.ScanAborted;
 
-    view.log(now() + text(QuarantineRunMessage::Finished));
-    view.log(now() + text(QuarantineRunMessage::ClickFix));
-    view.tell(intToStr(report.added) + text(QuarantineRunMessage::AddedCount) + "\r\r" +
-                  text(QuarantineRunMessage::Note) + "\r" + text(QuarantineRunMessage::CleanNote),
-              text(QuarantineRunMessage::Information));
-    view.setStatus(text(QuarantineRunMessage::StatusFinished));
+    view.log(now() + text(Msg::CurrentProcessFinished));
+    view.log(now() + text(Msg::ClickFixToFix));
+    view.tell(intToStr(report.added) + text(Msg::AlertsQuarantined) + "\r\r" + text(Msg::Note) +
+                  "\r" + text(Msg::ClickFixToClean),
+              text(Msg::Information));
+    view.setStatus(text(Msg::ProcessFinished));
     view.setButtons({.abort = false, .quickScan = true, .fix = true, .back = true});
     return report;
 }

@@ -17,23 +17,6 @@ namespace vq {
 
 class Machine;
 
-// Message texts the quarantine loop uses.
-namespace QuarantineRunMessage {
-inline constexpr std::size_t Information = 23;
-inline constexpr std::size_t PleaseWait = 50;     // "Adding alerts to Quarantine, please wait..."
-inline constexpr std::size_t StatusAdding = 51;   // "Add in Quarantine "
-inline constexpr std::size_t LogAdding = 52;      // ": Add in Quarantine "
-inline constexpr std::size_t FileAdded = 53;      // ": File added "
-inline constexpr std::size_t CannotAdd = 54;      // ": Cannot add file, it might be already ..."
-inline constexpr std::size_t Finished = 55;       // " Current process finished!"
-inline constexpr std::size_t ClickFix = 56;       // " To Fix tasks click on Fix button!"
-inline constexpr std::size_t AddedCount = 57;     // " alerts have been added to quarantine!"
-inline constexpr std::size_t StatusFinished = 58; // "Process finished."
-inline constexpr std::size_t Note = 136;          // "Note:"
-inline constexpr std::size_t CleanNote =
-    137; // "To Clean reported tasks please click on Fix Button"
-} // namespace QuarantineRunMessage
-
 // Keeps a coded copy of the file (path, threat name, MD5); false when the
 // quarantine could not (or holds the path already).
 using QuarantineAdd = std::function<bool(const std::string& path, const std::string& threatName,

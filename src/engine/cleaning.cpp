@@ -3,6 +3,7 @@
 #include "base/ansi_text.h"
 #include "engine/clean_selection.h"
 #include "engine/file_presence.h"
+#include "engine/message_ids.h"
 #include "engine/own_files.h"
 #include "engine/process_kill.h"
 #include "engine/registry_locations.h"
@@ -53,7 +54,7 @@ class CleanRun {
 
     void start() {
         view_.log("");
-        view_.log(now() + ": " + text(CleanMessage::PleaseWait));
+        view_.log(now() + ": " + text(Msg::CleaningPleaseWait));
         state_.ScanAborted = false;
         view_.setButtons({.abort = true, .quickScan = false, .fix = false, .back = false});
     }
@@ -74,9 +75,9 @@ class CleanRun {
 
     // False when aborted.
     bool cleanFile(const TFileList& alert) {
-        view_.setStatus(text(CleanMessage::StatusCleaning) + alert.ThreatName);
-        view_.log(now() + text(CleanMessage::LogCleaning) + alert.ThreatName);
-        ownLine(alert, text(CleanMessage::LineCleaning));
+        view_.setStatus(text(Msg::CleaningStatus) + alert.ThreatName);
+        view_.log(now() + text(Msg::CleaningLog) + alert.ThreatName);
+        ownLine(alert, text(Msg::CleaningLine));
         started_ = clock_.tickCount();
         state_.CleanSeconds = 0;
         pump();
@@ -91,8 +92,8 @@ class CleanRun {
         }
         tick();
         ++report_.removed;
-        ownLine(alert, CleanedLineText(text(CleanMessage::LineCleaned), state_.CleanSeconds));
-        view_.log(now() + text(CleanMessage::FileCleaned) + path);
+        ownLine(alert, CleanedLineText(text(Msg::CleanedInSeconds), state_.CleanSeconds));
+        view_.log(now() + text(Msg::FileCleaned) + path);
         if (s_.logUploadWanted) (void)state_.InfectedSummary.appendTo(path, "Ok;");
         return true;
     }
@@ -129,12 +130,11 @@ class CleanRun {
         tick();
         report_.problems.push_back({alert.Path, failure});
         ownLine(alert, "[Err] " + alert.Path);
-        view_.log(now() + text(CleanMessage::CannotCleanLog));
+        view_.log(now() + text(Msg::CannotCleanLog));
         if (s_.logUploadWanted)
             (void)state_.InfectedSummary.appendTo(
                 alert.Path, IsLockedThreat(alert.ThreatName) ? "Locked_Err;" : "Err;");
-        view_.tellError(text(CleanMessage::CannotCleanBox) + alert.Path + ".",
-                        text(CleanMessage::Error));
+        view_.tellError(text(Msg::CannotCleanFile) + alert.Path + ".", text(Msg::Error));
         return true;
     }
 
@@ -166,32 +166,29 @@ class CleanRun {
                              (files_.removeDirectory(path).ok() || !files_.directoryExists(path));
         if (removed) {
             ++report_.removed;
-            view_.log(now() + text(CleanMessage::FolderRemoved) + path);
-            if (line) view_.setAlertLineText(alert.ListIndex, text(CleanMessage::FolderLineClean));
+            view_.log(now() + text(Msg::DirectoryRemoved) + path);
+            if (line) view_.setAlertLineText(alert.ListIndex, text(Msg::CleanDone));
         } else {
             report_.problems.push_back({path, CleanFailure::FolderStays});
-            view_.log(now() + text(CleanMessage::CannotRemoveDir) + path);
+            view_.log(now() + text(Msg::CannotRemoveDirectory) + path);
             if (line) view_.setAlertLineText(alert.ListIndex, "Err...");
         }
     }
 
     void summary() {
-        view_.log(now() + text(CleanMessage::Finished));
-        view_.tell(intToStr(report_.removed) + text(CleanMessage::Cleaned),
-                   text(CleanMessage::Information));
+        view_.log(now() + text(Msg::CleaningFinished));
+        view_.tell(intToStr(report_.removed) + text(Msg::AlertsCleaned), text(Msg::Information));
         if (s_.logUploadWanted &&
-            view_.ask(text(CleanMessage::SendLogQuestion), text(CleanMessage::Question)) &&
-            s_.sendLog)
+            view_.ask(text(Msg::SendLogFurtherQuestion), text(Msg::Question)) && s_.sendLog)
             s_.sendLog();
     }
 
     void end() {
         report_.aborted = aborted();
-        if (report_.aborted) view_.log(now() + text(CleanMessage::Aborted));
-        view_.log(text(CleanMessage::ScanAgain));
+        if (report_.aborted) view_.log(now() + text(Msg::CleaningAborted));
+        view_.log(text(Msg::ScanAgain));
         view_.setButtons({.abort = false, .quickScan = true, .fix = false, .back = true});
-        view_.setStatus(
-            text(report_.aborted ? CleanMessage::StatusAborted : CleanMessage::StatusFinished));
+        view_.setStatus(text(report_.aborted ? Msg::FixAborted : Msg::FixFinished));
     }
 
     CleanSetup& s_;

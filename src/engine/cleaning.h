@@ -20,31 +20,6 @@ namespace vq {
 
 class Machine;
 
-// Message texts the cleaner uses.
-namespace CleanMessage {
-inline constexpr std::size_t Error = 2;
-inline constexpr std::size_t Information = 23;
-inline constexpr std::size_t Question = 28;
-inline constexpr std::size_t PleaseWait = 31;      // "Cleaning please wait..."
-inline constexpr std::size_t StatusCleaning = 32;  // "Cleaning "
-inline constexpr std::size_t LogCleaning = 33;     // ": Cleaning "
-inline constexpr std::size_t LineCleaning = 34;    // "Cleaning..."
-inline constexpr std::size_t LineCleaned = 35;     // "Clean...[%f sec]"
-inline constexpr std::size_t FileCleaned = 36;     // ": File cleaned "
-inline constexpr std::size_t CannotCleanLog = 37;  // ": Cannot clean file."
-inline constexpr std::size_t CannotCleanBox = 38;  // "Cannot clean file "
-inline constexpr std::size_t FolderRemoved = 40;   // ": Directory removed "
-inline constexpr std::size_t FolderLineClean = 41; // "Clean..."
-inline constexpr std::size_t CannotRemoveDir = 42; // ": Cannot remove directory "
-inline constexpr std::size_t Finished = 43;        // " Cleaning process finished!"
-inline constexpr std::size_t Cleaned = 44;         // " alerts have been cleaned!"
-inline constexpr std::size_t SendLogQuestion = 45;
-inline constexpr std::size_t Aborted = 46; // ": Cleaning process aborted!"
-inline constexpr std::size_t ScanAgain = 47;
-inline constexpr std::size_t StatusAborted = 48;  // "Fix process aborted."
-inline constexpr std::size_t StatusFinished = 49; // "Fix process finished."
-} // namespace CleanMessage
-
 // The delete attempts on one file stop once it took longer than this.
 inline constexpr long double CleanLimitSeconds = 4.0L;
 // The pause between two delete attempts on a file that is still there.
@@ -91,7 +66,7 @@ struct CleanReport {
 // Runs one fix to its end or until state.ScanAborted is set ("Abort").
 CleanReport CleanAlerts(CleanSetup& setup);
 
-// Message 35 with the seconds put in for its "%f", two decimals.
+// Msg::CleanedInSeconds with the seconds put in for its "%f", two decimals.
 std::string CleanedLineText(const std::string& message, long double seconds);
 
 } // namespace vq

@@ -5,6 +5,7 @@
 #include "engine/file_md5.h"
 #include "engine/file_presence.h"
 #include "engine/folder_tree_scan.h"
+#include "engine/message_ids.h"
 #include "platform/files.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ class CopyWalk {
             if (state_.ScanAborted) return;
             const std::string path = folder + entry.name;
             if (!entry.isDirectory()) {
-                view_.setStatus(view_.text(DriveScanMessage::Checking) + path);
+                view_.setStatus(view_.text(Msg::Checking) + path);
                 check(path, entry);
             } else if (!entry.name.starts_with(".") &&
                        (entry.attributes & FileAttr::ReparsePoint) == 0 &&
@@ -91,7 +92,7 @@ class CopyWalk {
 void ScanDrivesForCopies(Files& files, ScanState& state, ScanView& view,
                          const std::vector<std::string>& drives) {
     const std::string time = view.timeText();
-    view.log(time + view.text(DriveScanMessage::Scanning));
+    view.log(time + view.text(Msg::ScanningPleaseWait));
     view.setButtons({.abort = true, .quickScan = false, .fix = false, .back = false});
     AddScanHeaderLine(view);
     view.processMessages();
@@ -103,18 +104,16 @@ void ScanDrivesForCopies(Files& files, ScanState& state, ScanView& view,
     }
 
     const std::string count = intToStr(state.AlertCount);
-    if (state.ScanAborted) view.log(time + ": " + view.text(DriveScanMessage::AbortLog));
-    view.log(time + ": " + count + view.text(DriveScanMessage::DangerousFound));
-    view.log(view.text(DriveScanMessage::ClickFix));
+    if (state.ScanAborted) view.log(time + ": " + view.text(Msg::ScanAbortLog));
+    view.log(time + ": " + count + view.text(Msg::DangerousFilesFound));
+    view.log(view.text(Msg::ClickFixSelected));
     RemoveScanHeaderLine(view);
     view.setButtons({.abort = false, .quickScan = true, .fix = true, .back = true});
     if (!state.ScanAborted) {
-        view.tell(view.text(DriveScanMessage::YouHave) + count +
-                      view.text(DriveScanMessage::DangerousFiles),
-                  view.text(DriveScanMessage::Alert));
+        view.tell(view.text(Msg::YouHave) + count + view.text(Msg::DangerousFilesClickFix),
+                  view.text(Msg::Alert));
     }
-    view.setStatus(
-        view.text(state.ScanAborted ? DriveScanMessage::Aborted : DriveScanMessage::Finished));
+    view.setStatus(view.text(state.ScanAborted ? Msg::ScanAborted : Msg::ScanFinished));
 }
 
 } // namespace vq

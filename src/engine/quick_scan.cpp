@@ -8,6 +8,7 @@
 #include "engine/folder_macros.h"
 #include "engine/folder_tree_scan.h"
 #include "engine/listed_presence.h"
+#include "engine/message_ids.h"
 #include "engine/name_heuristics.h"
 #include "engine/pattern_target.h"
 #include "engine/process_kill.h"
@@ -94,7 +95,7 @@ class QuickScanRun {
 
     void start() {
         view_.clearLog();
-        view_.log(now() + view_.text(QuickScanMessage::Scanning));
+        view_.log(now() + view_.text(Msg::ScanningPleaseWait));
         state_.FileAlerts.clear();
         state_.ScanAborted = false;
         state_.AlertCount = 0;
@@ -106,19 +107,19 @@ class QuickScanRun {
 
         AddScanHeaderLine(view_);
         view_.setButtons({.abort = true, .quickScan = false, .fix = false, .back = false});
-        view_.setStatus(view_.text(QuickScanMessage::Initialize));
+        view_.setStatus(view_.text(Msg::InitializingPleaseWait));
         buildSnapshot();
     }
 
     void buildSnapshot() {
         SnapshotSources sources;
         const bool gathered = s_.gatherSnapshotSources && s_.gatherSnapshotSources(sources);
-        const SnapshotKinds kinds{.startup = view_.text(QuickScanMessage::StartupKind),
-                                  .service = view_.text(QuickScanMessage::ServiceKind)};
+        const SnapshotKinds kinds{.startup = view_.text(Msg::StartupKind),
+                                  .service = view_.text(Msg::ServiceKind)};
         state_.SystemSnapshot = BuildSystemSnapshot(
             machine_, sources, kinds, *running_, *resolver_, files_,
             [this](const std::string& path) { view_.setStatus(path); }, [this] { pump(); });
-        if (!gathered) view_.setStatus(view_.text(QuickScanMessage::InitializeError));
+        if (!gathered) view_.setStatus(view_.text(Msg::InitializeError));
     }
 
     // --- The database ----------------------------------------------------
@@ -243,8 +244,7 @@ class QuickScanRun {
         AddAlertWithLine(state_, view_, time, entry.Folder, entry.ThreatName, "", AlertKind::Folder,
                          !s_.reportMode);
         (void)ScanFolderTree(files_, state_, view_, entry.Folder, entry.ThreatName, true);
-        report(view_.text(AlertMessage::InfectedWith) + entry.ThreatName + " - Dir " +
-               entry.Folder);
+        report(view_.text(Msg::InfectedWith) + entry.ThreatName + " - Dir " + entry.Folder);
     }
 
     void wildcardLoop(const DbEntry& entry, const std::string& list) {
@@ -280,7 +280,7 @@ class QuickScanRun {
 
     void patternStep(const std::string& candidate, const std::string& threatName,
                      const std::string& displayName) {
-        view_.setStatus(view_.text(QuickScanMessage::Checking) + displayName);
+        view_.setStatus(view_.text(Msg::Checking) + displayName);
         const std::string patterns =
             MatchPatternTarget(candidate, state_.SystemSnapshot, *resolver_, *presence_, files_,
                                machine_.clock(), [this] { pump(); });
@@ -333,7 +333,7 @@ class QuickScanRun {
         if (state_.FileAlerts.HasFileAlert(candidate)) return;
         AddAlertWithLine(state_, view_, now(), candidate, threatName, md5, AlertKind::File,
                          !s_.reportMode);
-        report(view_.text(AlertMessage::InfectedWith) + shown + " - File " + candidate);
+        report(view_.text(Msg::InfectedWith) + shown + " - File " + candidate);
     }
 
     // A path the ignore list covers: logged once per scan, then left alone.
@@ -365,9 +365,9 @@ class QuickScanRun {
         if (!reportHeaderWritten_) {
             reportHeaderWritten_ = true;
             s_.reportLine("");
-            s_.reportLine(view_.text(QuickScanMessage::ReportHeader1));
-            s_.reportLine(view_.text(QuickScanMessage::ReportHeader2));
-            s_.reportLine(view_.text(QuickScanMessage::ReportHeader3));
+            s_.reportLine(view_.text(Msg::VirusesInComputer));
+            s_.reportLine(view_.text(Msg::PleaseScanToRemove));
+            s_.reportLine(view_.text(Msg::VirusList));
         }
         s_.reportLine(line);
     }
@@ -379,28 +379,25 @@ class QuickScanRun {
         if (state_.FoundAnything) {
             view_.setButtons({.abort = true, .quickScan = false, .fix = true, .back = false});
             view_.log(time + ": " + intToStr(view_.alertLineCount() - 1) +
-                      view_.text(QuickScanMessage::DangerousFound));
-            view_.log(view_.text(QuickScanMessage::ClickFix));
+                      view_.text(Msg::DangerousFilesFound));
+            view_.log(view_.text(Msg::ClickFixSelected));
             view_.tell("You have " + intToStr(state_.AlertCount) +
                            " dangerous files on your computer, Click on \"Fix\" button to Fix "
                            "Selected Issues.",
-                       view_.text(QuickScanMessage::Alert));
+                       view_.text(Msg::Alert));
         } else {
-            view_.log(time + view_.text(QuickScanMessage::CleanLog));
-            view_.addDisabledLine(view_.text(QuickScanMessage::CleanLine));
-            view_.tell(view_.text(QuickScanMessage::CleanBox),
-                       view_.text(QuickScanMessage::Information));
+            view_.log(time + view_.text(Msg::ComputerCleanLog));
+            view_.addDisabledLine(view_.text(Msg::ComputerClean));
+            view_.tell(view_.text(Msg::CleanFromTheseViruses), view_.text(Msg::Information));
             if (s_.logUploadWanted &&
-                view_.ask(view_.text(QuickScanMessage::SendLogQuestion),
-                          view_.text(QuickScanMessage::Question)) &&
+                view_.ask(view_.text(Msg::SendLogQuestion), view_.text(Msg::Question)) &&
                 s_.sendLog)
                 s_.sendLog();
         }
         RemoveScanHeaderLine(view_);
         view_.setButtons(
             {.abort = false, .quickScan = true, .fix = state_.FoundAnything, .back = true});
-        view_.setStatus(
-            view_.text(aborted() ? QuickScanMessage::Aborted : QuickScanMessage::Finished));
+        view_.setStatus(view_.text(aborted() ? Msg::ScanAborted : Msg::ScanFinished));
     }
 
     QuickScanSetup& s_;

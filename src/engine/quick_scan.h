@@ -21,30 +21,6 @@ class ThreatDatabase;
 class FolderLookups;
 class FolderOverrides;
 
-// Message texts the quick scan uses (besides those of the alert lines).
-namespace QuickScanMessage {
-inline constexpr std::size_t Scanning = 7;   // ": Scanning, please wait..."
-inline constexpr std::size_t Initialize = 9; // "Initialize some settings, please wait..."
-inline constexpr std::size_t InitializeError = 10;
-inline constexpr std::size_t ReportHeader1 = 13; // "You have some viruses in your computer."
-inline constexpr std::size_t ReportHeader2 = 14;
-inline constexpr std::size_t ReportHeader3 = 15; // "Virus list:"
-inline constexpr std::size_t Checking = 16;      // "Checking "
-inline constexpr std::size_t DangerousFound = 17;
-inline constexpr std::size_t ClickFix = 18;
-inline constexpr std::size_t Alert = 21;
-inline constexpr std::size_t Information = 23;
-inline constexpr std::size_t CleanLog = 24;  // ": Your computer is clean!"
-inline constexpr std::size_t CleanLine = 25; // "Your computer is clean..."
-inline constexpr std::size_t CleanBox = 26;
-inline constexpr std::size_t SendLogQuestion = 27;
-inline constexpr std::size_t Question = 28;
-inline constexpr std::size_t Aborted = 29;      // "Scan process aborted."
-inline constexpr std::size_t Finished = 30;     // "Scan process finished."
-inline constexpr std::size_t StartupKind = 180; // "Startup "
-inline constexpr std::size_t ServiceKind = 181; // "Service "
-} // namespace QuickScanMessage
-
 // What one quick scan works with; everything referenced outlives the scan.
 struct QuickScanSetup {
     Machine& machine;

@@ -46,8 +46,8 @@ std::vector<std::string> CollectAutostartFilesInEveryView(Machine& machine, Pres
 
 // The kind word of a snapshot line by source.
 struct SnapshotKinds {
-    std::string startup = "Startup "; // message 180
-    std::string service = "Service "; // message 181
+    std::string startup = "Startup "; // Msg::StartupKind
+    std::string service = "Service "; // Msg::ServiceKind
 };
 
 // Builds the snapshot: "Proc " for running programs, "RegRun " for Run

@@ -1,6 +1,7 @@
 #include "settings/full_report_log.h"
 
 #include "engine/file_presence.h"
+#include "engine/message_ids.h"
 #include "platform/machine.h"
 #include "shared/message_table.h"
 
@@ -19,43 +20,42 @@ std::string counted(const std::string& header, std::size_t count) {
 void WriteSystemSections(const SystemSectionRows& rows, const ReportSections& sections,
                          const MessageTable& messages, Files& files,
                          const std::function<void(const std::string&)>& line) {
-    namespace M = ReportMessage;
     line("");
-    line(counted(messages[M::DetailReport], rows.snapshot.size()));
+    line(counted(messages[Msg::DetailReport], rows.snapshot.size()));
     for (const std::string& item : rows.snapshot)
         line(item);
 
     if (sections.startupFiles) {
         line("");
-        line(counted(messages[M::StartupFolder], rows.startupFolder.size()));
+        line(counted(messages[Msg::StartupFolder], rows.startupFolder.size()));
         for (const SystemSectionRows::StartupItem& item : rows.startupFolder) {
-            line(messages[M::StartupName] + item.name);
-            line(messages[M::Command] + item.command);
+            line(messages[Msg::StartupName] + item.name);
+            line(messages[Msg::Command] + item.command);
         }
         line("");
-        line(counted(messages[M::WinIniStartup], rows.winIni.size()));
+        line(counted(messages[Msg::WinIniStartup], rows.winIni.size()));
         for (const std::string& item : rows.winIni)
-            line(messages[M::Path] + item);
+            line(messages[Msg::Path] + item);
         line("");
-        line(counted(messages[M::SystemIniStartup], rows.systemIni.size()));
+        line(counted(messages[Msg::SystemIniStartup], rows.systemIni.size()));
         for (const std::string& item : rows.systemIni)
-            line(messages[M::Path] + item);
+            line(messages[Msg::Path] + item);
     }
 
     line("");
-    line(counted(messages[M::KeyboardDrivers], rows.keyboardDrivers.size()));
+    line(counted(messages[Msg::KeyboardDrivers], rows.keyboardDrivers.size()));
     for (const SystemSectionRows::Driver& driver : rows.keyboardDrivers) {
-        line(messages[M::Name] + driver.name);
-        line(messages[M::Path] + driver.path +
-             (FilePresent(files, driver.path) ? std::string() : messages[M::NoFile]));
+        line(messages[Msg::Name] + driver.name);
+        line(messages[Msg::Path] + driver.path +
+             (FilePresent(files, driver.path) ? std::string() : messages[Msg::NoFile]));
     }
 
     if (sections.activeServices) {
         line("");
-        line(counted(messages[M::Services], rows.services.size()));
+        line(counted(messages[Msg::Services], rows.services.size()));
         for (const SystemSectionRows::Service& service : rows.services) {
-            line(messages[M::ServiceName] + service.name + " [" + service.status + "], ");
-            line(messages[M::Path] + service.path);
+            line(messages[Msg::ServiceName] + service.name + " [" + service.status + "], ");
+            line(messages[Msg::Path] + service.path);
         }
     }
 }
@@ -73,7 +73,7 @@ void FullReportLog::BuildFullReportLog() {
 
 void FullReportLog::build() {
     const MessageTable& messages = shared_.messages;
-    if (!host_.ask(messages[ReportMessage::BuildQuestion], messages[ReportMessage::Question])) {
+    if (!host_.ask(messages[Msg::BuildReportQuestion], messages[Msg::Question])) {
         outcome_ = ReportOutcome::Declined;
         commonEnd();
         return;
@@ -113,7 +113,7 @@ void FullReportLog::build() {
     // An abort cleared ReportMode: the file still ends and is shown.
     const bool aborted = !shared_.reportMode;
     shared_.reportLine = nullptr;
-    (void)file.writeLine(messages[ReportMessage::Finished]);
+    (void)file.writeLine(messages[Msg::FinishedEllipsis]);
     if (!file.close()) {
         fail(file);
         return;
@@ -126,18 +126,17 @@ void FullReportLog::build() {
 
 void FullReportLog::abort() {
     shared_.scanAborted = true;
-    host_.inform(shared_.messages[ReportMessage::Aborted],
-                 shared_.messages[ReportMessage::Information]);
+    host_.inform(shared_.messages[Msg::LogAborted], shared_.messages[Msg::Information]);
     commonEnd();
 }
 
 void FullReportLog::writeHeader(ReportFile& file) {
     const MessageTable& messages = shared_.messages;
-    emit(file, host_.programVersion() + messages[ReportMessage::FullInformationLog]);
+    emit(file, host_.programVersion() + messages[Msg::FullInformationLog]);
     SystemInfo& system = machine_.systemInfo();
     const DateTime now = machine_.clock().now();
-    emit(file, messages[ReportMessage::GeneratedAt] + system.formatDate(now).valueOr("") +
-                   messages[ReportMessage::On] + system.formatTime(now).valueOr(""));
+    emit(file, messages[Msg::GeneratedAt] + system.formatDate(now).valueOr("") + messages[Msg::On] +
+                   system.formatTime(now).valueOr(""));
     emit(file, host_.windowsVersion());
     for (const char* maker : ReportMakerLines)
         emit(file, maker);
@@ -158,8 +157,8 @@ void FullReportLog::fail(ReportFile& file) {
     (void)file.close();
     outcome_ = ReportOutcome::Failed;
     shared_.reportMode = false;
-    host_.showError(shared_.messages[ReportMessage::WriteError] + "\r" + path_,
-                    shared_.messages[ReportMessage::Error]);
+    host_.showError(shared_.messages[Msg::LogWriteError] + "\r" + path_,
+                    shared_.messages[Msg::Error]);
     commonEnd();
     running_ = false;
 }

@@ -21,35 +21,6 @@ class MessageTable;
 
 inline constexpr const char* FullReportFileName = "Information.txt";
 
-// Message texts of the build.
-namespace ReportMessage {
-inline constexpr std::size_t Error = 2;
-inline constexpr std::size_t DetailReport = 4; // "Detail report: ("
-inline constexpr std::size_t Information = 23;
-inline constexpr std::size_t Question = 28;
-inline constexpr std::size_t Finished = 148;
-inline constexpr std::size_t BuildQuestion = 170;
-inline constexpr std::size_t AbortLog = 171;
-inline constexpr std::size_t FullInformationLog = 172; // " full information log file."
-inline constexpr std::size_t GeneratedAt = 173;
-inline constexpr std::size_t On = 174;
-inline constexpr std::size_t WriteError = 175;
-inline constexpr std::size_t Aborted = 176;
-inline constexpr std::size_t FullReportLog = 177;
-inline constexpr std::size_t BuildLogAbout = 179;
-inline constexpr std::size_t StartupFolder = 183;
-inline constexpr std::size_t StartupName = 184;
-inline constexpr std::size_t Command = 185;
-inline constexpr std::size_t WinIniStartup = 186;
-inline constexpr std::size_t Path = 187;
-inline constexpr std::size_t SystemIniStartup = 188;
-inline constexpr std::size_t KeyboardDrivers = 189;
-inline constexpr std::size_t Name = 191;
-inline constexpr std::size_t NoFile = 192;
-inline constexpr std::size_t Services = 193;
-inline constexpr std::size_t ServiceName = 194;
-} // namespace ReportMessage
-
 // The maker lines under the header.
 inline constexpr const char* ReportMakerLines[] = {
     "Author: Orvandel Solutions",

@@ -1,5 +1,6 @@
 #include "settings/language_form.h"
 
+#include "engine/message_ids.h"
 #include "platform/machine.h"
 #include "settings/language_files.h"
 #include "shared/app_context.h"
@@ -8,12 +9,6 @@
 #include <utility>
 
 namespace vq {
-
-namespace {
-
-constexpr std::size_t InformationCaption = 23;
-
-} // namespace
 
 TFormL::TFormL(AppContext& app, std::string exePath)
     : Form("FormL", "Select language", 300, 260),
@@ -88,7 +83,7 @@ void TFormL::Button3Click() {
     const std::optional<std::string> path = app_.ui.saveFileDialog(options);
     if (!path) return;
     if (!SaveLanguageTemplate(app_.machine.files(), *path, windows_, app_.messages)) return;
-    app_.ui.messageBox("Language saved!", app_.messages[InformationCaption], MsgButtons::Ok,
+    app_.ui.messageBox("Language saved!", app_.messages[Msg::Information], MsgButtons::Ok,
                        MsgIcon::Information);
 }
 

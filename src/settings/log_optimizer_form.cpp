@@ -1,5 +1,6 @@
 #include "settings/log_optimizer_form.h"
 
+#include "engine/message_ids.h"
 #include "shared/app_context.h"
 
 #include <initializer_list>
@@ -44,7 +45,7 @@ TForm12::TForm12(AppContext& app, FullReportHost& host)
 }
 
 void TForm12::FormShow() {
-    GroupBox1.setCaption(app_.messages[ReportMessage::BuildLogAbout]);
+    GroupBox1.setCaption(app_.messages[Msg::BuildLogAbout]);
 }
 
 void TForm12::Button1Click() {

@@ -2,6 +2,7 @@
 
 #include "base/ansi_text.h"
 #include "engine/file_presence.h"
+#include "engine/message_ids.h"
 #include "engine/process_kill.h"
 #include "engine/registry_locations.h"
 #include "engine/system_view.h"
@@ -290,16 +291,17 @@ void TFormR::DeleteonrebootClick() {
 }
 
 bool TFormR::ask(const std::string& question) {
-    return app_.ui.messageBox(question, app_.messages[28], MsgButtons::YesNo, MsgIcon::Question) ==
-           MsgResult::Yes;
+    return app_.ui.messageBox(question, app_.messages[Msg::Question], MsgButtons::YesNo,
+                              MsgIcon::Question) == MsgResult::Yes;
 }
 
 void TFormR::error(const std::string& text) {
-    (void)app_.ui.messageBox(text, app_.messages[2], MsgButtons::Ok, MsgIcon::Error);
+    (void)app_.ui.messageBox(text, app_.messages[Msg::Error], MsgButtons::Ok, MsgIcon::Error);
 }
 
 void TFormR::inform(const std::string& text) {
-    (void)app_.ui.messageBox(text, app_.messages[23], MsgButtons::Ok, MsgIcon::Information);
+    (void)app_.ui.messageBox(text, app_.messages[Msg::Information], MsgButtons::Ok,
+                             MsgIcon::Information);
 }
 
 void TFormR::command(const std::function<void()>& body) {

@@ -1,6 +1,7 @@
 #pragma once
 // The user-visible message texts by index. Filled with the English defaults
 // before any window exists; a language file later replaces entries 0..179.
+// Code names the entries with the Msg:: names of engine/message_ids.h.
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "tools/quarantine_form.h"
 
 #include "base/ansi_text.h"
+#include "engine/message_ids.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
 #include "tools/quarantine_store.h"
@@ -73,7 +74,7 @@ void TForm9::RefreshList() {
 bool TForm9::ask(std::size_t index, bool topMost) {
     MessageBoxOptions box;
     box.text = message(index);
-    box.caption = message(28);
+    box.caption = message(Msg::Question);
     box.buttons = MsgButtons::YesNo;
     box.icon = MsgIcon::Question;
     box.topMost = topMost;
@@ -83,7 +84,7 @@ bool TForm9::ask(std::size_t index, bool topMost) {
 void TForm9::inform(std::size_t index) {
     MessageBoxOptions box;
     box.text = message(index);
-    box.caption = message(23);
+    box.caption = message(Msg::Information);
     box.icon = MsgIcon::Information;
     (void)app_.ui.messageBox(box);
 }
@@ -99,40 +100,44 @@ void TForm9::plainMessage(std::size_t index) {
 
 // "Restore selected tasks".
 void TForm9::Button4Click() {
-    if (!ask(152, true)) return;
+    if (!ask(Msg::RestoreQuestion, true)) return;
     for (std::size_t row = 0; row < List1.rowCount() && row < rowFiles_.size(); ++row) {
         if (!List1.checked(row)) continue;
-        List1.setRowCaption(row, message(153));
+        List1.setRowCaption(row, message(Msg::Restoring));
         const std::string& fileName = rowFiles_[row];
-        StatusBar1.setSimpleText(message(154) + fileName);
+        StatusBar1.setSimpleText(message(Msg::RestoringFile) + fileName);
         const RestoreOutcome outcome =
             store_.QuarantineRestoreFile(fileName, extractFilePath(fileName));
-        List1.setRowCaption(row, message(outcome == RestoreOutcome::Restored ? 155 : 156));
+        List1.setRowCaption(row,
+                            message(outcome == RestoreOutcome::Restored ? Msg::FileRestored
+                                                                        : Msg::CannotRestoreFile));
     }
-    inform(157);
+    inform(Msg::TasksRestored);
 }
 
 // "Remove Task".
 void TForm9::Button5Click() {
-    if (!ask(160, false)) return;
+    if (!ask(Msg::DeleteTasksQuestion, false)) return;
     for (std::size_t row = 0; row < List1.rowCount() && row < rowFiles_.size(); ++row) {
         if (!List1.checked(row)) continue;
-        List1.setRowCaption(row, message(161));
+        List1.setRowCaption(row, message(Msg::Deleting));
         const std::string& fileName = rowFiles_[row];
-        StatusBar1.setSimpleText(message(162) + fileName);
-        List1.setRowCaption(row, message(store_.QuarantineRemoveEntry(fileName) ? 163 : 164));
+        StatusBar1.setSimpleText(message(Msg::DeletingFile) + fileName);
+        List1.setRowCaption(row, message(store_.QuarantineRemoveEntry(fileName)
+                                             ? Msg::TaskRemoved
+                                             : Msg::CannotRemoveTask));
     }
     (void)store_.QuarantineSave();
-    inform(165);
+    inform(Msg::TasksRemoved);
 }
 
 // "Clear Quarantine".
 void TForm9::Button1Click() {
-    if (!ask(158, false)) return;
+    if (!ask(Msg::ClearQuarantineQuestion, false)) return;
     List1.clear();
     rowFiles_.clear();
     (void)store_.clear();
-    plainMessage(159);
+    plainMessage(Msg::QuarantineCleared);
 }
 
 // "Add Task".
@@ -142,14 +147,14 @@ void TForm9::Button6Click() {
     const std::optional<std::string> chosen = app_.ui.openFileDialog(dialog);
     if (!chosen || !app_.machine.files().fileExists(*chosen)) return;
     if (store_.QuarantineContains(*chosen)) {
-        plainMessage(168);
+        plainMessage(Msg::AlreadyInQuarantine);
         return;
     }
     if (store_.QuarantineAddFile(*chosen, "Unknown", "")) {
-        plainMessage(166);
+        plainMessage(Msg::FileQuarantined);
         RefreshList();
     } else {
-        plainMessage(167);
+        plainMessage(Msg::CannotQuarantineFile);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/ansi_text.h"
 #include "engine/file_presence.h"
+#include "engine/message_ids.h"
 #include "engine/own_files.h"
 #include "engine/process_kill.h"
 #include "platform/machine.h"
@@ -9,14 +10,10 @@
 
 namespace vq {
 
-namespace {
-constexpr std::size_t RunningProcessesMessage = 73; // "Running processes: ("
-} // namespace
-
 void WriteTaskListReport(const std::vector<RunningProcess>& processes, const MessageTable& messages,
                          const std::function<void(const std::string&)>& line,
                          const std::function<void(const std::string&)>& status) {
-    line(messages[RunningProcessesMessage] + std::to_string(processes.size()) + ")");
+    line(messages[Msg::RunningProcesses] + std::to_string(processes.size()) + ")");
     for (const RunningProcess& process : processes) {
         if (status) status(process.path);
         line(process.path);

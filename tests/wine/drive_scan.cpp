@@ -12,6 +12,7 @@
 
 #include "engine/drive_copy_scan.h"
 #include "engine/file_md5.h"
+#include "engine/message_ids.h"
 #include "engine/scan_state.h"
 #include "engine/scan_view.h"
 #include "platform/win32/win32_machine.h"
@@ -27,15 +28,15 @@ class FileView : public vq::ScanView {
     explicit FileView(FILE* out) : out_(out) {}
     std::string text(std::size_t index) override {
         switch (index) {
-        case 5:
+        case vq::Msg::InfectedFile:
             return ": Infected file (";
-        case 7:
+        case vq::Msg::ScanningPleaseWait:
             return ": Scanning, please wait...";
-        case 8:
+        case vq::Msg::Scanning:
             return "Scanning...";
-        case 16:
+        case vq::Msg::Checking:
             return "Checking ";
-        case 17:
+        case vq::Msg::DangerousFilesFound:
             return " Dangerous files have been found on your computer.";
         default:
             return std::string("<").append(std::to_string(index)).append(">");

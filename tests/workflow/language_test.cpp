@@ -3,6 +3,7 @@
 // the next start; the misalignment an emptied caption causes; "Default";
 // and the shipped German translation against the windows as they are now.
 
+#include "engine/message_ids.h"
 #include "workflow/app_harness.h"
 
 #include "app/main_form.h"
@@ -141,7 +142,7 @@ TEST_F(Language, TheTemplateHoldsEveryTextInUseAndATranslationGivesEachItsLineBa
     EXPECT_EQ(later.windows().FormL->currentLanguage(), "Test.vlng");
     EXPECT_EQ(textsInUse(later), expected);
     EXPECT_EQ(later.windows().Form1->Button4.caption(), "~Scan for viruses");
-    EXPECT_EQ(later.app().messages[127], "~Select language.");
+    EXPECT_EQ(later.app().messages[Msg::SelectLanguage], "~Select language.");
     // Entries a file never holds keep their texts.
     EXPECT_EQ(later.app().messages[169], defaultMessage(169));
     EXPECT_EQ(later.app().messages[180], defaultMessage(180));
@@ -198,7 +199,7 @@ TEST_F(Language, AStoredDefaultOrAFileWithoutBeginKeepsTheBuiltInTexts) {
         storeLanguage(other, stored);
         start(other);
         EXPECT_EQ(other.windows().Form1->Button4.caption(), "Scan for viruses") << stored;
-        EXPECT_EQ(other.app().messages[127], "Select language.") << stored;
+        EXPECT_EQ(other.app().messages[Msg::SelectLanguage], "Select language.") << stored;
         EXPECT_EQ(other.windows().FormL->currentLanguage(), stored);
     }
 }

@@ -1,6 +1,7 @@
 // The main window: pages, hints, status panels, timers, the hidden menu and
 // the end of the program.
 
+#include "engine/message_ids.h"
 #include "workflow/app_harness.h"
 
 #include "app/action_dialog.h"
@@ -97,8 +98,8 @@ TEST_F(MainWindow, ShowingSetsTheStopFlagTheGroupCaptionAndStartsTheUpdateTimer)
     // Showing again after a language change reads the texts afresh.
     main().hide();
     h.app().scan.ScanAborted = false;
-    h.app().messages[178] = "Willkommen";
-    h.app().messages[62] = "Stand: ";
+    h.app().messages[Msg::Welcome] = "Willkommen";
+    h.app().messages[Msg::LastUpdate] = "Stand: ";
     main().show();
     EXPECT_TRUE(h.app().scan.ScanAborted);
     EXPECT_EQ(main().GroupBox1.caption(), "Willkommen");
@@ -108,8 +109,8 @@ TEST_F(MainWindow, ShowingSetsTheStopFlagTheGroupCaptionAndStartsTheUpdateTimer)
 
 TEST_F(MainWindow, ResizeRefreshesTheDatabaseDateAndTheGroupCaptionButNothingElseOfShowing) {
     // Texts changed since the showing, as a language loaded later changes them.
-    h.app().messages[178] = "Willkommen";
-    h.app().messages[62] = "Stand: ";
+    h.app().messages[Msg::Welcome] = "Willkommen";
+    h.app().messages[Msg::LastUpdate] = "Stand: ";
     main().sb1.setPanelText(2, "stale");
     main().Label2.setCaption("stale");
     h.ui.advance(2000);
@@ -143,16 +144,36 @@ TEST_F(MainWindow, ButtonHintsShowInPanel0FromTheMessageTable) {
         int page;
         std::size_t message;
     } hints[] = {
-        {&main().Button4, 0, 74},     {&main().Button5, 0, 76},     {&main().Button8, 0, 77},
-        {&main().Button7, 0, 78},     {&main().Button9, 0, 79},     {&main().Button17, 0, 80},
-        {&main().Button10, 0, 81},    {&main().xpButton1, 0, 96},   {&main().xpButton2, 0, 97},
-        {&main().xpButton3, 0, 109},  {&main().xpButton7, 0, 120},  {&main().Button1, 1, 82},
-        {&main().Button3, 1, 83},     {&main().Button2, 1, 84},     {&main().xpButton5, 1, 110},
-        {&main().Button6, 1, 85},     {&main().Button13, 2, 85},    {&main().Button16, 3, 85},
-        {&main().Button18, 4, 85},    {&main().xpButton8, 5, 85},   {&main().Button11, 2, 86},
-        {&main().Button12, 2, 87},    {&main().Button14, 3, 88},    {&main().Button15, 3, 89},
-        {&main().xpButton14, 3, 114}, {&main().xpButton13, 5, 114}, {&main().xpButton12, 5, 115},
-        {&main().xpButton11, 5, 116}, {&main().xpButton9, 5, 117},  {&main().xpButton10, 5, 118},
+        {&main().Button4, 0, Msg::ScanHint},
+        {&main().Button5, 0, Msg::UpdateHint},
+        {&main().Button8, 0, Msg::ProcessesHint},
+        {&main().Button7, 0, Msg::StartupHint},
+        {&main().Button9, 0, Msg::FullReportHint},
+        {&main().Button17, 0, Msg::ExitHint},
+        {&main().Button10, 0, Msg::AboutHint},
+        {&main().xpButton1, 0, Msg::ReportBugHint},
+        {&main().xpButton2, 0, Msg::ReportVirusHint},
+        {&main().xpButton3, 0, Msg::Quarantine},
+        {&main().xpButton7, 0, Msg::ServicesHint},
+        {&main().Button1, 1, Msg::StartScanHint},
+        {&main().Button3, 1, Msg::AbortHint},
+        {&main().Button2, 1, Msg::FixHint},
+        {&main().xpButton5, 1, Msg::AddToQuarantineHint},
+        {&main().Button6, 1, Msg::BackHint},
+        {&main().Button13, 2, Msg::BackHint},
+        {&main().Button16, 3, Msg::BackHint},
+        {&main().Button18, 4, Msg::BackHint},
+        {&main().xpButton8, 5, Msg::BackHint},
+        {&main().Button11, 2, Msg::TerminateHint},
+        {&main().Button12, 2, Msg::RefreshTasksHint},
+        {&main().Button14, 3, Msg::DeleteStartupHint},
+        {&main().Button15, 3, Msg::RefreshStartupHint},
+        {&main().xpButton14, 3, Msg::DetailsHint},
+        {&main().xpButton13, 5, Msg::DetailsHint},
+        {&main().xpButton12, 5, Msg::RefreshServicesHint},
+        {&main().xpButton11, 5, Msg::RestartServiceHint},
+        {&main().xpButton9, 5, Msg::StopServiceHint},
+        {&main().xpButton10, 5, Msg::StartServiceHint},
     };
     for (const auto& hint : hints) {
         main().Note1.setActivePage(hint.page);

@@ -2,6 +2,7 @@
 // "Restore selected tasks", "Remove Task", "Clear Quarantine", "Refresh" and
 // "Close", with their questions, row texts and messages.
 
+#include "engine/message_ids.h"
 #include "workflow/app_harness.h"
 
 #include "app/main_form.h"
@@ -204,9 +205,9 @@ TEST_F(QuarantineManager, ClearDeletesTheCopiesAndTheIndexOnly) {
 TEST_F(QuarantineManager, TextsComeFromTheMessageTableWhenUsed) {
     form().show();
     addByHand("C:\\Data\\a.exe", "a");
-    h.app().messages[160] = "Aufgaben l\xF6schen?";
-    h.app().messages[163] = "Entfernt!";
-    h.app().messages[165] = "Fertig.";
+    h.app().messages[Msg::DeleteTasksQuestion] = "Aufgaben l\xF6schen?";
+    h.app().messages[Msg::TaskRemoved] = "Entfernt!";
+    h.app().messages[Msg::TasksRemoved] = "Fertig.";
     h.ui.script().answerBox(MsgResult::Yes, "Aufgaben l\xF6schen?");
     h.ui.script().answerBox(MsgResult::Ok, "Fertig.");
     form().Button5.click();

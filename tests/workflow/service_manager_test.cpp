@@ -2,6 +2,7 @@
 // main window's Service Manager page, driven as the user does on the
 // standard fake machine.
 
+#include "engine/message_ids.h"
 #include "workflow/app_harness.h"
 
 #include "app/main_form.h"
@@ -246,8 +247,8 @@ TEST_F(ServiceManager, AServiceThatStaysPendingIsGivenUpAtTheTimeLimitWhileTheWi
 
 TEST_F(ServiceManager, TheMainPageButtonsUseTheMessageTableAndRefuseASecondCommandWhileOneWaits) {
     start();
-    h.app().messages[112] = "Gestartet";
-    h.app().messages[113] = "Beendet";
+    h.app().messages[Msg::Running] = "Gestartet";
+    h.app().messages[Msg::Stopped] = "Beendet";
     main().xpButton7.click();
     ListView& list = main().List4;
     list.userSelect(RemoteRegistry);

@@ -1,6 +1,7 @@
 // Start-up: the upgrader name, the leftover upgrader, the window order, the
 // refused Windows versions and the first database load.
 
+#include "engine/message_ids.h"
 #include "workflow/app_harness.h"
 
 #include "app/action_dialog.h"
@@ -62,7 +63,7 @@ TEST(StartUp, CreatesTheElevenWindowsOnceInOrderAndShowsTheMainWindow) {
     EXPECT_EQ(h.ui.registered,
               std::vector<std::string>(std::begin(WindowOrder), std::end(WindowOrder)));
     EXPECT_EQ(h.ui.title(), "Velqora Pro v4 - SE");
-    EXPECT_EQ(h.app().messages[62], "Last Update: ");
+    EXPECT_EQ(h.app().messages[Msg::LastUpdate], "Last Update: ");
     for (Form* window : h.windows().inCreationOrder())
         EXPECT_FALSE(window->visible()) << window->name();
 

@@ -1,6 +1,7 @@
 // The main window's task manager and service manager pages, filled from the
 // standard fake machine.
 
+#include "engine/message_ids.h"
 #include "workflow/app_harness.h"
 
 #include "app/main_form.h"
@@ -91,7 +92,7 @@ TEST_F(ToolPages, ServiceRefreshShowsChangesAndAFailedListingInTheLanguageOfTheT
     main().xpButton12.click();
     EXPECT_EQ(main().List4.row(4).subItems[1], "Running");
 
-    h.app().messages[111] = "Keine Dienstliste!";
+    h.app().messages[Msg::ServiceListFailed] = "Keine Dienstliste!";
     h.machine.services().setManagerAvailable(false);
     main().xpButton12.click();
     ASSERT_EQ(main().List4.rowCount(), 1u);

@@ -1,5 +1,6 @@
 #include "app/update_check.h"
 #include "engine/database_cipher.h"
+#include "engine/message_ids.h"
 #include "engine/threat_database.h"
 #include "platform/fake/fake_machine.h"
 #include "shared/app_context.h"
@@ -126,10 +127,10 @@ TEST_F(UpdateCheckTest, NewProgramOfferedDeclinedBlocksTheDatabaseAcceptedUpgrad
     check.RunUpdateCheck();
     EXPECT_EQ(check.UpdateCheckOutcome, 2);
     ASSERT_EQ(ui.boxes().size(), 2u);
-    EXPECT_EQ(ui.boxes()[0].options.text, app.messages[100] + "\r" + app.messages[101] +
-                                              ProgramVersionText + "\r" + app.messages[102] +
-                                              "Velqora Pro v8");
-    EXPECT_EQ(ui.boxes()[1].options.text, app.messages[103]);
+    EXPECT_EQ(ui.boxes()[0].options.text,
+              app.messages[Msg::ProgramOutOfDate] + "\r" + app.messages[Msg::YourVersionIs] +
+                  ProgramVersionText + "\r" + app.messages[Msg::NewVersionIs] + "Velqora Pro v8");
+    EXPECT_EQ(ui.boxes()[1].options.text, app.messages[Msg::UpgradeProgramFirst]);
     EXPECT_EQ(objects(), std::vector<std::string>{"/updr2/list.htm"});
     EXPECT_TRUE(view.mainEnabled);
 
@@ -137,7 +138,8 @@ TEST_F(UpdateCheckTest, NewProgramOfferedDeclinedBlocksTheDatabaseAcceptedUpgrad
     serveList(header33("2.1.2026, Upd 15"), "Velqora Pro v8", "10");
     ui.script().answerBox(MsgResult::Yes, "Velqora Pro v8");
     check.RunUpdateCheck();
-    EXPECT_EQ(view.upgrades, std::vector<std::string>{app.messages[102] + "Velqora Pro v8"});
+    EXPECT_EQ(view.upgrades,
+              std::vector<std::string>{app.messages[Msg::NewVersionIs] + "Velqora Pro v8"});
     EXPECT_FALSE(exists("list.htm"));
 }
 
@@ -161,11 +163,11 @@ TEST_F(UpdateCheckTest, PartsThirteenToFifteenInOrderAndTheDatabaseWrittenOnceAt
     EXPECT_EQ(unchangedAtRequest, (std::vector<bool>{true, true, true, true}));
     std::vector<std::string> finished;
     for (const std::string& s : view.status0)
-        if (s.rfind(app.messages[92], 0) == 0) finished.push_back(s);
+        if (s.rfind(app.messages[Msg::FinishedCount], 0) == 0) finished.push_back(s);
     ASSERT_EQ(finished.size(), 4u);
-    EXPECT_EQ(finished[0], app.messages[92] + "13/15");
-    EXPECT_EQ(finished[1], app.messages[92] + "14/15");
-    EXPECT_EQ(finished[2], app.messages[92] + "15/15");
+    EXPECT_EQ(finished[0], app.messages[Msg::FinishedCount] + "13/15");
+    EXPECT_EQ(finished[1], app.messages[Msg::FinishedCount] + "14/15");
+    EXPECT_EQ(finished[2], app.messages[Msg::FinishedCount] + "15/15");
     EXPECT_EQ(DatabaseVersionLine(app.database), header33("2.1.2026, Upd 15"));
     ThreatDatabase saved;
     ASSERT_TRUE(LoadThreatDatabase(saved, machine.files(), std::string(Folder) + "files.dat"));
@@ -216,8 +218,9 @@ TEST_F(UpdateCheckTest, WholeDatabaseWhenIncrementsCannotApplyOrAPartFails) {
         EXPECT_EQ(app.database.text(), whole) << c.name;
         EXPECT_EQ(onDisk(), CipherText(whole)) << c.name;
         EXPECT_FALSE(exists("filess.dat")) << c.name;
-        EXPECT_EQ(view.status0.back(),
-                  app.messages[92] + std::to_string(CipherText(whole).size()) + app.messages[93])
+        EXPECT_EQ(view.status0.back(), app.messages[Msg::FinishedCount] +
+                                           std::to_string(CipherText(whole).size()) +
+                                           app.messages[Msg::Bytes])
             << c.name;
     }
 }
@@ -241,7 +244,8 @@ TEST_F(UpdateCheckTest, AWholeDatabaseThatIsShortOrDoesNotLoadLeavesTheOldOne) {
         EXPECT_EQ(onDisk(), CipherText(installed)) << c.name;
         EXPECT_FALSE(exists("filess.dat")) << c.name;
         ASSERT_EQ(ui.boxes().size(), 2u) << c.name;
-        EXPECT_EQ(ui.boxes()[1].options.text, app.messages[95]) << c.name;
+        EXPECT_EQ(ui.boxes()[1].options.text, app.messages[Msg::CannotUpdateCheckConnection])
+            << c.name;
         EXPECT_TRUE(view.buttonsEnabled) << c.name;
     }
 }

@@ -2,6 +2,7 @@
 // A scan view that keeps what a run showed: the alert lines with their check
 // marks, the log, the status texts, the buttons and the message boxes.
 
+#include "engine/message_ids.h"
 #include "engine/scan_view.h"
 
 #include <functional>
@@ -21,121 +22,121 @@ class RecordingScanView : public ScanView {
     std::string text(std::size_t index) override {
         // The texts the engine uses, as the English message table has them.
         switch (index) {
-        case 5:
+        case Msg::InfectedFile:
             return ": Infected file (";
-        case 6:
+        case Msg::CannotOpenFile:
             return ": Cannot open file (";
-        case 7:
+        case Msg::ScanningPleaseWait:
             return ": Scanning, please wait...";
-        case 8:
+        case Msg::Scanning:
             return "Scanning...";
-        case 9:
+        case Msg::InitializingPleaseWait:
             return "Initialize some settings, please wait...";
-        case 10:
+        case Msg::InitializeError:
             return "Initialize error...";
-        case 11:
+        case Msg::InfectedWith:
             return "Infected with ";
-        case 12:
+        case Msg::InfectedDirectory:
             return ": Infected directory ";
-        case 13:
+        case Msg::VirusesInComputer:
             return "You have some viruses in your computer.";
-        case 14:
+        case Msg::PleaseScanToRemove:
             return "Please Scan your computer with Velqora Pro to remove discovered viruses.";
-        case 15:
+        case Msg::VirusList:
             return "Virus list:";
-        case 16:
+        case Msg::Checking:
             return "Checking ";
-        case 17:
+        case Msg::DangerousFilesFound:
             return " Dangerous files have been found on your computer.";
-        case 18:
+        case Msg::ClickFixSelected:
             return "Click on \"Fix\" button to fix selected tasks.";
-        case 19:
+        case Msg::YouHave:
             return "You have ";
-        case 21:
+        case Msg::Alert:
             return "Alert";
-        case 23:
+        case Msg::Information:
             return "Information";
-        case 24:
+        case Msg::ComputerCleanLog:
             return ": Your computer is clean!";
-        case 25:
+        case Msg::ComputerClean:
             return "Your computer is clean...";
-        case 26:
+        case Msg::CleanFromTheseViruses:
             return "Your computer is clean from this kind of viruses!";
-        case 27:
+        case Msg::SendLogQuestion:
             return "Do you wish to send us your log file for analyze and statistics?";
-        case 28:
+        case Msg::Question:
             return "Question";
-        case 29:
+        case Msg::ScanAborted:
             return "Scan process aborted.";
-        case 30:
+        case Msg::ScanFinished:
             return "Scan process finished.";
-        case 98:
+        case Msg::DangerousFilesClickFix:
             return " dangerous files in your computer, click \"Fix\" button to fix this tasks!";
-        case 99:
+        case Msg::ScanAbortLog:
             return " Scan process abort.";
-        case 2:
+        case Msg::Error:
             return "Error";
-        case 31:
+        case Msg::CleaningPleaseWait:
             return "Cleaning please wait...";
-        case 32:
+        case Msg::CleaningStatus:
             return "Cleaning ";
-        case 33:
+        case Msg::CleaningLog:
             return ": Cleaning ";
-        case 34:
+        case Msg::CleaningLine:
             return "Cleaning...";
-        case 35:
+        case Msg::CleanedInSeconds:
             return "Clean...[%f sec]";
-        case 36:
+        case Msg::FileCleaned:
             return ": File cleaned ";
-        case 37:
+        case Msg::CannotCleanLog:
             return ": Cannot clean file.";
-        case 38:
+        case Msg::CannotCleanFile:
             return "Cannot clean file ";
-        case 40:
+        case Msg::DirectoryRemoved:
             return ": Directory removed ";
-        case 41:
+        case Msg::CleanDone:
             return "Clean...";
-        case 42:
+        case Msg::CannotRemoveDirectory:
             return ": Cannot remove directory ";
-        case 43:
+        case Msg::CleaningFinished:
             return " Cleaning process finished!";
-        case 44:
+        case Msg::AlertsCleaned:
             return " alerts have been cleaned!";
-        case 45:
+        case Msg::SendLogFurtherQuestion:
             return "Do you wish to send us your log file for further analyze and statistics?";
-        case 46:
+        case Msg::CleaningAborted:
             return ": Cleaning process aborted!";
-        case 47:
+        case Msg::ScanAgain:
             return "If you wish Click on \"Quick Scan\" button to start scan again.";
-        case 48:
+        case Msg::FixAborted:
             return "Fix process aborted.";
-        case 49:
+        case Msg::FixFinished:
             return "Fix process finished.";
-        case 50:
+        case Msg::QuarantinePleaseWait:
             return "Adding alerts to Quarantine, please wait...";
-        case 51:
+        case Msg::AddingToQuarantine:
             return "Add in Quarantine ";
-        case 52:
+        case Msg::AddingToQuarantineLog:
             return ": Add in Quarantine ";
-        case 53:
+        case Msg::FileAdded:
             return ": File added ";
-        case 54:
+        case Msg::CannotAddFile:
             return ": Cannot add file, it might be already in quarantine ";
-        case 55:
+        case Msg::CurrentProcessFinished:
             return " Current process finished!";
-        case 56:
+        case Msg::ClickFixToFix:
             return " To Fix tasks click on Fix button!";
-        case 57:
+        case Msg::AlertsQuarantined:
             return " alerts have been added to quarantine!";
-        case 58:
+        case Msg::ProcessFinished:
             return "Process finished.";
-        case 136:
+        case Msg::Note:
             return "Note:";
-        case 137:
+        case Msg::ClickFixToClean:
             return "To Clean reported tasks please click on Fix Button";
-        case 180:
+        case Msg::StartupKind:
             return "Startup ";
-        case 181:
+        case Msg::ServiceKind:
             return "Service ";
         default:
             return std::string("<message ").append(std::to_string(index)).append(">");
