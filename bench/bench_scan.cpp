@@ -36,6 +36,8 @@ const char* const FileFolders[] = {
     "C:\\Program Files\\Common Files",
 };
 
+constexpr const char* LocationsPath = "C:\\Program Files\\Velqora Pro\\RegBase.rgk";
+
 struct BenchMachine {
     vq::FakeMachine machine;
     std::vector<std::string> files;      // every generated file
@@ -59,7 +61,11 @@ void buildMachine(BenchMachine& bench, std::size_t fileCount) {
     for (std::size_t i = 0; i < 300; ++i) {
         const std::string& path = bench.files[random.below(bench.files.size())];
         bench.runValues.push_back(i % 3 == 0 ? "\"" + path + "\" /min" : path);
+        (void)bench.machine.registry().writeString(
+            vq::RootKey::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+            "VqBench" + std::to_string(i), bench.runValues.back());
     }
+    files.addFile(LocationsPath, RunKeyLocations);
 }
 
 double timeFloor(BenchMachine& bench, const std::vector<std::string>& candidates,
@@ -87,7 +93,8 @@ int main(int argc, char** argv) {
         const std::vector<std::string> candidates = candidatesOf(normal.machine, text);
         std::size_t present = 0;
         const double floor = timeFloor(normal, candidates, present);
-        const ScanTime scan = timeQuickScan(normal.machine, text, normal.runValues, true);
+        const ScanTime scan =
+            timeQuickScan(normal.machine, text, LocationsPath, vq::ScanCaches::On);
         ratio = floor > 0 ? scan.seconds / floor : 0;
         std::printf("%zu lines: scan %.3f s (%.0f lines/s, %zu alerts); floor %.3f s (%zu "
                     "probes, %zu present); scan/floor %.2f\n",
@@ -96,7 +103,8 @@ int main(int argc, char** argv) {
         if (lines == 10000 && compare) {
             BenchMachine uncached;
             buildMachine(uncached, FileCount);
-            const ScanTime slow = timeQuickScan(uncached.machine, text, uncached.runValues, false);
+            const ScanTime slow =
+                timeQuickScan(uncached.machine, text, LocationsPath, vq::ScanCaches::Off);
             std::printf("10000 lines without caches: %.3f s (%zu alerts); uncached/cached %.2f\n",
                         slow.seconds, slow.alerts, slow.seconds / scan.seconds);
         }

@@ -3,6 +3,7 @@
 // that shows nothing, the database of every line form over a machine's
 // files, the candidates a scan cannot avoid probing, and the timed scan.
 
+#include "app/scan_session.h"
 #include "engine/database_line_parser.h"
 #include "engine/folder_macros.h"
 #include "engine/quick_scan.h"
@@ -11,6 +12,7 @@
 #include "engine/special_folders.h"
 #include "engine/threat_database.h"
 #include "platform/machine.h"
+#include "system/system_lists.h"
 
 #include <chrono>
 #include <cstdint>
@@ -162,28 +164,34 @@ struct ScanTime {
     std::size_t alerts = 0;
 };
 
-// One quick scan of `text` whose snapshot reads `runValues` as the Run
-// values; `caches` false switches every cache off.
+// The registry locations file that lists the user's Run key, whose values
+// the scan's snapshot reads.
+inline constexpr const char* RunKeyLocations =
+    "1\r\n1\r\nSoftware\\Microsoft\\Windows\\CurrentVersion\\Run\r\n-\r\n";
+
+// One quick scan of `text`, set up as the program sets up its scans: the
+// snapshot reads the machine's system lists, the Run values through the
+// registry locations file `locationsPath`. `caches` Off asks the machine
+// afresh for everything.
 inline ScanTime timeQuickScan(vq::Machine& machine, const std::string& text,
-                              const std::vector<std::string>& runValues, bool caches) {
+                              const std::string& locationsPath, vq::ScanCaches caches) {
     vq::ThreatDatabase database;
     database.assign(text);
     vq::ScanState state;
     SilentView view;
-    vq::MachineFolderLookups lookups(machine);
     const vq::FolderOverrides overrides;
-    vq::QuickScanSetup setup{.machine = machine,
+    const vq::FileIgnoreEntryList noIgnoreList;
+    vq::SystemLists lists(machine, locationsPath);
+    vq::ScanSession session({.machine = machine,
                              .database = database,
+                             .programFolder = "C:\\Program Files\\Velqora Pro\\",
+                             .ignoreEntries = noIgnoreList,
+                             .overrides = overrides,
+                             .lists = lists,
                              .state = state,
                              .view = view,
-                             .lookups = lookups,
-                             .overrides = overrides,
-                             .gatherSnapshotSources =
-                                 [&runValues](vq::SnapshotSources& sources) {
-                                     sources.runValueData = runValues;
-                                     return true;
-                                 },
-                             .caches = caches};
+                             .caches = caches});
+    vq::QuickScanSetup setup = session.quickScan();
     const auto start = BenchClock::now();
     vq::RunQuickScan(setup);
     return {secondsSince(start), state.FileAlerts.size()};

@@ -5,8 +5,8 @@
 
 #include "fuzz_check.h"
 
-// The INI code lives in the tools layer, which the fuzz build does not link.
-#include "../src/tools/ini_autostarts.cpp"
+// The INI code lives in the system layer, which the fuzz build does not link.
+#include "../src/system/ini_autostarts.cpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
     startPrograms(machine.files(), argv[1], started);
     const std::vector<std::string> values = runValues(files);
     setRunValues(machine.registry(), values, true);
+    const std::string locations = std::string(Root) + "\\RegBase.rgk";
+    (void)machine.files().writeFile(locations, RunKeyLocations);
     std::printf("%zu programs running, %zu Run values\n", started.processes.size(), values.size());
     std::fflush(stdout);
     std::vector<std::size_t> sizes;
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
         for (const std::string& path : candidates)
             present += vq::FilePresent(machine.files(), path) ? 1 : 0;
         const double floor = secondsSince(start);
-        const ScanTime scan = timeQuickScan(machine, text, values, true);
+        const ScanTime scan = timeQuickScan(machine, text, locations, vq::ScanCaches::On);
         ratio = floor > 0 ? scan.seconds / floor : 0;
         std::printf("%zu lines: scan %.3f s (%.0f lines/s, %zu alerts); floor %.3f s (%zu "
                     "probes, %zu present); scan/floor %.2f\n",
@@ -159,8 +161,8 @@ int main(int argc, char** argv) {
     {
         constexpr std::size_t UncachedLines = 200;
         const std::string text = databaseText(files, UncachedLines);
-        const ScanTime fast = timeQuickScan(machine, text, values, true);
-        const ScanTime slow = timeQuickScan(machine, text, values, false);
+        const ScanTime fast = timeQuickScan(machine, text, locations, vq::ScanCaches::On);
+        const ScanTime slow = timeQuickScan(machine, text, locations, vq::ScanCaches::Off);
         std::printf("%zu lines: with caches %.3f s (%zu alerts), without %.3f s (%zu alerts); "
                     "uncached/cached %.2f\n",
                     UncachedLines, fast.seconds, fast.alerts, slow.seconds, slow.alerts,

@@ -1,26 +1,18 @@
 #include "app/console_report.h"
 
 #include "app/console_scan_view.h"
+#include "app/scan_session.h"
 #include "app/update_check.h"
 #include "app/windows_version.h"
 #include "engine/message_ids.h"
 #include "engine/quick_scan.h"
 #include "engine/registry_locations.h"
 #include "engine/scan_state.h"
-#include "engine/snapshot_taking.h"
 #include "engine/special_folders.h"
 #include "platform/machine.h"
 #include "settings/full_report_log.h"
 #include "shared/message_table.h"
-#include "shared/startup_value.h"
-#include "tools/ini_autostarts.h"
-#include "tools/keyboard_filters.h"
-#include "tools/process_list.h"
-#include "tools/report_rows.h"
-#include "tools/service_list.h"
-#include "tools/snapshot_sources.h"
-#include "tools/startup_programs.h"
-#include "tools/startup_values.h"
+#include "system/system_lists.h"
 #include "tools/task_list.h"
 
 #include <ostream>
@@ -31,12 +23,11 @@ namespace {
 
 class ConsoleReportHost final : public FullReportHost {
   public:
-    ConsoleReportHost(Machine& machine, ThreatDatabase& database, const MessageTable& messages,
-                      ScanState& state, ConsoleScanView& view, std::string programFolder,
+    ConsoleReportHost(ScanSession& session, const MessageTable& messages, ConsoleScanView& view,
                       const bool& reportMode,
                       const std::function<void(const std::string&)>& reportLine, std::ostream& err)
-        : machine_(machine), database_(database), messages_(messages), state_(state), view_(view),
-          programFolder_(std::move(programFolder)), reportMode_(reportMode),
+        : session_(session), machine_(session.parts().machine), lists_(session.parts().lists),
+          messages_(messages), state_(session.parts().state), view_(view), reportMode_(reportMode),
           reportLine_(reportLine), err_(err) {}
 
     // The command line asked for the report.
@@ -51,71 +42,43 @@ class ConsoleReportHost final : public FullReportHost {
     std::string windowsVersion() override { return WindowsVersionName(machine_.systemInfo()); }
 
     void runQuickScan() override {
-        MachineFolderLookups lookups(machine_);
-        const FolderOverrides overrides;
-        QuickScanSetup setup{.machine = machine_,
-                             .database = database_,
-                             .state = state_,
-                             .view = view_,
-                             .lookups = lookups,
-                             .overrides = overrides,
-                             .reportMode = true,
-                             .reportLine = reportLine_};
+        QuickScanSetup setup = session_.reportScan();
         RunQuickScan(setup);
     }
 
     void refreshTaskList() override {
-        ProcessList processes(machine_);
+        const std::vector<RunningProcess>& processes = lists_.reloadProcesses();
         if (reportMode_ && reportLine_)
-            WriteTaskListReport(processes.refresh(), messages_, reportLine_,
+            WriteTaskListReport(processes, messages_, reportLine_,
                                 [this](const std::string& path) { view_.setStatus(path); });
     }
 
     void refreshStartupFiles() override {
-        startupValues_ = readStartupValues(machine_.registry(), machine_.files(),
-                                           programFolder_ + RegistryLocationsFile,
-                                           reportMode_ ? reportLine_ : nullptr);
+        (void)lists_.reloadStartupValues(reportMode_ ? reportLine_ : nullptr);
     }
 
     SystemSectionRows refreshSystemLists() override {
-        StartupPrograms startup(machine_);
-        startup.load();
-        KeyboardFilters filters(machine_);
-        filters.load();
-        std::vector<IniAutostart> systemIni;
-        std::vector<IniAutostart> winIni;
-        (void)readIniAutostarts(machine_.files(), machine_.systemInfo(), "System.ini", systemIni);
-        (void)readIniAutostarts(machine_.files(), machine_.systemInfo(), "Win.ini", winIni);
-        ServiceList services(machine_);
-        (void)services.refresh();
-
-        const SnapshotSources sources = SnapshotSourcesFrom(startupValues_, startup.folderEntries(),
-                                                            services.services(), systemIni);
         MachineFolderLookups lookups(machine_);
-        const FolderOverrides overrides;
         const SnapshotKinds kinds{.startup = messages_[Msg::StartupKind],
                                   .service = messages_[Msg::ServiceKind]};
-        state_.SystemSnapshot = TakeSystemSnapshot(
-            machine_, lookups, overrides, sources, kinds,
-            [this](const std::string& path) { view_.setStatus(path); }, [] {});
-        return SystemSectionRowsFrom(state_.SystemSnapshot, startup.folderEntries(), winIni,
-                                     systemIni, filters.filters(), services.listing(),
-                                     services.services(), messages_[Msg::ServiceListFailed]);
+        return lists_.reloadForReport(
+            lookups, session_.parts().overrides, kinds, state_.SystemSnapshot,
+            [this](const std::string& path) { view_.setStatus(path); }, [] {},
+            messages_[Msg::ServiceListFailed]);
     }
 
     void openReport(const std::string&) override {}
 
   private:
+    ScanSession& session_;
     Machine& machine_;
-    ThreatDatabase& database_;
+    SystemLists& lists_;
     const MessageTable& messages_;
     ScanState& state_;
     ConsoleScanView& view_;
-    std::string programFolder_;
     const bool& reportMode_;
     const std::function<void(const std::string&)>& reportLine_;
     std::ostream& err_;
-    std::vector<StartupF> startupValues_;
 };
 
 } // namespace
@@ -130,8 +93,19 @@ int RunConsoleReport(Machine& machine, ThreatDatabase& database, const std::stri
     bool reportMode = false;
     std::function<void(const std::string&)> reportLine;
     const ReportSections every;
-    ConsoleReportHost host(machine, database, messages, state, view, programFolder, reportMode,
-                           reportLine, err);
+    const FolderOverrides overrides;
+    const FileIgnoreEntryList ignored = ProgramFileIgnoreList(machine, programFolder);
+    SystemLists lists(machine, programFolder + RegistryLocationsFile);
+    ScanSession session({.machine = machine,
+                         .database = database,
+                         .programFolder = programFolder,
+                         .ignoreEntries = ignored,
+                         .overrides = overrides,
+                         .lists = lists,
+                         .state = state,
+                         .view = view,
+                         .report = {.mode = &reportMode, .line = &reportLine}});
+    ConsoleReportHost host(session, messages, view, reportMode, reportLine, err);
     FullReportLog log(machine,
                       ReportShared{.reportMode = reportMode,
                                    .reportLine = reportLine,

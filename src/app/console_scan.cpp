@@ -4,6 +4,7 @@
 #include "app/console_scan_view.h"
 #include "app/console_update.h"
 #include "app/json_text.h"
+#include "app/scan_session.h"
 #include "base/ansi_text.h"
 #include "engine/alert_quarantine.h"
 #include "engine/cleaning.h"
@@ -15,8 +16,8 @@
 #include "engine/threat_database.h"
 #include "platform/machine.h"
 #include "shared/message_table.h"
+#include "system/system_lists.h"
 #include "tools/quarantine_store.h"
-#include "tools/snapshot_sources.h"
 
 #include <cstdlib>
 #include <optional>
@@ -26,14 +27,6 @@
 namespace vq {
 
 namespace {
-
-// The window's file ignore list in the program's folder; no file is no list.
-FileIgnoreEntryList programIgnoreList(Machine& machine, const std::string& programFolder) {
-    FileIgnoreEntryList list;
-    const std::string path = programFolder + FileIgnoreListFile;
-    if (machine.files().fileExists(path)) (void)LoadFileIgnoreList(machine.files(), path, list);
-    return list;
-}
 
 constexpr const char* Usage =
     "usage: vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]\n"
@@ -277,23 +270,20 @@ const char* cleanProblem(CleanFailure failure) {
 }
 
 // --quarantine, then --fix, on every alert; problems go to `err`.
-AfterScan quarantineAndFix(Machine& machine, const std::string& programFolder,
-                           const ConsoleOptions& options, ScanState& state, ScanView& view,
-                           std::ostream& err) {
+AfterScan quarantineAndFix(ScanSession& session, const ConsoleOptions& options, std::ostream& err) {
+    Machine& machine = session.parts().machine;
+    const std::string& programFolder = session.parts().programFolder;
+    ScanState& state = session.parts().state;
     AfterScan result;
     if (state.FileAlerts.empty()) return result;
     // Paths the quarantine was asked to keep and could not: not cleaned.
     std::unordered_set<std::string> notKept;
     if (options.quarantine) {
         QuarantineStore store(machine, programFolder);
-        QuarantineRunSetup setup{.machine = machine,
-                                 .state = state,
-                                 .view = view,
-                                 .programFolder = programFolder,
-                                 .add = [&store](const std::string& path, const std::string& threat,
-                                                 const std::string& md5) {
-                                     return store.QuarantineAddFile(path, threat, md5);
-                                 }};
+        QuarantineRunSetup setup = session.quarantine(
+            [&store](const std::string& path, const std::string& threat, const std::string& md5) {
+                return store.QuarantineAddFile(path, threat, md5);
+            });
         const QuarantineRunReport report = AddAlertsToQuarantine(setup);
         result.added = report.added;
         for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
@@ -306,15 +296,9 @@ AfterScan quarantineAndFix(Machine& machine, const std::string& programFolder,
         }
     }
     if (options.fix) {
-        CleanSetup setup{.machine = machine,
-                         .state = state,
-                         .view = view,
-                         .programFolder = programFolder,
-                         .holdBack =
-                             [&notKept](const TFileList& alert) {
-                                 return notKept.count(ansiLowerCase(alert.Path)) != 0;
-                             },
-                         .ignored = IgnoredPaths(programIgnoreList(machine, programFolder))};
+        CleanSetup setup = session.clean([&notKept](const TFileList& alert) {
+            return notKept.count(ansiLowerCase(alert.Path)) != 0;
+        });
         const CleanReport report = CleanAlerts(setup);
         result.cleaned = report.removed;
         for (const TFileList& alert : state.FileAlerts) {
@@ -370,22 +354,20 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
     InitMessageTable(messages);
     ConsoleScanView view(machine, messages, progress ? &err : nullptr);
     ScanState state;
-    MachineFolderLookups lookups(machine);
     const FolderOverrides overrides;
-    QuickScanSetup setup{.machine = machine,
+    const FileIgnoreEntryList ignored = ProgramFileIgnoreList(machine, programFolder);
+    SystemLists lists(machine, programFolder + RegistryLocationsFile);
+    ScanSession session({.machine = machine,
                          .database = database,
-                         .state = state,
-                         .view = view,
-                         .lookups = lookups,
+                         .programFolder = programFolder,
+                         .ignoreEntries = ignored,
                          .overrides = overrides,
-                         .gatherSnapshotSources = [&](SnapshotSources& sources) {
-                             sources = ReadSnapshotSources(machine,
-                                                           programFolder + RegistryLocationsFile);
-                             return true;
-                         }};
-    setup.ignored = IgnoredPaths(programIgnoreList(machine, programFolder));
+                         .lists = lists,
+                         .state = state,
+                         .view = view});
+    QuickScanSetup setup = session.quickScan();
     RunQuickScan(setup);
-    const AfterScan after = quarantineAndFix(machine, programFolder, *options, state, view, err);
+    const AfterScan after = quarantineAndFix(session, *options, err);
     view.endProgress();
 
     if (options->json)

@@ -8,9 +8,8 @@
 #include "tools/process_rows.h"
 #include "tools/quarantine_store.h"
 #include "tools/service_rows.h"
-#include "tools/snapshot_sources.h"
 #include "tools/startup_rows.h"
-#include "tools/startup_values.h"
+#include "system/startup_values.h"
 #include "tools/task_list.h"
 
 #include "base/ansi_text.h"
@@ -81,7 +80,8 @@ const char* const ProductNotes[] = {
 
 } // namespace
 
-TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantine)
+TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantine,
+               SystemLists& lists)
     : Form("Form1", "Velqora Pro - SE", ClientWidth, ClientHeight),
       Note1(add<Notebook>("Note1", "", {0, 0, ClientWidth, BookHeight})),
       HomePageSheet(add<Page>("Home", "Home", {}, Note1)),
@@ -156,8 +156,19 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
           add<MenuItem>("Reportfalsepositive1", "Report false positive", {}, MainMenu1)),
       Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
       Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), ie1(app.machine.internet()),
-      app_(app), navigator_(navigator), quarantine_(quarantine), processList_(app.machine),
+      app_(app), navigator_(navigator), quarantine_(quarantine), lists_(lists),
       serviceActions_(app.machine, app.ui, List4), scanView_(*this, app, navigator),
+      session_({.machine = app.machine,
+                .database = app.database,
+                .programFolder = app.programFolder(),
+                .ignoreEntries = app.FileIgnoreEntries,
+                .overrides = app.folderOverrides,
+                .lists = lists,
+                .state = app.scan,
+                .view = scanView_,
+                .report = {.mode = &app.ReportMode, .line = &app.ReportLine},
+                .logUploadWanted = &app.LogUploadWanted,
+                .sendLog = [this] { SendLogFile(); }}),
       updateView_(*this, navigator), updateCheck_(app, updateView_, app.UpdateServer) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
@@ -201,6 +212,11 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
     Timer3.setInterval(2000);
 
     wireHandlers();
+    subscription_ = lists_.subscribe([this](SystemList list) { showList(list); });
+}
+
+TForm1::~TForm1() {
+    lists_.unsubscribe(subscription_);
 }
 
 void TForm1::wireHandlers() {
@@ -383,11 +399,26 @@ void TForm1::Button8Click() {
     goToPage(TasksPage);
 }
 
+void TForm1::showList(SystemList list) {
+    switch (list) {
+    case SystemList::Processes:
+        List2.setRows(processRows(lists_.processes()));
+        Label3.setCaption(app_.messages[Msg::ActiveProcesses] +
+                          intToStr(static_cast<long long>(List2.rowCount())) + ").");
+        break;
+    case SystemList::StartupValues:
+        List3.setRows(startupValueRows(lists_.startupValues()));
+        break;
+    case SystemList::Services:
+        showServices();
+        break;
+    default:
+        break;
+    }
+}
+
 void TForm1::Button12Click() {
-    const std::vector<RunningProcess>& processes = processList_.refresh();
-    List2.setRows(processRows(processes));
-    Label3.setCaption(app_.messages[Msg::ActiveProcesses] +
-                      intToStr(static_cast<long long>(List2.rowCount())) + ").");
+    const std::vector<RunningProcess>& processes = lists_.reloadProcesses();
     if (app_.ReportMode && app_.ReportLine)
         WriteTaskListReport(processes, app_.messages, app_.ReportLine,
                             [this](const std::string& path) { sb1.setPanelText(0, path); });
@@ -397,9 +428,11 @@ void TForm1::Button11Click() {
     if (app_.ui.messageBox(app_.messages[Msg::TerminateQuestion], app_.messages[Msg::Question],
                            MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
+    // Rows stand in the order of the process list.
+    const std::vector<RunningProcess>& processes = lists_.processes();
     std::vector<std::string> ticked;
-    for (std::size_t i = 0; i < List2.rowCount(); ++i)
-        if (List2.checked(i)) ticked.push_back(List2.row(i).caption);
+    for (std::size_t i = 0; i < std::min(List2.rowCount(), processes.size()); ++i)
+        if (List2.checked(i)) ticked.push_back(processes[i].path);
     EndTasks(app_.machine, ticked, cbx1.checked(), app_.programFolder(),
              [this](const std::string& path) {
                  app_.ui.messageBox(app_.messages[Msg::CannotDeleteProcess] + path,
@@ -414,18 +447,15 @@ void TForm1::xpButton7Click() {
 }
 
 void TForm1::xpButton12Click() {
-    // The Runtime & Process Manager lists, this page shows a copy.
-    showServices(navigator_.reloadProcessManager());
+    // Every list of the Runtime & Process Manager; this page shows the services.
+    lists_.reload();
 }
 
-void TForm1::showServices(const ServiceList* services) {
-    if (services == nullptr) {
-        List4.clear();
-        return;
-    }
-    List4.setRows(serviceRows(services->listing(), services->services(), ServiceIcons::None,
+void TForm1::showServices() {
+    const ServiceList& services = lists_.services();
+    List4.setRows(serviceRows(services.listing(), services.services(), ServiceIcons::None,
                               app_.messages[Msg::ServiceListFailed]));
-    List4.setEnabled(services->listing() != ServiceListing::NotNt);
+    List4.setEnabled(services.listing() != ServiceListing::NotNt);
 }
 
 void TForm1::serviceButtonClick(bool stop, bool start) {
@@ -439,21 +469,21 @@ void TForm1::serviceButtonClick(bool stop, bool start) {
 void TForm1::Button15Click() {
     std::function<void(const std::string&)> report;
     if (app_.ReportMode && app_.ReportLine) report = app_.ReportLine;
-    app_.StartupValues = readStartupValues(app_.machine.registry(), app_.machine.files(),
-                                           app_.programFile(RegistryLocationsFile), report);
-    List3.setRows(startupValueRows(app_.StartupValues));
+    (void)lists_.reloadStartupValues(report);
 }
 
 void TForm1::Button14Click() {
     if (app_.ui.messageBox(app_.messages[Msg::DeleteValuesQuestion], app_.messages[Msg::Question],
                            MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
-    // Rows stand in the order of StartupValues, so each row names its own
-    // entry even when two keys hold the same name and data.
-    const std::size_t count = std::min(List3.rowCount(), app_.StartupValues.size());
+    // Rows stand in the order of the startup values, so each row names its
+    // own entry even when two keys hold the same name and data. A copy: the
+    // list is read again below.
+    const std::vector<StartupF> values = lists_.startupValues();
+    const std::size_t count = std::min(List3.rowCount(), values.size());
     for (std::size_t i = 0; i < count; ++i) {
         if (!List3.checked(i)) continue;
-        const StartupF& value = app_.StartupValues[i];
+        const StartupF& value = values[i];
         switch (deleteStartupValue(app_.machine.registry(), value)) {
         case StartupValueDeletion::KeyCannotOpen:
             app_.ui.messageBox(app_.messages[Msg::KeyValue] + value.valueName +
@@ -516,41 +546,12 @@ void TForm1::Button1Click() {
     if (app_.ui.messageBox(question, app_.messages[Msg::Question], MsgButtons::YesNo,
                            MsgIcon::Question) != MsgResult::Yes)
         return;
-    MachineFolderLookups lookups(app_.machine);
-    QuickScanSetup setup{.machine = app_.machine,
-                         .database = app_.database,
-                         .state = app_.scan,
-                         .view = scanView_,
-                         .lookups = lookups,
-                         .overrides = app_.folderOverrides,
-                         .gatherSnapshotSources =
-                             [this](SnapshotSources& sources) {
-                                 // The Startup files page is refreshed first, as the snapshot reads
-                                 // it.
-                                 Button15Click();
-                                 sources = ReadSnapshotSources(
-                                     app_.machine, app_.programFile(RegistryLocationsFile));
-                                 return true;
-                             },
-                         .reportMode = app_.ReportMode,
-                         .reportLine = app_.ReportLine,
-                         .logUploadWanted = app_.LogUploadWanted,
-                         .sendLog = [this] { SendLogFile(); },
-                         .ignored = IgnoredPaths(app_.FileIgnoreEntries)};
+    QuickScanSetup setup = session_.quickScan();
     RunQuickScan(setup);
 }
 
 void TForm1::runReportScan() {
-    MachineFolderLookups lookups(app_.machine);
-    QuickScanSetup setup{.machine = app_.machine,
-                         .database = app_.database,
-                         .state = app_.scan,
-                         .view = scanView_,
-                         .lookups = lookups,
-                         .overrides = app_.folderOverrides,
-                         .reportMode = true,
-                         .reportLine = app_.ReportLine,
-                         .ignored = IgnoredPaths(app_.FileIgnoreEntries)};
+    QuickScanSetup setup = session_.reportScan();
     RunQuickScan(setup);
 }
 
@@ -569,13 +570,7 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::fixSelectedAlerts() {
-    CleanSetup setup{.machine = app_.machine,
-                     .state = app_.scan,
-                     .view = scanView_,
-                     .programFolder = app_.programFolder(),
-                     .logUploadWanted = app_.LogUploadWanted,
-                     .sendLog = [this] { SendLogFile(); },
-                     .ignored = IgnoredPaths(app_.FileIgnoreEntries)};
+    CleanSetup setup = session_.clean();
     (void)CleanAlerts(setup);
 }
 
@@ -583,14 +578,10 @@ void TForm1::xpButton5Click() {
     if (app_.ui.messageBox(app_.messages[Msg::QuarantineQuestion], app_.messages[Msg::Question],
                            MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
         return;
-    QuarantineRunSetup setup{
-        .machine = app_.machine,
-        .state = app_.scan,
-        .view = scanView_,
-        .programFolder = app_.programFolder(),
-        .add = [this](const std::string& path, const std::string& threat, const std::string& md5) {
+    QuarantineRunSetup setup = session_.quarantine(
+        [this](const std::string& path, const std::string& threat, const std::string& md5) {
             return quarantine_.QuarantineAddFile(path, threat, md5);
-        }};
+        });
     (void)AddAlertsToQuarantine(setup);
     // The fix is offered at once, as if "Fix" had been pressed.
     Button2Click();

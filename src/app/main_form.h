@@ -13,9 +13,9 @@
 #include "app/http_request.h"
 #include "app/main_scan_view.h"
 #include "app/main_update_view.h"
+#include "app/scan_session.h"
 #include "app/update_check.h"
-#include "tools/process_list.h"
-#include "tools/service_list.h"
+#include "system/system_lists.h"
 #include "tools/service_list_actions.h"
 
 #include <cstddef>
@@ -31,8 +31,10 @@ class TForm1 : public Form {
     // Notebook pages.
     enum PageIndex { HomePage = 0, ResultsPage, TasksPage, StartupPage, AboutPage, ServicesPage };
 
-    // `quarantine` keeps the copies "Add to Quarantine" makes.
-    TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantine);
+    // `quarantine` keeps the copies "Add to Quarantine" makes; the Task
+    // Manager, Startup files and Service Manager pages show `lists`.
+    TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantine, SystemLists& lists);
+    ~TForm1() override;
 
     // Creation-time set-up: the operating-system check and the first
     // database load. False when the Windows version is refused; the caller
@@ -41,9 +43,6 @@ class TForm1 : public Form {
 
     // Panel 2 and Label2: "Last Update: " and the database header, read afresh.
     void showDatabaseDate();
-    // The Service Manager page's copy of the services the Runtime & Process
-    // Manager listed (nullptr: none listed, the page is emptied).
-    void showServices(const ServiceList* services);
 
     // Actions shared with the action dialog.
     void scanForViruses();
@@ -158,6 +157,10 @@ class TForm1 : public Form {
 
   private:
     void wireHandlers();
+    // Shows a list SystemLists read again: the task list, the startup values,
+    // the Service Manager page's copy of the services.
+    void showList(SystemList list);
+    void showServices();
     void loadDatabase();
     void hintOnHover(Component& button, std::size_t message);
     void goToPage(int page);
@@ -193,9 +196,12 @@ class TForm1 : public Form {
     AppContext& app_;
     Navigator& navigator_;
     QuarantineStore& quarantine_;
-    ProcessList processList_;
+    SystemLists& lists_;
+    std::size_t subscription_ = 0;
     ServiceRowActions serviceActions_;
     MainScanView scanView_;
+    // Every scan, fix and quarantine run of this window is set up here.
+    ScanSession session_;
     MainUpdateView updateView_;
     UpdateCheck updateCheck_;
     bool checking_ = false;

@@ -5,13 +5,10 @@
 #include "app/windows_version.h"
 #include "engine/message_ids.h"
 #include "engine/quick_scan.h"
-#include "engine/snapshot_taking.h"
 #include "engine/special_folders.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
-#include "tools/process_manager_form.h"
-#include "tools/report_rows.h"
-#include "tools/snapshot_sources.h"
+#include "system/system_lists.h"
 #include "ui/ui.h"
 
 namespace vq {
@@ -57,25 +54,14 @@ void MainReportHost::refreshStartupFiles() {
 
 SystemSectionRows MainReportHost::refreshSystemLists() {
     // The main window's service refresh: every list of the Runtime & Process
-    // Manager, the Service Manager page's copy.
-    processManager_.loadAll();
-    const ServiceList& services = processManager_.serviceList();
-    main_.showServices(&services);
-    const SnapshotSources sources =
-        SnapshotSourcesFrom(app_.StartupValues, processManager_.startupPrograms().folderEntries(),
-                            services.services(), processManager_.systemIniAutostarts());
+    // Manager, which the Service Manager page shows a copy of.
     MachineFolderLookups lookups(app_.machine);
     const SnapshotKinds kinds{.startup = app_.messages[Msg::StartupKind],
                               .service = app_.messages[Msg::ServiceKind]};
-    app_.scan.SystemSnapshot = TakeSystemSnapshot(
-        app_.machine, lookups, app_.folderOverrides, sources, kinds,
+    return lists_.reloadForReport(
+        lookups, app_.folderOverrides, kinds, app_.scan.SystemSnapshot,
         [this](const std::string& path) { main_.scanView().setStatus(path); },
-        [this] { app_.ui.processMessages(); });
-    return SystemSectionRowsFrom(
-        app_.scan.SystemSnapshot, processManager_.startupPrograms().folderEntries(),
-        processManager_.winIniAutostarts(), processManager_.systemIniAutostarts(),
-        processManager_.keyboardFilters().filters(), services.listing(), services.services(),
-        app_.messages[Msg::ServiceListFailed]);
+        [this] { app_.ui.processMessages(); }, app_.messages[Msg::ServiceListFailed]);
 }
 
 void MainReportHost::openReport(const std::string& path) {

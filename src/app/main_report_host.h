@@ -1,7 +1,7 @@
 #pragma once
 // The full report log's steps in the running program: the main window's
-// scan, task list, Startup files page and buttons, the Runtime & Process
-// Manager's lists, the shell's viewer.
+// scan, task list, Startup files page and buttons, the system lists (which
+// the Runtime & Process Manager shows), the shell's viewer.
 
 #include "settings/full_report_log.h"
 
@@ -9,12 +9,12 @@ namespace vq {
 
 class AppContext;
 class TForm1;
-class TfrmMain;
+class SystemLists;
 
 class MainReportHost final : public FullReportHost {
   public:
-    MainReportHost(AppContext& app, TForm1& main, TfrmMain& processManager)
-        : app_(app), main_(main), processManager_(processManager) {}
+    MainReportHost(AppContext& app, TForm1& main, SystemLists& lists)
+        : app_(app), main_(main), lists_(lists) {}
 
     bool ask(const std::string& text, const std::string& caption) override;
     void inform(const std::string& text, const std::string& caption) override;
@@ -31,7 +31,7 @@ class MainReportHost final : public FullReportHost {
   private:
     AppContext& app_;
     TForm1& main_;
-    TfrmMain& processManager_;
+    SystemLists& lists_;
 };
 
 } // namespace vq

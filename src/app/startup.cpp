@@ -3,9 +3,8 @@
 #include "app/update_host.h"
 #include "app/upgrader.h"
 #include "base/ansi_text.h"
+#include "engine/registry_locations.h"
 #include "platform/machine.h"
-#include "tools/service_rows.h"
-#include "tools/snapshot_sources.h"
 #include "ui/ui.h"
 
 #include <initializer_list>
@@ -35,7 +34,8 @@ std::vector<Form*> ProgramWindows::inCreationOrder() const {
 
 Velqora::Velqora(Machine& machine, Ui& ui, std::string exePath)
     : exePath_(std::move(exePath)), app_(machine, ui, extractFilePath(exePath_)),
-      quarantine_(machine, app_.programFolder(), [this] { app_.ui.processMessages(); }) {}
+      quarantine_(machine, app_.programFolder(), [this] { app_.ui.processMessages(); }),
+      lists_(machine, app_.programFile(RegistryLocationsFile)) {}
 
 Velqora::~Velqora() {
     // The backend must not keep a window it outlives.
@@ -72,7 +72,7 @@ template <class T> void Velqora::adopt(std::unique_ptr<T>& slot, std::unique_ptr
 }
 
 bool Velqora::createMainWindow() {
-    adopt(windows_.Form1, std::make_unique<TForm1>(app_, *this, quarantine_));
+    adopt(windows_.Form1, std::make_unique<TForm1>(app_, *this, quarantine_, lists_));
     return windows_.Form1->FormCreate();
 }
 
@@ -81,15 +81,15 @@ void Velqora::createWindows() {
     adopt(windows_.Form3, std::make_unique<TForm3>(app_, *this, windows_.Form1->scanView()));
     adopt(windows_.Form4, std::make_unique<TForm4>(app_, *this));
     adopt(windows_.Form9, std::make_unique<TForm9>(app_, quarantine_));
-    adopt(windows_.frmMain, std::make_unique<TfrmMain>(app_));
-    windows_.frmMain->loadAll();
-    windows_.Form1->showServices(&windows_.frmMain->serviceList());
-    reportHost_ = std::make_unique<MainReportHost>(app_, *windows_.Form1, *windows_.frmMain);
+    adopt(windows_.frmMain, std::make_unique<TfrmMain>(app_, lists_));
+    // The Runtime & Process Manager and the Service Manager page show them.
+    lists_.reload();
+    reportHost_ = std::make_unique<MainReportHost>(app_, *windows_.Form1, lists_);
     adopt(windows_.Form12, std::make_unique<TForm12>(app_, *reportHost_));
     adopt(windows_.FormIG, std::make_unique<TFormIG>(app_));
     adopt(windows_.FormL, std::make_unique<TFormL>(app_, exePath_));
     windows_.FormL->setTranslatedWindows(windows_.translated());
-    adopt(windows_.FormR, std::make_unique<TFormR>(app_, *this));
+    adopt(windows_.FormR, std::make_unique<TFormR>(app_, *this, lists_));
     adopt(windows_.optscan, std::make_unique<Toptscan>(app_));
 }
 
@@ -143,27 +143,6 @@ void Velqora::fullReportLog() {
 
 void Velqora::setMainWindowEnabled(bool enabled) {
     if (windows_.Form1) windows_.Form1->setEnabled(enabled);
-}
-
-const ServiceList* Velqora::reloadProcessManager() {
-    if (!windows_.frmMain) return nullptr;
-    windows_.frmMain->loadAll();
-    return &windows_.frmMain->serviceList();
-}
-
-SnapshotSources Velqora::processManagerSources() {
-    if (!windows_.frmMain) return {};
-    const TfrmMain& lists = *windows_.frmMain;
-    SnapshotSources sources =
-        SnapshotSourcesFrom(app_.StartupValues, lists.startupPrograms().folderEntries(), {},
-                            lists.systemIniAutostarts());
-    // In the order of the main window's service list; a service that could
-    // not be read, or a placeholder, has no path there.
-    const ServiceList& services = lists.serviceList();
-    for (const ListRow& row :
-         serviceRows(services.listing(), services.services(), ServiceIcons::None, ""))
-        if (row.subItems.size() >= 4) sources.servicePaths.push_back(row.subItems[0]);
-    return sources;
 }
 
 void Velqora::stopServiceByPath(const std::string& path) {

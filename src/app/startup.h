@@ -15,6 +15,7 @@
 #include "settings/scan_options_form.h"
 #include "shared/app_context.h"
 #include "shared/navigator.h"
+#include "system/system_lists.h"
 #include "tools/process_manager_form.h"
 #include "tools/quarantine_form.h"
 #include "tools/quarantine_store.h"
@@ -70,6 +71,7 @@ class Velqora final : public Navigator {
     AppContext& context() { return app_; }
     // The one quarantine of the run, shared by the windows that add to it.
     QuarantineStore& quarantine() { return quarantine_; }
+    SystemLists& lists() { return lists_; }
     const ProgramWindows& windows() const { return windows_; }
     const std::string& exePath() const { return exePath_; }
 
@@ -77,8 +79,6 @@ class Velqora final : public Navigator {
     void scanForViruses() override;
     void fullReportLog() override;
     void setMainWindowEnabled(bool enabled) override;
-    const ServiceList* reloadProcessManager() override;
-    SnapshotSources processManagerSources() override;
     void stopServiceByPath(const std::string& path) override;
     void fixSelectedAlerts() override;
     void startUpgrade(const std::string& topLabel) override;
@@ -93,6 +93,9 @@ class Velqora final : public Navigator {
     std::string exePath_;
     AppContext app_;
     QuarantineStore quarantine_;
+    // The system lists the windows, the report manager and the full report
+    // log read; outlives the windows that subscribe to it.
+    SystemLists lists_;
     // The full report log's steps in the windows; outlives them.
     std::unique_ptr<MainReportHost> reportHost_;
     ProgramWindows windows_;

@@ -20,13 +20,15 @@ std::string ResolveCommandPath(PresenceTest& presence, const std::string& system
                                const std::string& windowsFolder, const std::string& text);
 
 // Remembers every answer for the lifetime of the object (one scan): the scan
-// resolves the same snapshot lines for many database entries.
+// resolves the same snapshot lines for many database entries. (A scan
+// without caches uses one that resolves every text again.)
 class CommandPathResolver {
   public:
     CommandPathResolver(PresenceTest& presence, std::string systemFolder,
                         std::string windowsFolder);
-    // "" when nothing resolves.
-    const std::string& resolve(const std::string& text);
+    virtual ~CommandPathResolver() = default;
+    // "" when nothing resolves; valid until the next call.
+    virtual const std::string& resolve(const std::string& text);
 
     const std::string& systemFolder() const { return systemFolder_; }
     const std::string& windowsFolder() const { return windowsFolder_; }

@@ -7,7 +7,6 @@
 #include "engine/file_presence.h"
 #include "engine/folder_macros.h"
 #include "engine/folder_tree_scan.h"
-#include "engine/listed_presence.h"
 #include "engine/message_ids.h"
 #include "engine/name_heuristics.h"
 #include "engine/pattern_target.h"
@@ -69,18 +68,7 @@ class QuickScanRun {
     explicit QuickScanRun(QuickScanSetup& setup)
         : s_(setup), machine_(setup.machine), files_(setup.machine.files()), state_(setup.state),
           view_(setup.view),
-          folders_(std::make_unique<ScanFolders>(setup.lookups, setup.overrides)) {
-        if (setup.caches) {
-            auto listed = std::make_unique<ListedPresence>(files_);
-            listed_ = listed.get();
-            presence_ = std::move(listed);
-        } else
-            presence_ = std::make_unique<DirectPresence>(files_);
-        resolver_ = std::make_unique<CommandPathResolver>(*presence_, folders_->systemFolder(),
-                                                          folders_->windowsFolder());
-        running_ =
-            std::make_unique<RunningProcesses>(machine_.processes(), *presence_, machine_.clock());
-    }
+          ask_(MakeScanLookups(setup.machine, setup.lookups, setup.overrides, setup.caches)) {}
 
     void run() {
         start();
@@ -117,7 +105,7 @@ class QuickScanRun {
         const SnapshotKinds kinds{.startup = view_.text(Msg::StartupKind),
                                   .service = view_.text(Msg::ServiceKind)};
         state_.SystemSnapshot = BuildSystemSnapshot(
-            machine_, sources, kinds, *running_, *resolver_, files_,
+            machine_, sources, kinds, ask_->running(), ask_->commands(), files_,
             [this](const std::string& path) { view_.setStatus(path); }, [this] { pump(); });
         if (!gathered) view_.setStatus(view_.text(Msg::InitializeError));
     }
@@ -140,11 +128,7 @@ class QuickScanRun {
         }
     }
 
-    ScanFolders& folders() {
-        // Without caches every line asks the system for its folders again.
-        if (!s_.caches) folders_ = std::make_unique<ScanFolders>(s_.lookups, s_.overrides);
-        return *folders_;
-    }
+    ScanFolders& folders() { return ask_->folders(); }
 
     void scanEntry(const std::string& line, const std::string& base) {
         const PreparedEntryLine prepared = PrepareEntryLine(line);
@@ -161,7 +145,7 @@ class QuickScanRun {
             const std::string pattern = entry.Folder + entry.Target;
             const std::string fixed = pattern.substr(0, pattern.find("<>"));
             std::string list;
-            if (worthSearching(pattern, fixed))
+            if (ask_->worthSearching(pattern, fixed))
                 list = FindWildcardFiles(files_, machine_.clock(), pattern, [this] { pump(); });
             if (fixed.empty() ||
                 ansiLowerCase(list).find(ansiLowerCase(fixed)) == std::string::npos)
@@ -182,7 +166,7 @@ class QuickScanRun {
             const std::optional<std::string> found = snapshotFileWithHash(entry.Md5);
             if (!found) return;
             candidate = *found;
-            if (presence_->present(candidate)) {
+            if (ask_->presence().present(candidate)) {
                 if (passedOver(candidate)) return;
                 if (FileMd5Hex(files_, candidate) != entry.Md5) return;
                 kill(candidate);
@@ -191,16 +175,6 @@ class QuickScanRun {
             candidate = runningInstead(candidate, entry.Target, !entry.Folder.empty());
         }
         checkCandidate(candidate, entry.ThreatName);
-    }
-
-    // A wildcard list is kept only when it holds the pattern's fixed text;
-    // the folder's listing tells when no file name could make it so.
-    bool worthSearching(const std::string& pattern, const std::string& fixed) {
-        if (!listed_) return true;
-        if (fixed.empty()) return false;
-        // A wildcard inside a folder name: the search decides.
-        if (pattern.find('\\', fixed.size()) != std::string::npos) return true;
-        return listed_->mayHoldNameWith(fixed);
     }
 
     // The first snapshot line holding the hash, as a path; nothing when none
@@ -215,20 +189,15 @@ class QuickScanRun {
         return std::nullopt;
     }
 
-    std::string resolve(const std::string& text) {
-        if (s_.caches) return resolver_->resolve(text);
-        return ResolveCommandPath(*presence_, folders_->systemFolder(), folders_->windowsFolder(),
-                                  text);
-    }
+    std::string resolve(const std::string& text) { return ask_->commands().resolve(text); }
 
     // A running process of the target's name stands for the entry wherever
     // its file lies, unless the entry names a folder: then only the file in
     // that folder is the entry's, never a namesake running elsewhere.
     std::string runningInstead(const std::string& candidate, const std::string& target,
                                bool inFolder) {
-        if (!s_.caches) running_->invalidate();
-        const std::string process = FindRunningProcess(*running_, files_, "\\" + target, "");
-        if (process.empty() || !presence_->present(process)) return candidate;
+        const std::string process = FindRunningProcess(ask_->running(), files_, "\\" + target, "");
+        if (process.empty() || !ask_->presence().present(process)) return candidate;
         if (inFolder && !samePath(process, candidate)) return candidate;
         return process;
     }
@@ -282,8 +251,8 @@ class QuickScanRun {
                      const std::string& displayName) {
         view_.setStatus(view_.text(Msg::Checking) + displayName);
         const std::string patterns =
-            MatchPatternTarget(candidate, state_.SystemSnapshot, *resolver_, *presence_, files_,
-                               machine_.clock(), [this] { pump(); });
+            MatchPatternTarget(candidate, state_.SystemSnapshot, ask_->commands(), ask_->presence(),
+                               files_, machine_.clock(), [this] { pump(); });
         if (patterns.empty()) {
             fileCheck(candidate, threatName, displayName);
             return;
@@ -311,7 +280,7 @@ class QuickScanRun {
         std::string root = excludeTrailingBackslash(s_.lookups.shellFolder(ProfileCsidl));
         root = root.empty() ? std::string() : ansiLowerCase(extractFilePath(root));
         const std::string list =
-            SuspiciousAutostarts(state_.SystemSnapshot, root, folders_->programFilesFolder());
+            SuspiciousAutostarts(state_.SystemSnapshot, root, folders().programFilesFolder());
         forEachListedPath(list, [&](const std::string& path) {
             if (aborted()) return false;
             const std::string name = "Sys32." + nameWithoutExtension(extractFileName(path));
@@ -322,7 +291,7 @@ class QuickScanRun {
 
     void checkFile(const std::string& candidate, const std::string& threatName,
                    const std::string& displayName) {
-        if (!presence_->present(candidate) || passedOver(candidate)) return;
+        if (!ask_->presence().present(candidate) || passedOver(candidate)) return;
         const std::string shown = removeFirst(displayName, "Lock:");
         kill(candidate);
         const std::string md5 = FileMd5Hex(files_, candidate);
@@ -352,12 +321,12 @@ class QuickScanRun {
     void kill(const std::string& path) {
         // A fresh process list for every hit costs more than the hit; the
         // list of the last second tells whether one is worth taking.
-        if (s_.caches && !running_->runsFile(path)) return;
+        if (!ask_->mayRun(path)) return;
         std::size_t ended = 0;
         (void)KillProcessesOfFile(machine_.processes(), path, &ended,
                                   SpareIgnoredPrograms(machine_.processes(), s_.ignored));
         // The list the lookups read must not name what just ended.
-        if (ended > 0) running_->invalidate();
+        if (ended > 0) ask_->running().invalidate();
     }
 
     void report(const std::string& line) {
@@ -405,11 +374,8 @@ class QuickScanRun {
     Files& files_;
     ScanState& state_;
     ScanView& view_;
-    std::unique_ptr<ScanFolders> folders_;
-    std::unique_ptr<PresenceTest> presence_;
-    ListedPresence* listed_ = nullptr; // presence_ when caches are on
-    std::unique_ptr<CommandPathResolver> resolver_;
-    std::unique_ptr<RunningProcesses> running_;
+    // Chosen at set-up: answers kept for the scan, or asked every time.
+    std::unique_ptr<ScanLookups> ask_;
     bool suspiciousChecked_ = false;
     bool reportHeaderWritten_ = false;
     std::unordered_set<std::string> ignoredLogged_;

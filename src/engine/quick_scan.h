@@ -6,6 +6,7 @@
 // ended at once. It talks to the screen only through its ScanView.
 
 #include "engine/ignored_paths.h"
+#include "engine/scan_lookups.h"
 #include "engine/scan_state.h"
 #include "engine/scan_view.h"
 #include "engine/system_snapshot.h"
@@ -41,8 +42,8 @@ struct QuickScanSetup {
     // A clean scan then offers to send the log through `sendLog`.
     bool logUploadWanted = false;
     std::function<void()> sendLog{};
-    // False switches off every cache of the scan (benchmarks compare).
-    bool caches = true;
+    // Off asks the machine afresh for everything (the benchmark's peer).
+    ScanCaches caches = ScanCaches::On;
     // The file ignore list: what it covers raises no alert and is never
     // ended; a folder holding an entry is passed over as a whole.
     IgnoredPaths ignored{};

@@ -7,6 +7,7 @@
 // lists through a FullReportHost.
 
 #include "settings/report_file.h"
+#include "system/report_section_rows.h"
 #include "shared/report_sections.h"
 
 #include <cstdint>
@@ -26,29 +27,6 @@ inline constexpr const char* ReportMakerLines[] = {
     "Author: Orvandel Solutions",
     "Web: www.orvandel-solutions.example",
     "E-mail: support@orvandel-solutions.example",
-};
-
-// What the system sections list, as the windows show it.
-struct SystemSectionRows {
-    struct StartupItem {
-        std::string name;
-        std::string command;
-    };
-    struct Driver {
-        std::string name;
-        std::string path;
-    };
-    struct Service {
-        std::string name;
-        std::string status;
-        std::string path;
-    };
-    std::vector<std::string> snapshot;
-    std::vector<StartupItem> startupFolder;
-    std::vector<std::string> winIni;
-    std::vector<std::string> systemIni;
-    std::vector<Driver> keyboardDrivers;
-    std::vector<Service> services;
 };
 
 // The sections after the optional ones: the snapshot, with the startup

@@ -11,6 +11,7 @@
 #include "settings/report_rows.h"
 #include "shared/app_context.h"
 #include "shared/navigator.h"
+#include "system/system_lists.h"
 #include "ui/ui.h"
 
 #include <exception>
@@ -37,7 +38,7 @@ Bounds buttonAt(int left, int width) {
 
 } // namespace
 
-TFormR::TFormR(AppContext& app, Navigator& navigator)
+TFormR::TFormR(AppContext& app, Navigator& navigator, SystemLists& lists)
     : Form("FormR", "Report Manager", ClientWidth, ButtonTop + ButtonHeight + 34),
       List1(add<ListView>("List1", "", {8, 8, ClientWidth - 16, ListHeight})),
       Button1(add<Button>("Button1", "Refresh", buttonAt(8, 100))),
@@ -60,7 +61,7 @@ TFormR::TFormR(AppContext& app, Navigator& navigator)
       Terminateservice1(add<MenuItem>("Terminateservice1", "Terminate service", {}, Pop4)),
       Deletefile1(add<MenuItem>("Deletefile1", "Delete file", {}, Pop4)),
       Deleteonreboot4(add<MenuItem>("Deleteonreboot4", "Delete on reboot", {}, Pop4)), app_(app),
-      navigator_(navigator) {
+      navigator_(navigator), lists_(lists) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
     setMinimizeBox(true);
@@ -104,7 +105,9 @@ void TFormR::DisplayFullLogFile() {
     if (busy_) return;
     busy_ = true;
     List1.clear();
-    const SnapshotSources listed = navigator_.processManagerSources();
+    // The startup-folder, service and System.ini texts as the Runtime &
+    // Process Manager listed them last.
+    const SnapshotSources listed = lists_.listedSources();
     const ReportSources sources{
         .machine = app_.machine,
         .listed = listed,

@@ -19,10 +19,11 @@ namespace vq {
 
 class AppContext;
 class Navigator;
+class SystemLists;
 
 class TFormR : public Form {
   public:
-    TFormR(AppContext& app, Navigator& navigator);
+    TFormR(AppContext& app, Navigator& navigator, SystemLists& lists);
 
     // Empties the list and lists every section again.
     void DisplayFullLogFile();
@@ -91,6 +92,7 @@ class TFormR : public Form {
 
     AppContext& app_;
     Navigator& navigator_;
+    SystemLists& lists_;
     std::string selectedPath_;
     ReportMenu menu_ = ReportMenu::General;
     // Set while the list is built or a command runs (both pump messages).

@@ -11,7 +11,6 @@
 #include "engine/threat_database.h"
 #include "shared/message_table.h"
 #include "shared/report_sections.h"
-#include "shared/startup_value.h"
 
 #include <functional>
 #include <string>
@@ -55,8 +54,6 @@ class AppContext {
     // quick scan passes over what the file list covers.
     FileIgnoreEntryList FileIgnoreEntries;
     RegIgnoreEntryList RegIgnoreEntries;
-    // The rows of the main window's Startup files page, rebuilt by its refresh.
-    std::vector<StartupF> StartupValues;
     // The update server as host or host:port, read once at start-up.
     std::string UpdateServer;
     // Set by the update list; the scan and the fix then offer the log upload.

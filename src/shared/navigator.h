@@ -3,13 +3,9 @@
 // window and implements this; a window holds no pointer to another window
 // and never touches another window's controls.
 
-#include "engine/system_snapshot.h"
-
 #include <string>
 
 namespace vq {
-
-class ServiceList;
 
 // The windows a window can open (the main window and the action dialog are
 // reached through their own operations below).
@@ -37,14 +33,6 @@ class Navigator {
     virtual void fullReportLog() = 0;
     // A dialog over the main window keeps it disabled while it is up.
     virtual void setMainWindowEnabled(bool enabled) = 0;
-    // Reloads every tab of the Runtime & Process Manager (the main window's
-    // service refresh) and gives the services it listed; nullptr before
-    // that window exists.
-    virtual const ServiceList* reloadProcessManager() = 0;
-    // The texts the Runtime & Process Manager listed last: its startup-folder
-    // commands, the services' paths and the System.ini lines (empty before
-    // that window exists).
-    virtual SnapshotSources processManagerSources() = 0;
     // Stops the service of the first service row whose path starts with
     // `path` (no case), as the Runtime & Process Manager lists them.
     virtual void stopServiceByPath(const std::string& path) = 0;

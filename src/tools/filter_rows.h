@@ -2,8 +2,8 @@
 // Rows of the keyboard filter list ("Name", "Path") and of the System.ini
 // and Win.ini lists ("Item").
 
-#include "tools/ini_autostarts.h"
-#include "tools/keyboard_filters.h"
+#include "system/ini_autostarts.h"
+#include "system/keyboard_filters.h"
 #include "ui/list_view.h"
 
 #include <vector>

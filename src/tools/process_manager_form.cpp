@@ -35,7 +35,7 @@ void swallowKeys(ListView& list) {
 
 } // namespace
 
-TfrmMain::TfrmMain(AppContext& app)
+TfrmMain::TfrmMain(AppContext& app, SystemLists& lists)
     : Form("frmMain", "Runtime & Process Manager", ClientWidth, ClientHeight),
       PageControl1(add<PageControl>("PageControl1", "", BookBounds)),
       TabSheet1(add<Page>("TabSheet1", "&Startup Programs", {}, PageControl1)),
@@ -85,8 +85,7 @@ TfrmMain::TfrmMain(AppContext& app)
       mnuAutomatic(add<MenuItem>("mnuAutomatic", "&Automatic", {}, PopupMenu2)),
       mnuManual(add<MenuItem>("mnuManual", "&Manual", {}, PopupMenu2)),
       mnuDisabled(add<MenuItem>("mnuDisabled", "&Disabled", {}, PopupMenu2)), app_(app),
-      startup_(app.machine), filters_(app.machine), services_(app.machine),
-      serviceActions_(app.machine, app.ui, ListView2) {
+      lists_(lists), serviceActions_(app.machine, app.ui, ListView2) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
 
@@ -106,9 +105,11 @@ TfrmMain::TfrmMain(AppContext& app)
         note->setWordWrap(true);
     loadServiceIcons();
     wireHandlers();
+    subscription_ = lists_.subscribe([this](SystemList list) { showList(list); });
 }
 
 TfrmMain::~TfrmMain() {
+    lists_.unsubscribe(subscription_);
     releaseIcons();
     ListView2.clearIcons();
     Image1.setIcon(0);
@@ -162,12 +163,27 @@ void TfrmMain::wireHandlers() {
     mnuDisabled.OnClick = [this] { startTypeClick(StartType::Disabled, "Disabled"); };
 }
 
-void TfrmMain::loadAll() {
-    LoadStartupPrograms();
-    loadServices();
-    ScanKeyboardFilterDriver();
-    ScanSystemINI("System.ini");
-    ScanSystemINI("Win.ini");
+void TfrmMain::showList(SystemList list) {
+    switch (list) {
+    case SystemList::StartupPrograms:
+        showStartupPrograms();
+        break;
+    case SystemList::Services:
+        showServices();
+        break;
+    case SystemList::KeyboardFilters:
+        ListView3.setRows(keyboardFilterRows(lists_.keyboardFilters().filters()));
+        break;
+    case SystemList::SystemIni:
+        showIni("System.ini");
+        break;
+    case SystemList::WinIni:
+        showIni("Win.ini");
+        break;
+    case SystemList::Processes:
+    case SystemList::StartupValues:
+        break;
+    }
 }
 
 void TfrmMain::releaseIcons() {
@@ -186,28 +202,31 @@ int TfrmMain::iconIndex(ListView& list, const std::string& path) {
 }
 
 void TfrmMain::LoadStartupPrograms() {
+    lists_.reloadStartupPrograms();
+}
+
+void TfrmMain::showStartupPrograms() {
+    const StartupPrograms& startup = lists_.startupPrograms();
     releaseIcons();
-    startup_.load();
     // A list that showed its placeholder gets its check boxes back with
     // real rows: a row without one reads as unticked.
-    ListView1.setCheckBoxes(!startup_.entries().empty());
-    ListView1.setRows(startupRegistryRows(startup_.entries(), [this](const std::string& path) {
-        return iconIndex(ListView1, path);
+    ListView1.setCheckBoxes(!startup.entries().empty());
+    ListView1.setRows(startupRegistryRows(
+        startup.entries(), [this](const std::string& path) { return iconIndex(ListView1, path); }));
+    ListView1_2.setRows(startupFolderRows(startup.folderEntries(), [this](const std::string& path) {
+        return iconIndex(ListView1_2, path);
     }));
-    ListView1_2.setRows(
-        startupFolderRows(startup_.folderEntries(), [this](const std::string& path) {
-            return iconIndex(ListView1_2, path);
-        }));
 }
 
 void TfrmMain::ListView1MouseUp(const MouseEvent& event) {
-    if (startup_.entries().empty()) return; // the placeholder row
+    StartupPrograms& startup = lists_.changeStartupPrograms();
+    if (startup.entries().empty()) return; // the placeholder row
     if (event.item < 0 || static_cast<std::size_t>(event.item) >= ListView1.rowCount()) return;
     const auto index = static_cast<std::size_t>(event.item);
     const bool ticked = ListView1.checked(index);
-    if (ticked == startup_.entries()[index].live) return;
+    if (ticked == startup.entries()[index].live) return;
     ListView1.setSelectedIndex(event.item);
-    if (startup_.move(index, ticked)) {
+    if (startup.move(index, ticked)) {
         ListView1.setData(index, ticked ? 1 : 0);
     } else {
         // The value stayed where it was: the tick says so again.
@@ -240,45 +259,46 @@ bool TfrmMain::askRemove(const std::string& caption) {
 }
 
 void TfrmMain::mnuDelClick() {
+    StartupPrograms& startup = lists_.changeStartupPrograms();
     if (ListView1.focused()) {
         const int row = ListView1.selectedIndex();
-        if (row < 0 || startup_.entries().empty()) return;
+        if (row < 0 || startup.entries().empty()) return;
         if (!askRemove(ListView1.row(static_cast<std::size_t>(row)).caption)) return;
-        startup_.remove(static_cast<std::size_t>(row));
+        startup.remove(static_cast<std::size_t>(row));
         ListView1.removeRow(static_cast<std::size_t>(row));
     } else if (ListView3.focused()) {
         DelKBf();
     } else if (ListView1_2.focused()) {
         const int row = ListView1_2.selectedIndex();
-        if (row < 0 || startup_.folderEntries().empty()) return;
+        if (row < 0 || startup.folderEntries().empty()) return;
         if (!askRemove(ListView1_2.row(static_cast<std::size_t>(row)).caption)) return;
         // A file that cannot be deleted keeps its row, without a message.
-        if (startup_.removeFolderEntry(static_cast<std::size_t>(row)))
+        if (startup.removeFolderEntry(static_cast<std::size_t>(row)))
             ListView1_2.removeRow(static_cast<std::size_t>(row));
     }
 }
 
 void TfrmMain::ScanKeyboardFilterDriver() {
-    filters_.load();
-    ListView3.setRows(keyboardFilterRows(filters_.filters()));
+    lists_.reloadKeyboardFilters();
 }
 
 void TfrmMain::DelKBf() {
+    KeyboardFilters& filters = lists_.changeKeyboardFilters();
     const int row = ListView3.selectedIndex();
-    if (row < 0 || filters_.filters().empty()) return;
+    if (row < 0 || filters.filters().empty()) return;
     const auto index = static_cast<std::size_t>(row);
-    const std::optional<std::vector<std::string>> plan = filters_.removalPlan(index);
+    const std::optional<std::vector<std::string>> plan = filters.removalPlan(index);
     if (!plan) return;
     MessageBoxOptions options;
-    options.text = "Disable [" + filters_.filters()[index].name + "] ?";
+    options.text = "Disable [" + filters.filters()[index].name + "] ?";
     options.caption = "This action can not be undone!";
     options.buttons = MsgButtons::YesNo;
     options.icon = MsgIcon::Question;
     options.defaultButton = 2;
     options.owner = this;
     if (app_.ui.messageBox(options) != MsgResult::Yes) return;
-    filters_.remove(index, *plan);
-    ListView3.setRows(keyboardFilterRows(filters_.filters()));
+    filters.remove(index, *plan);
+    ListView3.setRows(keyboardFilterRows(filters.filters()));
 }
 
 void TfrmMain::warnNoWindowsFolder() {
@@ -287,11 +307,14 @@ void TfrmMain::warnNoWindowsFolder() {
 }
 
 void TfrmMain::ScanSystemINI(const std::string& fileName) {
+    lists_.reloadIni(fileName);
+}
+
+void TfrmMain::showIni(const std::string& fileName) {
     const bool system = fileName == "System.ini";
     ListView& list = system ? ListView4 : ListView5;
-    std::vector<IniAutostart>& lines = system ? systemIni_ : winIni_;
-    if (readIniAutostarts(app_.machine.files(), app_.machine.systemInfo(), fileName, lines) ==
-        IniResult::NoWindowsFolder) {
+    const std::vector<IniAutostart>& lines = system ? lists_.systemIni() : lists_.winIni();
+    if (lists_.iniResult(fileName) == IniResult::NoWindowsFolder) {
         warnNoWindowsFolder();
         return;
     }
@@ -302,7 +325,8 @@ void TfrmMain::ScanSystemINI(const std::string& fileName) {
 }
 
 void TfrmMain::iniMouseUp(ListView& list, const std::string& fileName, const MouseEvent& event) {
-    const std::vector<IniAutostart>& lines = list.name() == "ListView4" ? systemIni_ : winIni_;
+    const std::vector<IniAutostart>& lines =
+        list.name() == "ListView4" ? lists_.systemIni() : lists_.winIni();
     if (lines.empty()) return; // the placeholder row
     if (event.item < 0 || static_cast<std::size_t>(event.item) >= list.rowCount()) return;
     const auto index = static_cast<std::size_t>(event.item);
@@ -331,8 +355,12 @@ bool TfrmMain::TrapMSG(std::uint32_t message) {
 }
 
 void TfrmMain::loadServices() {
-    const ServiceListing listing = services_.refresh();
-    ListView2.setRows(serviceRows(listing, services_.services(), ServiceIcons::ByMaker));
+    lists_.reloadServices();
+}
+
+void TfrmMain::showServices() {
+    const ServiceListing listing = lists_.services().listing();
+    ListView2.setRows(serviceRows(listing, lists_.services().services(), ServiceIcons::ByMaker));
     ListView2.setEnabled(listing != ServiceListing::NotNt);
     ChangeCmdStatus(false, -1);
 }
@@ -372,9 +400,11 @@ void TfrmMain::startTypeClick(StartType type, const char* text) {
 
 void TfrmMain::ListView2DblClick() {
     const int row = ListView2.selectedIndex();
-    if (row < 0) return;
+    const std::vector<const ServiceRecord*> services =
+        servicesInListOrder(lists_.services().services());
+    if (row < 0 || static_cast<std::size_t>(row) >= services.size()) return;
     const std::string file =
-        servicePropertiesFile(ListView2.subItem(static_cast<std::size_t>(row), ServicePathColumn));
+        servicePropertiesFile(serviceColumns(*services[static_cast<std::size_t>(row)])[0]);
     if (file.empty()) return;
     app_.ui.setBusyCursor(true);
     (void)app_.ui.showFileProperties(file);
@@ -392,29 +422,41 @@ bool TfrmMain::StopServiceByPath(const std::string& path) {
     // An empty path starts every path: it names no service.
     if (path.empty()) return false;
     const std::string wanted = ansiLowerCase(path);
-    for (std::size_t i = 0; i < ListView2.rowCount(); ++i) {
+    // Taken first: the lists may be read again while a stop waits.
+    std::vector<std::string> keys;
+    for (const ServiceRecord* service : servicesInListOrder(lists_.services().services()))
+        if (service->error == ServiceReadError::None && !service->keyName.empty() &&
+            ansiLowerCase(service->binaryPath).starts_with(wanted))
+            keys.push_back(service->keyName);
+    for (const std::string& key : keys) {
         app_.ui.processMessages();
-        if (i >= ListView2.rowCount()) break;
-        if (!ansiLowerCase(ListView2.subItem(i, ServicePathColumn)).starts_with(wanted)) continue;
-        const std::string key = ListView2.subItem(i, ServiceKeyColumn);
-        if (key.empty()) continue;
-        if (ServiceStop(app_.machine, key, [this] { app_.ui.processMessages(); })) {
-            if (i < ListView2.rowCount()) ListView2.setSubItem(i, ServiceStatusColumn, "Stopped");
-            return true;
-        }
+        if (!ServiceStop(app_.machine, key, [this] { app_.ui.processMessages(); })) continue;
+        for (std::size_t i = 0; i < ListView2.rowCount(); ++i)
+            if (ListView2.subItem(i, ServiceKeyColumn) == key)
+                ListView2.setSubItem(i, ServiceStatusColumn, "Stopped");
+        return true;
     }
     return false;
 }
 
 void TfrmMain::mnuInfClick() {
     std::string path;
+    const auto at = [](const auto& records, int row) -> const auto* {
+        return row >= 0 && static_cast<std::size_t>(row) < records.size()
+                   ? &records[static_cast<std::size_t>(row)]
+                   : nullptr;
+    };
+    const StartupPrograms& startup = lists_.startupPrograms();
     if (PageControl1.activePage() == TabSheet3.pageIndex()) {
-        const int row = ListView3.selectedIndex();
-        if (row >= 0) path = ListView3.subItem(static_cast<std::size_t>(row), 0);
+        if (const KeyboardFilter* filter =
+                at(lists_.keyboardFilters().filters(), ListView3.selectedIndex()))
+            path = filter->driverFile;
     } else if (ListView1.focused() && ListView1.selectedIndex() >= 0) {
-        path = ListView1.subItem(static_cast<std::size_t>(ListView1.selectedIndex()), 2);
-    } else if (ListView1_2.selectedIndex() >= 0) {
-        path = ListView1_2.subItem(static_cast<std::size_t>(ListView1_2.selectedIndex()), 0);
+        if (const StartupEntry* entry = at(startup.entries(), ListView1.selectedIndex()))
+            path = entry->executable;
+    } else if (const StartupFolderEntry* entry =
+                   at(startup.folderEntries(), ListView1_2.selectedIndex())) {
+        path = entry->target;
     }
     if (!path.empty()) app_.ui.showFileProperties(path);
 }

@@ -1,13 +1,11 @@
 #pragma once
 // The Runtime & Process Manager window: startup programs, services, and
-// keyboard filter drivers with the INI autostarts, one tab each. Created at
-// start-up, which loads every tab; shown by the main window's "Details".
+// keyboard filter drivers with the INI autostarts, one tab each. It shows the
+// program's SystemLists: each list it is told was read again. Created at
+// start-up, which loads every list; shown by the main window's "Details".
 
-#include "tools/ini_autostarts.h"
-#include "tools/keyboard_filters.h"
-#include "tools/service_list.h"
+#include "system/system_lists.h"
 #include "tools/service_list_actions.h"
-#include "tools/startup_programs.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 #include "ui/list_view.h"
@@ -26,23 +24,22 @@ inline constexpr std::uint32_t EndApplicationMessage = 0x400 + 9;
 
 class TfrmMain : public Form {
   public:
-    explicit TfrmMain(AppContext& app);
+    TfrmMain(AppContext& app, SystemLists& lists);
     ~TfrmMain() override;
 
-    // Fills the startup lists of the first tab.
+    // Each reads its list again; the window shows it when told.
+    // The startup lists of the first tab.
     void LoadStartupPrograms();
-    // The third tab's lists.
+    // The keyboard filters of the third tab.
     void ScanKeyboardFilterDriver();
-    // "System.ini" fills ListView4, any other name ListView5.
+    // "System.ini" fills ListView4, "Win.ini" ListView5.
     void ScanSystemINI(const std::string& fileName);
-    // Every tab afresh (creation, and the main window's service refresh).
-    void loadAll();
     // The services tab's list.
     void loadServices();
     // Sets the services tab's four buttons for a row (-1: none).
     void ChangeCmdStatus(bool enable, int row);
-    // Stops the service of the first row whose path starts with `path` (no
-    // case) that can be stopped, and marks its row "Stopped".
+    // Stops the first service in the list's order whose path starts with
+    // `path` (no case) that can be stopped, and marks its row "Stopped".
     bool StopServiceByPath(const std::string& path);
 
     // Components, in design order.
@@ -80,15 +77,13 @@ class TfrmMain : public Form {
     MenuItem& mnuManual;
     MenuItem& mnuDisabled;
 
-    // What the lists show, for the windows and reports that read them.
-    const StartupPrograms& startupPrograms() const { return startup_; }
-    const KeyboardFilters& keyboardFilters() const { return filters_; }
-    const ServiceList& serviceList() const { return services_; }
-    const std::vector<IniAutostart>& systemIniAutostarts() const { return systemIni_; }
-    const std::vector<IniAutostart>& winIniAutostarts() const { return winIni_; }
-
   private:
     void wireHandlers();
+    // Shows the list SystemLists read again.
+    void showList(SystemList list);
+    void showStartupPrograms();
+    void showServices();
+    void showIni(const std::string& fileName);
     void ListView1MouseUp(const MouseEvent& event);
     void PopupMenu1Popup();
     void mnuDelClick();
@@ -108,13 +103,9 @@ class TfrmMain : public Form {
     bool TrapMSG(std::uint32_t message);
 
     AppContext& app_;
-    StartupPrograms startup_;
-    KeyboardFilters filters_;
-    ServiceList services_;
+    SystemLists& lists_;
+    std::size_t subscription_ = 0;
     ServiceRowActions serviceActions_;
-    // What each INI list shows (empty: its placeholder).
-    std::vector<IniAutostart> systemIni_;
-    std::vector<IniAutostart> winIni_;
     std::vector<IconHandle> icons_;
     std::vector<IconHandle> serviceIcons_;
 };

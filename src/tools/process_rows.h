@@ -1,7 +1,7 @@
 #pragma once
 // Rows of the task manager's list ("Task" column).
 
-#include "tools/process_list.h"
+#include "system/process_list.h"
 #include "ui/list_view.h"
 
 #include <vector>

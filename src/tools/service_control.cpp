@@ -1,6 +1,6 @@
 #include "tools/service_control.h"
 
-#include "tools/service_list.h"
+#include "system/service_list.h"
 
 #include "base/ansi_text.h"
 #include "platform/machine.h"

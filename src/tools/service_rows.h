@@ -2,7 +2,7 @@
 // Rows of the service lists: "Name", "Path", "Status", "StartupType" and,
 // not shown, the key name that every control request uses.
 
-#include "tools/service_list.h"
+#include "system/service_list.h"
 #include "ui/list_view.h"
 
 #include <string>
@@ -19,9 +19,6 @@ enum class ServiceIcons { None, ByMaker };
 // The four columns of a service list, wide enough for their headers and the
 // usual display names.
 void addServiceColumns(ListView& list);
-
-const char* serviceStatusText(std::optional<ServiceState> state);
-const char* serviceStartTypeText(StartType type);
 
 // One row per service, sorted by caption as the sorted list shows them. A
 // listing that failed gives one placeholder row with an empty caption and

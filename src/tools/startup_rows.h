@@ -2,8 +2,8 @@
 // Rows of the two startup lists ("Startup Item", "Command", "Location" and,
 // not shown, the program file) and of the main window's Startup files page.
 
-#include "shared/startup_value.h"
-#include "tools/startup_programs.h"
+#include "system/startup_value.h"
+#include "system/startup_programs.h"
 #include "ui/list_view.h"
 
 #include <functional>

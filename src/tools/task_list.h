@@ -1,7 +1,7 @@
 #pragma once
 // The task manager's lines for the full report log and its "End Task".
 
-#include "tools/process_list.h"
+#include "system/process_list.h"
 
 #include <functional>
 #include <string>

@@ -5,8 +5,8 @@
 
 #include "base/ansi_text.h"
 #include "engine/file_presence.h"
-#include "tools/process_list.h"
-#include "tools/service_list.h"
+#include "system/process_list.h"
+#include "system/service_list.h"
 #include "tools/service_rows.h"
 
 namespace vq::contract {

@@ -53,6 +53,7 @@ class AppHarness {
     AppContext& app() { return program_->context(); }
     const ProgramWindows& windows() const { return program_->windows(); }
     QuarantineStore& quarantine() { return program_->quarantine(); }
+    SystemLists& lists() { return program_->lists(); }
 
     FakeMachine machine;
     RecordingUi ui{machine.clock()};

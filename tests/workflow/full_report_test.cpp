@@ -9,10 +9,11 @@
 #include "base/ansi_text.h"
 #include "engine/database_cipher.h"
 #include "settings/log_optimizer_form.h"
-#include "tools/keyboard_filters.h"
+#include "system/keyboard_filters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -331,9 +332,29 @@ INSTANTIATE_TEST_SUITE_P(
                     joined({Header, {"", "", "You have some viruses in your computer."}})}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
-TEST_F(FullReport, TheConsoleScannerWritesWhatTheWindowWrites) {
-    const std::string database = databaseOf({"[System32Root]", "[Trojan.Evil]:evil.exe"});
-    prepareMachine();
+// The window and vlqscan --report on the same machine, with no ignore list
+// and with one that covers one of the two files the database names.
+struct ConsoleCase {
+    const char* name;
+    const char* ignoreList; // FileIgnoreL.fil, or nullptr for none
+    const char* reported;   // the virus line that must be in both files
+    const char* notReported;
+};
+
+class FullReportConsole : public FullReport, public ::testing::WithParamInterface<ConsoleCase> {};
+
+TEST_P(FullReportConsole, TheConsoleScannerWritesWhatTheWindowWrites) {
+    const ConsoleCase& c = GetParam();
+    const std::string database =
+        databaseOf({"[System32Root]", "[Trojan.Evil]:evil.exe", "[Trojan.Other]:other.exe"});
+    const auto prepareBoth = [&c](FakeMachine& machine) {
+        prepare(machine);
+        machine.files().addFile("C:\\WINDOWS\\system32\\other.exe", "other content");
+        if (c.ignoreList != nullptr)
+            machine.files().addFile("C:\\Program Files\\Velqora Pro\\FileIgnoreL.fil",
+                                    c.ignoreList);
+    };
+    prepareBoth(h.machine);
     h.putFile(DatabasePath, database);
     ASSERT_EQ(h.startUp(), std::nullopt);
     h.run();
@@ -341,7 +362,7 @@ TEST_F(FullReport, TheConsoleScannerWritesWhatTheWindowWrites) {
     std::vector<std::string> fromWindow = reportLines();
 
     FakeMachine console;
-    prepare(console);
+    prepareBoth(console);
     console.systemInfo().setVersion(*h.machine.systemInfo().version());
     console.systemInfo().setNativeArchitecture(ProcessorArch::Amd64);
     console.files().addFile(DatabasePath, database);
@@ -356,8 +377,24 @@ TEST_F(FullReport, TheConsoleScannerWritesWhatTheWindowWrites) {
         fromConsole.push_back(line.substr(0, line.size() - 1));
 
     ASSERT_GT(fromWindow.size(), 40u);
-    ASSERT_EQ(fromConsole.size(), fromWindow.size());
+    const auto holds = [](const std::vector<std::string>& lines, const char* line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(holds(fromWindow, c.reported));
+    EXPECT_FALSE(holds(fromWindow, c.notReported));
     // The time the file was made aside.
     fromWindow[1] = fromConsole[1] = "";
     EXPECT_EQ(fromConsole, fromWindow);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    IgnoreLists, FullReportConsole,
+    ::testing::Values(
+        ConsoleCase{"none", nullptr,
+                    "Infected with Trojan.Other - File C:\\WINDOWS\\system32\\other.exe",
+                    "no such line"},
+        ConsoleCase{"oneFile",
+                    "1\r\nFile\r\nC:\\WINDOWS\\system32\\evil.exe\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n",
+                    "Infected with Trojan.Other - File C:\\WINDOWS\\system32\\other.exe",
+                    "Infected with Trojan.Evil - File C:\\WINDOWS\\system32\\evil.exe"}),
+    [](const ::testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });

@@ -183,7 +183,7 @@ TEST_F(StartupWindows, StartupFilesPageListsTheLocationsAndDeletesTickedValues) 
     ASSERT_EQ(captions(list), (std::vector<std::string>{"Tray", "Keep", "Tray"}));
     EXPECT_EQ(list.row(0).subItems, std::vector<std::string>{"tray.exe"});
     EXPECT_FALSE(list.checked(0));
-    EXPECT_EQ(h.app().StartupValues.size(), 3u);
+    EXPECT_EQ(h.lists().startupValues().size(), 3u);
 
     // Refused: nothing changes.
     list.setChecked(0, true);

@@ -98,7 +98,7 @@ class QuickScanTest : public ::testing::Test {
     std::vector<std::string> reportLines;
     bool logUploadWanted = false;
     int logsSent = 0;
-    bool caches = true;
+    ScanCaches caches = ScanCaches::On;
     FileIgnoreEntryList ignoreList;
 };
 
@@ -459,7 +459,7 @@ namespace {
 // One scan of a machine with every kind of target, with or without the
 // scan's caches.
 struct PlantedScan {
-    explicit PlantedScan(bool caches) {
+    explicit PlantedScan(ScanCaches caches) {
         FakeFiles& files = machine.files();
         files.setCurrentDirectory("C:\\WINDOWS\\system32");
         files.addFile("C:\\WINDOWS\\system32\\evil.exe", "evil content");
@@ -521,8 +521,8 @@ struct PlantedScan {
 } // namespace
 
 TEST(QuickScanCaches, FindWhatTheScanFindsWithoutThem) {
-    const PlantedScan cached(true);
-    const PlantedScan uncached(false);
+    const PlantedScan cached(ScanCaches::On);
+    const PlantedScan uncached(ScanCaches::Off);
     EXPECT_EQ(cached.alertTexts(), uncached.alertTexts());
     EXPECT_EQ(cached.view.logLines, uncached.view.logLines);
     EXPECT_EQ(cached.state.SystemSnapshot, uncached.state.SystemSnapshot);

@@ -2,7 +2,8 @@
 // services as the sorted list shows them, a driver without its file, the
 // sections left out by the choices, and the report file kept line by line.
 
-#include "tools/report_rows.h"
+#include "settings/full_report_log.h"
+#include "system/report_section_rows.h"
 
 #include "platform/fake/fake_machine.h"
 #include "settings/report_file.h"

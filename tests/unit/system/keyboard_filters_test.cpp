@@ -1,6 +1,6 @@
 // Keyboard filter drivers from UpperFilters, and their removal.
 
-#include "tools/keyboard_filters.h"
+#include "system/keyboard_filters.h"
 
 #include "platform/fake/fake_machine.h"
 

@@ -1,6 +1,4 @@
-#include "tools/report_rows.h"
-
-#include "tools/service_rows.h"
+#include "system/report_section_rows.h"
 
 #include <utility>
 
@@ -8,8 +6,8 @@ namespace vq {
 
 namespace {
 
-std::string subItem(const ListRow& row, std::size_t index) {
-    return index < row.subItems.size() ? row.subItems[index] : std::string();
+std::string column(const std::vector<std::string>& columns, std::size_t index) {
+    return index < columns.size() ? columns[index] : std::string();
 }
 
 std::vector<std::string> iniTexts(const std::vector<IniAutostart>& lines) {
@@ -35,8 +33,14 @@ SystemSectionRows SystemSectionRowsFrom(
     rows.systemIni = iniTexts(systemIni);
     for (const KeyboardFilter& filter : keyboardFilters)
         rows.keyboardDrivers.push_back({filter.name, filter.driverFile});
-    for (const ListRow& row : serviceRows(listing, services, ServiceIcons::None, listFailedText))
-        rows.services.push_back({row.caption, subItem(row, 1), subItem(row, 0)});
+    if (listing != ServiceListing::Listed) {
+        rows.services.push_back({"", "", serviceListingText(listing, listFailedText)});
+        return rows;
+    }
+    for (const ServiceRecord* service : servicesInListOrder(services)) {
+        const std::vector<std::string> columns = serviceColumns(*service);
+        rows.services.push_back({service->displayName, column(columns, 1), column(columns, 0)});
+    }
     return rows;
 }
 

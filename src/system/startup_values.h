@@ -2,7 +2,7 @@
 // The main window's Startup files page: every string value of the keys the
 // registry locations file lists, and the deletion of chosen ones.
 
-#include "shared/startup_value.h"
+#include "system/startup_value.h"
 
 #include <functional>
 #include <string>

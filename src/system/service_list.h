@@ -53,6 +53,18 @@ class ServiceList {
     std::vector<ServiceRecord> services_;
 };
 
+// What the service lists show of a service after its name: path, status,
+// start type and key name; for a service that could not be read, why (and
+// the key name when it was found).
+std::vector<std::string> serviceColumns(const ServiceRecord& service);
+const char* serviceStatusText(std::optional<ServiceState> state);
+const char* serviceStartTypeText(StartType type);
+// The services in the order the sorted lists show them: by display name
+// without case, equal names as listed.
+std::vector<const ServiceRecord*> servicesInListOrder(const std::vector<ServiceRecord>& services);
+// The one text a list shows when there is no service to list ("" when listed).
+std::string serviceListingText(ServiceListing listing, const std::string& listFailedText);
+
 // The program file of a configured binary path: trimmed, an opening quote
 // dropped; then cut at the closing quote, else after ".exe", else at the
 // first blank with ".exe" appended.

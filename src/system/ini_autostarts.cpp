@@ -1,4 +1,4 @@
-#include "tools/ini_autostarts.h"
+#include "system/ini_autostarts.h"
 
 #include "base/ansi_text.h"
 #include "platform/files.h"

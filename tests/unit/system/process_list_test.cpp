@@ -1,6 +1,6 @@
 // The task manager's process list on the in-memory machine, and its rows.
 
-#include "tools/process_list.h"
+#include "system/process_list.h"
 #include "tools/process_rows.h"
 
 #include "platform/fake/fake_machine.h"

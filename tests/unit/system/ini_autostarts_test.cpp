@@ -1,6 +1,6 @@
 // The load/run/device lines of the INI files and their rewrite.
 
-#include "tools/ini_autostarts.h"
+#include "system/ini_autostarts.h"
 
 #include "platform/fake/fake_machine.h"
 

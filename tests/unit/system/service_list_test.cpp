@@ -1,6 +1,6 @@
 // The service manager's list on the in-memory machine, and its rows.
 
-#include "tools/service_list.h"
+#include "system/service_list.h"
 #include "tools/service_rows.h"
 
 #include "platform/fake/fake_machine.h"

@@ -1,4 +1,4 @@
-#include "tools/process_list.h"
+#include "system/process_list.h"
 
 #include "engine/file_presence.h"
 #include "engine/process_listing.h"

@@ -1,11 +1,75 @@
-#include "tools/service_list.h"
+#include "system/service_list.h"
 
 #include "base/ansi_text.h"
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vq {
+
+const char* serviceStatusText(std::optional<ServiceState> state) {
+    if (!state) return "Unknown";
+    switch (*state) {
+    case ServiceState::Paused:
+        return "Paused";
+    case ServiceState::Running:
+        return "Running";
+    default:
+        return "Stopped";
+    }
+}
+
+const char* serviceStartTypeText(StartType type) {
+    switch (type) {
+    case StartType::Disabled:
+        return "Disabled";
+    case StartType::Manual:
+        return "Manual";
+    default:
+        return "Automatic"; // boot and system drivers too
+    }
+}
+
+std::vector<std::string> serviceColumns(const ServiceRecord& service) {
+    switch (service.error) {
+    case ServiceReadError::CannotOpen:
+        return {"Can not open service!"};
+    case ServiceReadError::CannotGetInfo:
+        return {"Can not get information!"};
+    case ServiceReadError::CannotQueryInfo:
+        return {"Can not query information!", service.keyName};
+    case ServiceReadError::None:
+        break;
+    }
+    return {service.binaryPath, serviceStatusText(service.state),
+            serviceStartTypeText(service.startType), service.keyName};
+}
+
+std::vector<const ServiceRecord*> servicesInListOrder(const std::vector<ServiceRecord>& services) {
+    std::vector<const ServiceRecord*> ordered;
+    ordered.reserve(services.size());
+    for (const ServiceRecord& service : services)
+        ordered.push_back(&service);
+    // A sorted list view compares captions without case.
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const ServiceRecord* a, const ServiceRecord* b) {
+                         return compareText(a->displayName, b->displayName) < 0;
+                     });
+    return ordered;
+}
+
+std::string serviceListingText(ServiceListing listing, const std::string& listFailedText) {
+    switch (listing) {
+    case ServiceListing::NotNt:
+        return "For Windows NT/2000/XP only!";
+    case ServiceListing::ListFailed:
+        return listFailedText;
+    case ServiceListing::Listed:
+        break;
+    }
+    return "";
+}
 
 ServiceListing ServiceList::refresh() {
     services_.clear();

@@ -2,7 +2,7 @@
 // moves between live and "_Bak" keys, removal, the Startup folders, and the
 // rows of both lists.
 
-#include "tools/startup_programs.h"
+#include "system/startup_programs.h"
 #include "tools/startup_rows.h"
 
 #include "platform/fake/fake_machine.h"

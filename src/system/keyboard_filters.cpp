@@ -1,4 +1,4 @@
-#include "tools/keyboard_filters.h"
+#include "system/keyboard_filters.h"
 
 #include "base/ansi_text.h"
 #include "platform/machine.h"
@@ -79,10 +79,10 @@ std::optional<std::vector<std::string>> KeyboardFilters::removalPlan(std::size_t
 bool KeyboardFilters::remove(std::size_t index, const std::vector<std::string>& plan) {
     if (index >= filters_.size()) return false;
     const KeyboardFilter removed = filters_[index];
-    const bool written = machine_.registry()
-                             .writeMultiString(RootKey::LocalMachine, KeyboardClassKey,
-                                               UpperFiltersValue, plan)
-                             .ok();
+    const bool written =
+        machine_.registry()
+            .writeMultiString(RootKey::LocalMachine, KeyboardClassKey, UpperFiltersValue, plan)
+            .ok();
     load();
     // A list that cannot be read again is no proof the filter is gone.
     const std::optional<std::vector<std::string>> names = readNames();

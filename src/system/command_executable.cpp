@@ -1,4 +1,4 @@
-#include "tools/command_executable.h"
+#include "system/command_executable.h"
 
 #include "base/ansi_text.h"
 

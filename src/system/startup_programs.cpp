@@ -1,8 +1,8 @@
-#include "tools/startup_programs.h"
+#include "system/startup_programs.h"
 
 #include "base/ansi_text.h"
 #include "platform/machine.h"
-#include "tools/command_executable.h"
+#include "system/command_executable.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // The Startup files page's values: read through the registry locations file,
 // written to the full report log, and deleted.
 
-#include "tools/startup_values.h"
+#include "system/startup_values.h"
 
 #include "platform/fake/fake_machine.h"
 

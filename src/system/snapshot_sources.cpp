@@ -1,7 +1,4 @@
-#include "tools/snapshot_sources.h"
-
-#include "platform/machine.h"
-#include "tools/startup_values.h"
+#include "system/snapshot_sources.h"
 
 namespace vq {
 
@@ -20,18 +17,6 @@ SnapshotSources SnapshotSourcesFrom(const std::vector<StartupF>& runValues,
     for (const IniAutostart& line : systemIni)
         sources.systemIniItems.push_back(line.line);
     return sources;
-}
-
-SnapshotSources ReadSnapshotSources(Machine& machine, const std::string& locationsPath) {
-    const std::vector<StartupF> runValues =
-        readStartupValues(machine.registry(), machine.files(), locationsPath, {});
-    StartupPrograms startup(machine);
-    startup.load();
-    ServiceList services(machine);
-    (void)services.refresh(); // a list that fails is empty
-    std::vector<IniAutostart> systemIni;
-    (void)readIniAutostarts(machine.files(), machine.systemInfo(), "System.ini", systemIni);
-    return SnapshotSourcesFrom(runValues, startup.folderEntries(), services.services(), systemIni);
 }
 
 } // namespace vq

@@ -1,4 +1,4 @@
-#include "tools/startup_values.h"
+#include "system/startup_values.h"
 
 #include "engine/registry_locations.h"
 #include "platform/registry.h"

@@ -1,6 +1,6 @@
 // The program file cut out of a start-up command.
 
-#include "tools/command_executable.h"
+#include "system/command_executable.h"
 
 #include <gtest/gtest.h>
 
