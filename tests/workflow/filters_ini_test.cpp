@@ -3,7 +3,7 @@
 
 #include "workflow/app_harness.h"
 
-#include "tools/keyboard_filters.h"
+#include "system/keyboard_filters.h"
 #include "tools/process_manager_form.h"
 
 #include <gtest/gtest.h>
