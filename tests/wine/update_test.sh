@@ -22,12 +22,14 @@ work="$WINEPREFIX/drive_c/vq-update"
 prog="$work/prog"
 site="$results/site"
 server_pid=
+watcher=
 stop_server() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
   server_pid=
 }
 cleanup() {
   stop_server
+  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
   finish
   rm -rf "$work"
 }
@@ -80,25 +82,55 @@ texts() {
   helper window_texts.exe "$1" texts.raw || return 1
   tr -d '\r' <"$results/texts.raw" >"$results/texts.txt"
 }
-wait_gone() { # TITLE: no window of that title within 30 s
-  for _ in $(seq 1 60); do
-    xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\"" || return 0
-    sleep 0.5
-  done
-  return 1
+# watch_deletion FILE: notes in the background (pid in `watcher`, for up to
+# 120 s) when FILE is deleted. Each update check ends by deleting the list it
+# fetched, and an offer waits for its answer before that: `wait "$watcher"`
+# returns once a check has ended.
+watch_deletion() {
+  rm -f "$results/watch.ready"
+  python3 - "$1" "$results/watch.ready" <<'PY' &
+import ctypes, os, select, struct, sys, time
+folder, name = os.path.split(sys.argv[1])
+libc = ctypes.CDLL(None, use_errno=True)
+fd = libc.inotify_init1(os.O_NONBLOCK)
+IN_DELETE, IN_MOVED_FROM = 0x200, 0x40
+if fd < 0 or libc.inotify_add_watch(fd, folder.encode(), IN_DELETE | IN_MOVED_FROM) < 0:
+    sys.exit(2)
+open(sys.argv[2], "w").close()
+end = time.monotonic() + 120
+while end > time.monotonic():
+    if not select.select([fd], [], [], end - time.monotonic())[0]:
+        break
+    data, i = os.read(fd, 65536), 0
+    while i + 16 <= len(data):
+        length = struct.unpack_from("iIII", data, i)[3]
+        if data[i + 16:i + 16 + length].rstrip(b"\0").decode() == name:
+            sys.exit(0)
+        i += 16 + length
+sys.exit(1)
+PY
+  watcher=$!
+  wait_until 30 test -f "$results/watch.ready" || fail "could not watch for $1 to be deleted"
 }
+check_ended() { wait "$watcher"; local rc=$?; watcher=; return $rc; }
 decoded() { "$vlqdb" unpack "$prog/files.dat" "$results/decoded.txt" >/dev/null && tr -d '\r' <"$results/decoded.txt"; }
 main="Velqora Pro - SE"
-# Clicks a button of a shown window, then lets the window go.
-answer() { click_when_shown "$1" "$2" && sleep 1; }
+# Clicks a button of a shown window, then waits until that box or dialog
+# went (the main window stays: its buttons switch pages or start checks).
+answer() {
+  if [ "$1" = "$main" ]; then click_when_shown "$1" "$2"; else click_to_close "$1" "$2"; fi
+}
 
 # --- Outcome 1 and 3 through "Update", the log upload -------------------------
 prepare
 list "$installed" "$version" 10 1
 start_server
+watch_deletion "$prog/list.htm"
 start_program "$prog"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 4 # the start-up check: outcome 1 shows nothing
+# The start-up check: outcome 1 shows nothing (a click during it is ignored).
+check_ended || { window_shown "Information" && fail "the start-up check showed a box for a current version"
+  fail "the start-up check did not end within 120 s"; }
 xwininfo -root -tree | grep -qF '"Information"' && fail "the start-up check showed a box for a current version"
 answer "$main" "Update" || fail "no 'Update' button"
 wait_window "Information" || fail "no box after Update with a current list"
@@ -189,7 +221,7 @@ grep -qF 'Trojan.Part13' "$results/after-whole.txt" && fail "a part stayed in th
 [ -f "$prog/filess.dat" ] && fail "filess.dat was left behind"
 wait_window "Select your action" && answer "Select your action" "Close action window"
 clean_scan_offer() { # BUTTON ANSWER: a clean scan, then the answer to the log offer
-  helper click_button.exe "$main" "$1" || fail "no '$1' button"
+  click_when_shown "$main" "$1" || fail "no '$1' button"
   wait_window "Question" || fail "no question before the scan"
   answer "Question" "Yes" || fail "could not start the scan"
   wait_window "Information" || fail "no clean box after the scan"
@@ -203,7 +235,6 @@ texts "Error"
 grep -qF 'Cannot send log file!' "$results/texts.txt" || fail "error box: $(cat "$results/texts.txt")"
 answer "Error" "OK"
 # The wish stays: the next clean scan offers again.
-sleep 1
 clean_scan_offer "Quick scan" No
 helper close_window.exe "$main"
 wait_exit || fail "program did not end"
@@ -250,25 +281,27 @@ texts "Information"
 grep -qF 'Your program version is out of date' "$results/texts.txt" || fail "offer text: $(cat "$results/texts.txt")"
 answer "Information" "Yes" || fail "could not accept the upgrade"
 wait_window "Finished" || fail "the new build did not arrive"
+# The new program checks at start-up too; it is closed once that is done.
+watch_deletion "$prog/list.htm"
 timeout 30 import -window root "$VQ_RUN_DIR/screenshots/update_upgrade.png"
 # The new program must find its version current.
 list "$installed" "$version" 10
 answer "Finished" "OK" || fail "could not close the upgraded box"
 wait_exit || fail "the old program did not end after starting the upgrader"
 [ "$code" = 1 ] || fail "the old program ended with $code, expected 1"
-for _ in $(seq 1 60); do tail -c 17 "$prog/velqora.exe" | grep -q VQ-NEW-BUILD-MARK && break; sleep 0.5; done
+for _ in $(seq 1 150); do tail -c 17 "$prog/velqora.exe" | grep -q VQ-NEW-BUILD-MARK && break; sleep 0.2; done
 tail -c 17 "$prog/velqora.exe" | grep -q VQ-NEW-BUILD-MARK || fail "velqora.exe was not replaced"
 # Started by the upgrader, not by this script: wait for its window alone.
 shown=0
-for _ in $(seq 1 120); do
+for _ in $(seq 1 300); do
   xwininfo -root -tree 2>/dev/null | grep -qF "\"$main\"" && { shown=1; break; }
-  sleep 0.5
+  sleep 0.2
 done
 [ "$shown" = 1 ] || fail "the new program did not start"
-for _ in $(seq 1 60); do [ -f "$prog/vlqxt.exe" ] || break; sleep 0.5; done
+for _ in $(seq 1 150); do [ -f "$prog/vlqxt.exe" ] || break; sleep 0.2; done
 [ -f "$prog/vlqxt.exe" ] && fail "the new program did not delete vlqxt.exe"
 cmp -s "$prog/velqora.exe" "$site/updr2/vlqxt.htm" || fail "velqora.exe is not the new build"
-sleep 3
+check_ended || fail "the new program's start-up check did not end within 120 s"
 helper close_window.exe "$main"
 wait_gone "$main" || fail "the new program did not end"
 grep -q '/updr2/vlqxt.htm' "$results/requests.log" || fail "the build was not fetched"
