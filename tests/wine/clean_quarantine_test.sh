@@ -41,8 +41,7 @@ cp "$build/vlqscan.exe" "$build/velqora.exe" "$build/RegBase.rgk" "$work/prog/" 
 start_infection() {
   (cd "$work/infected" && exec timeout -k 5 300 "$root/scripts/wine-exec.sh" "$bad_win" 240) &
   infection=$!
-  sleep 2
-  kill -0 "$infection" 2>/dev/null || fail "the infection did not start"
+  wait_process "$infection" || fail "the infection did not start"
 }
 # The program ended within 10 s.
 infection_ended() {
@@ -72,8 +71,7 @@ start_infection
 main="Velqora Pro - SE"
 start_program "$work/prog"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 1
-helper click_button.exe "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
+click_when_shown "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
 click_when_shown "Question" "Yes" || fail "no question before the scan"
 click_when_shown "Alert" "OK" || fail "no alert box after the scan"
 wait_status "Scan process finished." || fail "status after the scan: $(grep '^status 0' "$results/texts.txt")"
@@ -104,9 +102,7 @@ helper click_button.exe "$main" "Back" || fail "no 'Back' button after the fix"
 click_when_shown "$main" "Quarantine" || fail "no 'Quarantine' button on the home page"
 manager="Quarantine Manager"
 wait_window "$manager" || fail "the Quarantine Manager did not open"
-sleep 1
-helper list_rows.exe "$manager" rows.raw && tr -d '\r' <"$results/rows.raw" >"$results/rows.txt" ||
-  fail "could not read the Quarantine Manager's rows"
+wait_rows "$manager" "$bad_win" || fail "could not read the Quarantine Manager's rows: $(cat "$results/rows.txt")"
 grep -qF "[x]	$bad_win	Worm.Clean" "$results/rows.txt" || fail "the quarantine rows: $(cat "$results/rows.txt")"
 timeout 30 import -window root "$shot" || fail "screenshot failed"
 helper click_button.exe "$manager" "Restore selected tasks" || fail "no 'Restore selected tasks' button"

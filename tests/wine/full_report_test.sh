@@ -73,12 +73,11 @@ reg add "$run_key" /v VqReport /t REG_SZ /d 'C:\vq-report\infected\vqreptool.exe
 main="Velqora Pro - SE"
 start_program "$prog"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 1
-helper click_button.exe "$main" "Full report log" || fail "no 'Full report log' button"
+click_when_shown "$main" "Full report log" || fail "no 'Full report log' button"
 wait_window "Report Manager" || fail "no Report Manager window"
 click_when_shown "Report Manager" "Save full report log" || fail "no 'Save full report log' button"
 wait_window "Log Optimizer" || fail "no Log Optimizer window"
-sleep 1
+wait_text "Log Optimizer" ": Build log" || fail "the Log Optimizer shows no 'Build log'"
 timeout 30 import -window root "$VQ_RUN_DIR/screenshots/log_optimizer.png" || fail "screenshot failed"
 helper close_window.exe "Report Manager" >/dev/null 2>&1
 helper click_button.exe "Log Optimizer" "Build log" || fail "no 'Build log' button"

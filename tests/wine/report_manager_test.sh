@@ -33,8 +33,7 @@ cp "$build/velqora.exe" "$build/files.dat" "$build/RegBase.rgk" "$work/prog/" ||
 reg add "$run_key" /v VqReport /t REG_SZ /d "$bad_win" /f >/dev/null || fail "could not write the Run value"
 (cd "$work/planted" && exec timeout -k 5 300 "$root/scripts/wine-exec.sh" "$bad_win" 240) &
 planted=$!
-sleep 2
-kill -0 "$planted" 2>/dev/null || fail "the planted program did not start"
+wait_process "$planted" || fail "the planted program did not start"
 
 rows() {
   helper list_rows.exe "$manager" rows.raw && tr -d '\r' <"$results/rows.raw" >"$results/rows.txt"
@@ -43,11 +42,9 @@ main="Velqora Pro - SE"
 manager="Report Manager"
 start_program "$work/prog"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 1
 click_when_shown "$main" "Full report log" || fail "no 'Full report log' button on the home page"
 wait_window "$manager" || fail "the Report Manager did not open"
-sleep 1
-rows || fail "could not read the Report Manager's rows"
+wait_rows "$manager" "RegStartup	$bad_win	" || rows || fail "could not read the Report Manager's rows"
 grep -qF "[ ]	Proc	$bad_win	$size	" "$results/rows.txt" ||
   fail "the running program is not listed: $(grep -F Proc "$results/rows.txt" | head -20)"
 grep -qF "[ ]	RegStartup	$bad_win	$size	$run_key_name" "$results/rows.txt" ||
@@ -60,7 +57,6 @@ for _ in $(seq 1 20); do
   sleep 0.5
 done
 grep -qF "[x]	RegStartup	$bad_win	" "$results/rows.txt" || fail "the row did not get ticked"
-sleep 1
 timeout 30 import -window root "$shot" || fail "screenshot failed"
 mkdir -p "$root/out/screenshots" && cp "$shot" "$root/out/screenshots/report_manager.png"
 

@@ -82,6 +82,10 @@ wait_state() {
   echo "sc query $svc: STATE is '$got'"
   return 1
 }
+# in_key KEY TEXT: the Run value's line under KEY holds TEXT.
+in_key() { wine_cmd reg query "$1" /v "$value" | grep -qF "$2"; }
+# in_registry TO FROM: the Run value was moved from FROM to TO.
+in_registry() { in_key "$1" "$data" && ! in_key "$2" "$value"; }
 # The start type the service manager keeps in the service's key.
 svc_key="HKLM\\System\\CurrentControlSet\\Services\\$svc"
 start_type() { wine_cmd reg query "$svc_key" /v Start | sed -n 's/.*REG_DWORD *//p' | head -n1; }
@@ -120,8 +124,7 @@ cp "$system_ini" "$results/system.ini.before"
 # --- the main window's Service Manager page ---
 start_program "$build"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 1
-helper click_button.exe "$main" "Services" || fail "no 'Services' button"
+click_when_shown "$main" "Services" || fail "no 'Services' button"
 wait_row "$main" main-services "^list \d+ row \d+: \Q$svc_display\E\tC:\\\\vq-wine-test\\\\test_service.exe\tStopped\tManual$" ||
   fail "the Service Manager page does not list the test service stopped and manual: $(grep -F "$svc_display" "$results/main-services.txt")"
 list=$(grep -F "$svc_display" "$results/main-services.txt" | cut -d' ' -f2)
@@ -129,17 +132,15 @@ listed=$(grep -c "^list $list row " "$results/main-services.txt")
 grep -qP '^list \d+ row \d+: [^\t]+\t\S*(services|svchost|plugplay|rpcss)\S*\.exe' "$results/main-services.txt" ||
   fail "no service of Wine's own on the page"
 echo "service manager page: $listed services, Wine's own among them"
-sleep 1
 screenshot service_manager_page
 
 # --- the Runtime & Process Manager: services tab ---
 helper click_button.exe "$main" "Details" || fail "no 'Details' button on the Service Manager page"
 wait_window "$manager" || fail "no window titled '$manager' within 60 s"
-sleep 1
-helper click_tab.exe "$manager" "Services Manager" || fail "no 'Services Manager' tab"
-sleep 1
-helper list_click.exe "$manager" "$svc_display" select || fail "the test service is not in the manager's list"
-sleep 0.5
+wait_until 30 helper click_tab.exe "$manager" "Services Manager" || fail "no 'Services Manager' tab"
+# Its list is shown once the tab is: the click (posted) selects before the button's.
+wait_until 30 helper list_click.exe "$manager" "$svc_display" select ||
+  fail "the test service is not in the manager's list"
 helper click_button.exe "$manager" "Start Service" || fail "no 'Start Service' button"
 wait_state RUNNING || fail "the test service did not start"
 wait_row "$manager" tab-started "^list \d+ row \d+: \Q$svc_display\E\t[^\t]*\tRunning\tManual$" ||
@@ -171,7 +172,6 @@ done
 
 # --- startup programs tab ---
 helper click_tab.exe "$manager" "Startup Programs" || fail "no 'Startup Programs' tab"
-sleep 1
 wait_row "$manager" startup "^list \d+ row \d+: \[x\]\t\Q$value\E\t\Q$data\E\tHKCU" ||
   fail "the registry list does not show $value ticked"
 grep -qP "^list \d+ row \d+: \Q$link_name\E\tC:\\\\windows\\\\notepad.exe\tCU$" "$results/startup.txt" ||
@@ -181,22 +181,22 @@ screenshot process_manager_startup_programs
 
 helper list_click.exe "$manager" "$value" check || fail "no check box to click on the $value row"
 wait_row "$manager" unticked "^list \d+ row \d+: \[ \]\t\Q$value\E\t" || fail "the $value row did not untick"
-sleep 0.5
-wine_cmd reg query "$run_key" /v "$value" | grep -qF "$value" && fail "$value is still in Run after unticking"
-wine_cmd reg query "$bak_key" /v "$value" | grep -qF "$data" || fail "$value is not in Run_Bak after unticking"
+# The tick shows before the click's handler has moved the value.
+wait_until 15 in_registry "$bak_key" "$run_key"
+in_key "$run_key" "$value" && fail "$value is still in Run after unticking"
+in_key "$bak_key" "$data" || fail "$value is not in Run_Bak after unticking"
 echo "unticked: $value moved into Run_Bak"
 
 helper list_click.exe "$manager" "$value" check || fail "no check box to click on the $value row"
 wait_row "$manager" ticked "^list \d+ row \d+: \[x\]\t\Q$value\E\t" || fail "the $value row did not tick again"
-sleep 0.5
-wine_cmd reg query "$run_key" /v "$value" | grep -qF "$data" || fail "$value is not back in Run after ticking"
-wine_cmd reg query "$bak_key" /v "$value" | grep -qF "$value" && fail "$value is still in Run_Bak after ticking"
+wait_until 15 in_registry "$run_key" "$bak_key"
+in_key "$run_key" "$data" || fail "$value is not back in Run after ticking"
+in_key "$bak_key" "$value" && fail "$value is still in Run_Bak after ticking"
 echo "ticked: $value back in Run"
 
 # --- keyboard filters and INI tab ---
 helper click_tab.exe "$manager" "Keyboard Filter Drivers / Win.ini & System.ini (Special key)" ||
   fail "no keyboard filter tab"
-sleep 1
 wait_row "$manager" ini "^list \d+ row \d+: \[x\]\tdevice=vqwine.drv$" || fail "System.ini's device line is not listed ticked"
 grep -qP '^list \d+ row \d+: \[ \]\t;run=vqwine.exe$' "$results/ini.txt" || fail "System.ini's commented run line is not listed unticked"
 screenshot process_manager_filters_ini

@@ -27,8 +27,7 @@ cp "$build/idle_process.exe" "$task" || fail "no idle_process.exe in $build"
 start_task() {
   (cd "$work" && exec timeout -k 5 300 "$root/scripts/wine-exec.sh" "$task_win" 240) &
   running=$!
-  sleep 2
-  kill -0 "$running" 2>/dev/null || fail "the program to end did not start"
+  wait_process "$running" || fail "the program to end did not start"
 }
 # The program ended within 10 s.
 task_ended() {
@@ -63,8 +62,7 @@ start_task
 main="Velqora Pro - SE"
 start_program "$build"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 1
-helper click_button.exe "$main" "Task Manager" || fail "no 'Task Manager' button"
+click_when_shown "$main" "Task Manager" || fail "no 'Task Manager' button"
 listed 1 || fail "the Task Manager page does not list $task_win: $(cat "$results/rows.txt" 2>/dev/null)"
 echo "listed: $(grep -iF "$task_win" "$results/rows.txt")"
 timeout 30 import -window root "$VQ_RUN_DIR/screenshots/task_manager_page.png" || fail "screenshot failed"
