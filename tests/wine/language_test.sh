@@ -28,7 +28,7 @@ reg add "$key" /v Language /t REG_SZ /d German.vlng /f || fail "could not store 
 main="Velqora Pro - SE"
 start_program "$work"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 2
+wait_text "$main" ": Nach Viren suchen" # the checks below say what is missing
 # The texts are ANSI (code page 1252); the checks use plain ASCII captions.
 helper window_texts.exe "$main" texts.raw || fail "could not read the main window"
 tr -d '\r' <"$results/texts.raw" | iconv -f CP1252 -t UTF-8 >"$results/texts.txt"
@@ -42,14 +42,14 @@ timeout 30 import -window root "$shot" || fail "screenshot failed"
 click_when_shown "$main" "Info" || fail "no 'Info' (About) button"
 click_when_shown "$main" "Sprache" || fail "no 'Sprache' button on the About page"
 wait_window "Select language" || fail "no Select language window"
-sleep 1
+wait_text "Select language" "line 0: "
 helper window_texts.exe "Select language" lang.raw || fail "could not read the language window"
 tr -d '\r' <"$results/lang.raw" | iconv -f CP1252 -t UTF-8 >"$results/lang.txt"
 grep -qF 'line 0: German.vlng' "$results/lang.txt" || fail "German.vlng is not listed: $(cat "$results/lang.txt")"
 grep -qF ': Standardsprache speichern' "$results/lang.txt" || fail "the language window is not German"
 timeout 30 import -window root "$VQ_RUN_DIR/screenshots/language_window.png" || fail "screenshot failed"
 helper close_window.exe "Select language" || fail "could not close the language window"
-sleep 1
+wait_gone "Select language" || fail "the language window did not close"
 helper close_window.exe "$main" || fail "could not ask the main window to close"
 wait_exit || fail "program did not end within 30 s after its window closed"
 echo "screenshot: $shot"

@@ -88,8 +88,7 @@ click_when_shown "Velqora Pro Info" "OK" || fail "could not close the end box"
 "$vlqdb" unpack "$prog/files.dat" "$results/decoded.txt" >/dev/null || fail "files.dat does not decode"
 head -1 "$results/decoded.txt" | tr -d '\r' | grep -qxF "$newest" || fail "files.dat was not replaced"
 grep -qF '[Trojan.Nginx]:vq-nginx.exe' "$results/decoded.txt" || fail "the new database's lines are missing"
-wait_window "Select your action" && click_when_shown "Select your action" "Close action window"
-sleep 1
+wait_window "Select your action" && click_to_close "Select your action" "Close action window"
 click_when_shown "$main" "Update" || fail "no 'Update' button"
 wait_window "Information" || fail "no box after Update"
 helper window_texts.exe "Information" texts.raw

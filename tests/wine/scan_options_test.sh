@@ -11,16 +11,14 @@ main="Velqora Pro - SE"
 options="Scan with Options"
 start_program "$build"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 1
-helper click_button.exe "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
+click_when_shown "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
 click_when_shown "$main" "Scan with options" || fail "no visible 'Scan with options' button on the results page"
 wait_window "$options" || fail "no window titled '$options' within 60 s"
-sleep 1.5 # let the first paint finish before the screenshot
+# The rows are read once the window is shown and filled in.
+wait_until 30 window_shown "$options" && wait_rows "$options" "list 0 row 0: " || fail "could not read the folder list"
 timeout 30 import -window root "$shot" || fail "screenshot failed"
 echo "screenshot: $shot"
 
-helper list_rows.exe "$options" rows.raw && tr -d '\r' <"$results/rows.raw" >"$results/rows.txt" ||
-  fail "could not read the folder list"
 rows=$(grep -c '^list 0 row ' "$results/rows.txt")
 [ "$rows" = 21 ] || fail "the folder list has $rows rows, expected 21"
 grep -qP '^list 0 row 0: \[x\]\t%%WinTemp%%\t[A-Za-z]:\\' "$results/rows.txt" ||

@@ -19,8 +19,7 @@ main="Velqora Pro - SE"
 manager="Runtime & Process Manager"
 start_program "$build"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 1
-helper click_button.exe "$main" "Startup files" || fail "no 'Startup files' button"
+click_when_shown "$main" "Startup files" || fail "no 'Startup files' button"
 click_when_shown "$main" "Refresh" || fail "no visible 'Refresh' button on the Startup files page"
 listed=0
 for _ in $(seq 1 20); do
@@ -35,11 +34,10 @@ timeout 30 import -window root "$VQ_RUN_DIR/screenshots/startup_files_page.png" 
 
 helper click_button.exe "$main" "Details" || fail "no 'Details' button on the Startup files page"
 wait_window "$manager" || fail "no window titled '$manager' within 60 s"
-sleep 1.5
+# The screenshot once the lists are filled in.
+wait_rows "$manager" "$value" manager-rows || fail "could not read $value in the Runtime & Process Manager's lists"
 timeout 30 import -window root "$VQ_RUN_DIR/screenshots/process_manager_startup.png" ||
   fail "screenshot failed"
-helper list_rows.exe "$manager" manager-rows.raw && tr -d '\r' <"$results/manager-rows.raw" >"$results/manager-rows.txt" ||
-  fail "could not read the Runtime & Process Manager's lists"
 grep -P "^list \d+ row \d+: \[x\]\t.*\Q$value\E" "$results/manager-rows.txt" >/dev/null ||
   fail "the registry list does not show $value ticked: $(grep -F "$value" "$results/manager-rows.txt")"
 echo "registry list: $(grep -F "$value" "$results/manager-rows.txt")"

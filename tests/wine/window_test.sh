@@ -17,14 +17,12 @@ if ! wait_window "$title"; then
   echo "windows on $DISPLAY:"; xwininfo -root -tree 2>&1 | grep -v "has no name" | head -n 12
   fail "no top-level window titled '$title' within 60 s (the program has $state)"
 fi
-sleep 1.5 # let the first paint finish before the screenshot
-timeout 30 import -window root "$shot" || fail "screenshot failed"
-echo "screenshot: $shot"
-
 # Panel 2 and the welcome label show "Last Update: " and the shipped database's header.
 texts="$results/window-texts.txt"
-helper window_texts.exe "Velqora Pro - SE" window-texts.raw && tr -d '\r' <"$results/window-texts.raw" >"$texts" ||
-  fail "could not read the window's texts"
+# The screenshot once the status bar is filled in.
+wait_text "$title" "status 2: Last Update: " window-texts || fail "could not read the window's texts"
+timeout 30 import -window root "$shot" || fail "screenshot failed"
+echo "screenshot: $shot"
 timeout 60 "${VQ_NATIVE:-$root/out/native}/vlqdb" unpack "$win/files.dat" "$results/files.txt" >/dev/null ||
   fail "could not unpack the shipped database"
 header=$(head -n 1 "$results/files.txt" | tr -d '\r')
