@@ -45,8 +45,7 @@ cp "$work/prog/FileIgnoreL.fil" "$results/FileIgnoreL.before"
 start_idle() {
   (cd "$work/kept" && exec timeout -k 5 300 "$root/scripts/wine-exec.sh" 'C:\vq-ignore\kept\vqkeep.exe' 240) &
   idle=$!
-  sleep 2
-  kill -0 "$idle" 2>/dev/null || fail "the ignored program did not start"
+  wait_process "$idle" || fail "the ignored program did not start"
 }
 
 # --- The console scanner ---------------------------------------------------
@@ -69,7 +68,7 @@ for ignored in 'C:\vq-ignore\kept\vqkeep.exe' 'C:\vq-ignore\kept\Tools\sub\vqtoo
   [ "$(count_ending "$ignored" "$results/vlqscan.txt")" = 1 ] ||
     fail "the log does not say once that $ignored was ignored"
 done
-sleep 1
+sleep 1 # a program vlqscan ended would take a moment to go: nothing must end
 kill -0 "$idle" 2>/dev/null || fail "vlqscan ended the program of an ignored file"
 [ -f "$work/kept/Tools/sub/vqtool.dll" ] || fail "an ignored file is gone"
 echo "vlqscan: one alert, the ignored file, folder and running program passed over"
@@ -78,8 +77,7 @@ echo "vlqscan: one alert, the ignored file, folder and running program passed ov
 main="Velqora Pro - SE"
 start_program "$work/prog"
 wait_window "$main" || fail "no main window within 60 s"
-sleep 1
-helper click_button.exe "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
+click_when_shown "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
 wait_window "Question" || fail "no question before the scan"
 click_when_shown "Question" "Yes" || fail "could not answer Yes"
 wait_window "Alert" || fail "no alert box after the scan"
@@ -101,15 +99,13 @@ kill -0 "$idle" 2>/dev/null || fail "the main window's scan ended the program of
 click_when_shown "$main" "Ignore list" || fail "no 'Ignore list' button on the results page"
 ignore="Ignore list (Built 20.03.2006)"
 wait_window "$ignore" || fail "no ignore-list window"
-sleep 1
-helper window_texts.exe "$ignore" ignore.raw || fail "could not read the ignore-list window"
-tr -d '\r' <"$results/ignore.raw" >"$results/ignore.txt"
+wait_text "$ignore" "line 1: " ignore || fail "could not read the ignore-list window: $(cat "$results/ignore.txt")"
 grep -qF 'line 0: C:\vq-ignore\kept\vqkeep.exe' "$results/ignore.txt" &&
   grep -qF 'line 1: C:\vq-ignore\kept\Tools;' "$results/ignore.txt" ||
   fail "the ignore-list window does not show both entries: $(grep '^line' "$results/ignore.txt")"
 timeout 30 import -window root "$VQ_RUN_DIR/screenshots/ignore_list_window.png" || fail "screenshot failed"
 helper close_window.exe "$ignore" || fail "could not close the ignore-list window"
-sleep 1
+wait_gone "$ignore" || fail "the ignore-list window did not close"
 # Closing saves the lists in the same format.
 cmp "$results/FileIgnoreL.before" "$work/prog/FileIgnoreL.fil" ||
   fail "closing the window changed FileIgnoreL.fil"
