@@ -29,6 +29,10 @@ class Processes {
     // Fails when the process cannot be opened for termination, refuses, or
     // does not end in time (WaitTimeout).
     virtual Status terminate(std::uint32_t pid, std::uint32_t exitCode) = 0;
+    // Whether Windows marks the process critical (ending it stops the
+    // system). Fails as imagePath() does when the process cannot be opened;
+    // a system that cannot tell answers false.
+    virtual Result<bool> isCritical(std::uint32_t pid) = 0;
     virtual std::uint32_t currentProcessId() = 0;
     // Full path of this program's executable.
     virtual Result<std::string> currentExecutablePath() = 0;

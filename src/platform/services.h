@@ -107,6 +107,9 @@ class Services {
     // ResourceTypeNotFound when the file has none.
     virtual Result<std::string> fileVersionValue(const std::string& path,
                                                  const std::string& name) = 0;
+    // Whether the system's own file protection lists the file (a full
+    // path); false where the system has no such protection.
+    virtual bool systemFileProtected(const std::string& path) = 0;
 
     // Waits while the service stays in `pending` (see ServiceWait) and gives
     // the state it settled in. ServiceRequestTimeout when it is still pending

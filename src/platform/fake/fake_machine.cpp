@@ -112,13 +112,14 @@ void FakeMachine::buildWindowsXp() {
                                       "Microsoft\xAE Windows\xAE Operating System");
         services_.setFileVersionValue(f.path, "LegalCopyright",
                                       "\xA9 Microsoft Corporation. All rights reserved.");
+        services_.setSystemFileProtected(f.path, true);
     }
     files_.addFile(sys + "\\drivers\\etc\\hosts", "127.0.0.1       localhost\r\n");
     files_.addFile(ProgramPath, std::string("MZ\x90\0", 4) + "Velqora Pro");
 
     // Processes: the system's, explorer, and the program itself.
     auto proc = [&](std::uint32_t pid, std::uint32_t parent, const std::string& path, bool canOpen,
-                    const std::string& name = "") {
+                    const std::string& name = "", bool critical = false) {
         FakeProcess p;
         p.pid = pid;
         p.parentPid = parent;
@@ -126,13 +127,15 @@ void FakeMachine::buildWindowsXp() {
         p.exeName = name;
         p.canOpen = canOpen;
         p.canTerminate = canOpen;
+        p.critical = critical;
         processes_.add(p);
     };
     proc(0, 0, "", false, "[System Process]");
     proc(4, 0, "", false, "System");
-    proc(368, 4, sys + "\\smss.exe", false);
-    proc(584, 368, sys + "\\csrss.exe", false);
-    proc(608, 368, sys + "\\winlogon.exe", false);
+    // Ending these stops Windows: it marks them critical.
+    proc(368, 4, sys + "\\smss.exe", false, "", true);
+    proc(584, 368, sys + "\\csrss.exe", false, "", true);
+    proc(608, 368, sys + "\\winlogon.exe", false, "", true);
     proc(652, 608, sys + "\\services.exe", false);
     proc(664, 608, sys + "\\lsass.exe", false);
     proc(828, 652, sys + "\\svchost.exe", true);

@@ -2,11 +2,12 @@
 // An in-memory Windows machine for tests and benchmarks. It starts as a
 // plain Windows XP Service Pack 3 installation (32-bit, user "User"):
 //   C:\WINDOWS, C:\WINDOWS\system32 (kernel32.dll, ntdll.dll … with version
-//   strings), C:\Program Files, C:\Documents and Settings\User\… with the
+//   strings, listed by the system's file protection), C:\Program Files, C:\Documents and Settings\User\… with the
 //   special folders, the temporary folder
 //   C:\Documents and Settings\User\Local Settings\Temp\;
 //   the running program C:\Program Files\Velqora Pro\velqora.exe (pid 1000,
-//   the current process) under explorer.exe, beside the system's processes;
+//   the current process) under explorer.exe, beside the system's processes
+//   (smss, csrss and winlogon marked critical);
 //   a few standard services; the registry's Run keys, the Windows NT
 //   version key, "ProgramFilesDir" and "CommonFilesDir" of the CurrentVersion
 //   key and the user's "Local AppData" shell folder. Every part can be

@@ -40,6 +40,16 @@ Status FakeProcesses::terminate(std::uint32_t pid, std::uint32_t exitCode) {
     return Failure{WinError::InvalidParameter};
 }
 
+Result<bool> FakeProcesses::isCritical(std::uint32_t pid) {
+    std::lock_guard lock(mutex_);
+    for (const FakeProcess& p : table_)
+        if (p.pid == pid) {
+            if (!p.canOpen) return Failure{WinError::AccessDenied};
+            return p.critical;
+        }
+    return Failure{WinError::InvalidParameter};
+}
+
 std::uint32_t FakeProcesses::currentProcessId() {
     std::lock_guard lock(mutex_);
     return current_;

@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory process table: processes with their parent, executable name
 // and full path; processes that cannot be opened (no image path) and
-// processes that refuse to end; terminate() removes a process and records it.
+// processes that refuse to end; processes Windows marks critical;
+// terminate() removes a process and records it.
 // Linked to a FakeFiles, each process holds its image file as Windows does
 // while it runs (see FakeFiles::mapImage).
 
@@ -23,6 +24,7 @@ struct FakeProcess {
     std::string path;         // "" when the process has no readable path
     bool canOpen = true;      // false: imagePath() and terminate() fail (AccessDenied)
     bool canTerminate = true; // false: terminate() fails
+    bool critical = false;    // Windows marks it critical (isCritical)
 };
 
 struct TerminatedProcess {
@@ -44,6 +46,8 @@ class FakeProcesses : public Processes {
     Result<std::vector<ProcessEntry>> list() override;
     Result<std::string> imagePath(std::uint32_t pid) override;
     Status terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+    // Fails like imagePath() for a process that cannot be opened or is missing.
+    Result<bool> isCritical(std::uint32_t pid) override;
     std::uint32_t currentProcessId() override;
     // The path of the current process's entry.
     Result<std::string> currentExecutablePath() override;

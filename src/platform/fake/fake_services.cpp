@@ -171,17 +171,30 @@ Result<std::string> FakeServices::fileVersionValue(const std::string& path,
     return v->second;
 }
 
+bool FakeServices::systemFileProtected(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return protected_.count(ansiUpperCase(path)) != 0;
+}
+
+void FakeServices::setSystemFileProtected(const std::string& path, bool listed) {
+    std::lock_guard lock(mutex_);
+    if (listed)
+        protected_.insert(ansiUpperCase(path));
+    else
+        protected_.erase(ansiUpperCase(path));
+}
+
 void FakeServices::writeKey(const FakeService& s) {
     if (!registry_) return;
     const std::string key = std::string(ServicesKey) + "\\" + s.keyName;
     registry_->removeTree(RootKey::LocalMachine, key);
     (void)registry_->writeDWord(RootKey::LocalMachine, key, "Type", s.serviceType);
     (void)registry_->writeDWord(RootKey::LocalMachine, key, "Start",
-                          static_cast<std::uint32_t>(s.startType));
+                                static_cast<std::uint32_t>(s.startType));
     (void)registry_->writeDWord(RootKey::LocalMachine, key, "ErrorControl", 1);
     if (!s.binaryPath.empty())
         (void)registry_->writeString(RootKey::LocalMachine, key, "ImagePath", s.binaryPath,
-                               ValueType::ExpandString);
+                                     ValueType::ExpandString);
     (void)registry_->writeString(RootKey::LocalMachine, key, "DisplayName", s.displayName);
     if (s.serviceType & ServiceType::Win32)
         (void)registry_->writeString(RootKey::LocalMachine, key, "ObjectName", "LocalSystem");

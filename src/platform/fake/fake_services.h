@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory service control manager: services with key and display
 // names, program path, state, start type and type; start and stop that
-// succeed, fail or stay pending; and a table of file version strings.
+// succeed, fail or stay pending; a table of file version strings and the
+// paths the system's file protection lists.
 //
 // Linked to a FakeRegistry, it keeps its services where Windows does, under
 // HKLM\SYSTEM\CurrentControlSet\Services\<key name>: adding a service
@@ -15,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,8 @@ class FakeServices : public Services {
     Status requestStop(const std::string& keyName) override;
     Status setStartType(const std::string& keyName, StartType type) override;
     Result<std::string> fileVersionValue(const std::string& path, const std::string& name) override;
+    // True for a path set with setSystemFileProtected (any letter case).
+    bool systemFileProtected(const std::string& path) override;
 
     // --- test set-up ---
     // Installs a service (replacing one with the same key name) and writes its key.
@@ -101,6 +105,8 @@ class FakeServices : public Services {
     void setManagerAvailable(bool available); // false: every call fails
     void setFileVersionValue(const std::string& path, const std::string& name,
                              const std::string& value);
+    // The system's file protection lists `path` (or no longer does).
+    void setSystemFileProtected(const std::string& path, bool listed);
     // Calls of requestStart / requestStop / setStartType, as "start Key", "stop Key",
     // "config Key 4", for assertions.
     std::vector<std::string> calls();
@@ -123,6 +129,7 @@ class FakeServices : public Services {
     std::mutex mutex_;
     std::map<std::string, FakeService> services_; // by upper-case key name
     std::map<std::string, std::map<std::string, std::string>> versions_;
+    std::set<std::string> protected_; // upper-case paths the file protection lists
     std::vector<std::string> calls_;
     std::map<std::string, Settling> settling_; // by upper-case key name
     bool available_ = true;

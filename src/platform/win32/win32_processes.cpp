@@ -15,12 +15,21 @@ constexpr std::size_t kMaxProcesses = 65536;
 // Long path names reach 32767 characters.
 constexpr DWORD kMaxPath = 32768;
 constexpr DWORD kTerminateWaitMs = 5000;
+// ProcessBreakOnTermination: a ULONG, nonzero for a critical process.
+constexpr ULONG kBreakOnTermination = 29;
+// Answers of a system that does not know the class (Wine may give them).
+constexpr LONG kStatusNotImplemented = static_cast<LONG>(0xC0000002);
+constexpr LONG kStatusInvalidInfoClass = static_cast<LONG>(0xC0000003);
+constexpr LONG kStatusNotSupported = static_cast<LONG>(0xC00000BB);
 
 } // namespace
 
 Win32Processes::Win32Processes() {
     psapi_ = LoadLibraryA("psapi.dll");
     moduleFileName_ = procAddress<ModuleFileNameFn>(psapi_, "GetModuleFileNameExA");
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    queryProcess_ = procAddress<QueryProcessFn>(ntdll, "NtQueryInformationProcess");
+    statusToError_ = procAddress<StatusToErrorFn>(ntdll, "RtlNtStatusToDosError");
 }
 
 Win32Processes::~Win32Processes() {
@@ -77,6 +86,25 @@ Status Win32Processes::terminate(std::uint32_t pid, std::uint32_t exitCode) {
     default:
         return lastFailure();
     }
+}
+
+Result<bool> Win32Processes::isCritical(std::uint32_t pid) {
+    // The limited right is enough from Vista on and is granted more often;
+    // older systems know only the full one.
+    ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!process.valid())
+        process = ScopedHandle(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid));
+    if (!process.valid()) return lastFailure();
+    if (!queryProcess_) return false;
+    ULONG critical = 0;
+    const LONG status =
+        queryProcess_(process.get(), kBreakOnTermination, &critical, sizeof critical, nullptr);
+    if (status >= 0) return critical != 0;
+    if (status == kStatusNotImplemented || status == kStatusInvalidInfoClass ||
+        status == kStatusNotSupported)
+        return false;
+    const ULONG code = statusToError_ ? statusToError_(status) : 0;
+    return Failure{code != 0 ? static_cast<std::uint32_t>(code) : WinError::GenFailure};
 }
 
 std::uint32_t Win32Processes::currentProcessId() {

@@ -1,6 +1,7 @@
 #pragma once
 // Running processes through Tool Help; image paths through psapi, which is
-// loaded once by this object (older systems may lack it).
+// loaded once by this object (older systems may lack it); the critical mark
+// through ntdll's NtQueryInformationProcess, looked up at run time.
 
 #include "platform/processes.h"
 
@@ -18,6 +19,7 @@ class Win32Processes : public Processes {
     Result<std::vector<ProcessEntry>> list() override;
     Result<std::string> imagePath(std::uint32_t pid) override;
     Status terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+    Result<bool> isCritical(std::uint32_t pid) override;
     std::uint32_t currentProcessId() override;
     Result<std::string> currentExecutablePath() override;
 
@@ -25,6 +27,10 @@ class Win32Processes : public Processes {
     using ModuleFileNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
     HMODULE psapi_ = nullptr;
     ModuleFileNameFn moduleFileName_ = nullptr;
+    using QueryProcessFn = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    using StatusToErrorFn = ULONG(WINAPI*)(LONG);
+    QueryProcessFn queryProcess_ = nullptr;
+    StatusToErrorFn statusToError_ = nullptr;
 };
 
 } // namespace vq

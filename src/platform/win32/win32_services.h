@@ -1,6 +1,7 @@
 #pragma once
-// The service control manager through the ANSI advapi32 calls, and file
-// version information through the version library.
+// The service control manager through the ANSI advapi32 calls, file
+// version information through the version library, and the system's file
+// protection through sfc.dll.
 
 #include "platform/services.h"
 
@@ -26,6 +27,7 @@ class Win32Services : public Services {
     Status setStartType(const std::string& keyName, StartType type) override;
 
     Result<std::string> fileVersionValue(const std::string& path, const std::string& name) override;
+    bool systemFileProtected(const std::string& path) override;
 
   private:
     std::uint32_t firstListBuffer_;
