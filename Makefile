@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
-.PHONY: setup configure build native native-asan win64 win32 dist test test-native test-wine run bench-db bench-md5 bench-scan bench-quarantine clean \
+.PHONY: setup configure build native native-asan win64 win32 dist dist-win64 dist-win32 test test-native test-wine run bench-db bench-md5 bench-scan bench-quarantine clean \
 	format fuzzers fuzz
 
 setup:
@@ -16,13 +16,12 @@ out/win64/build.ninja: | setup
 	cmake --preset win64 >/dev/null
 out/win32/build.ninja: | setup
 	cmake --preset win32 >/dev/null
-out/fuzz/build.ninja: | setup
-	cmake --preset fuzz >/dev/null
 
 native: out/native/build.ninja
 	cmake --build --preset native
 
-# The native test programs built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The native test programs built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the libFuzzer targets share that build.
 native-asan: out/native-asan/build.ninja
 	cmake --build --preset native-asan --target vq_test_programs
 
@@ -30,13 +29,14 @@ native-asan: out/native-asan/build.ninja
 win64: native out/win64/build.ninja
 	cmake --build --preset win64
 
+# The 32-bit build compiles only what ships: it never runs here.
 win32: native out/win32/build.ninja
 	cmake --build --preset win32
 
 build: native win64 win32
 
-# libFuzzer targets (clang); `make fuzz FUZZ_SECONDS=N` runs each for N seconds.
-fuzzers: out/fuzz/build.ninja
+# libFuzzer targets (in the sanitizer build); `make fuzz FUZZ_SECONDS=N` runs each for N seconds.
+fuzzers: out/native-asan/build.ninja
 	cmake --build --preset fuzz
 
 FUZZ_SECONDS ?= 60
@@ -44,15 +44,16 @@ fuzz: fuzzers
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # What ships, without the tests: out/dist/win64/, out/dist/win32/ and a zip of each.
-dist: win64 win32
+dist: dist-win64 dist-win32
+dist-win64: win64
 	cmake --build --preset win64 --target dist
-	cmake --build --preset win32 --target dist
+dist-win32: win32
 
-# Builds run one at a time per checkout (a lock), test runs side by side: each
-# has its own folder under out/runs/.
+# Builds and tests overlap where they can (scripts/test-all.sh); builds run one
+# at a time per checkout (a lock), test runs side by side: each has its own
+# folder under out/runs/.
 test:
 	@mkdir -p out
-	@flock out/build.lock $(MAKE) --no-print-directory build fuzzers native-asan dist
 	@scripts/test-all.sh
 
 run: native win64
@@ -81,4 +82,4 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf out/native out/native-asan out/win64 out/win32 out/fuzz out/dist out/wine out/runs out/screenshots
+	rm -rf out/native out/native-asan out/win64 out/win32 out/dist out/wine out/runs out/screenshots

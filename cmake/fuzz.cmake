@@ -1,6 +1,6 @@
-# libFuzzer targets (the "fuzz" preset, clang): each fuzz/*.cpp is one program
+# libFuzzer targets (in the clang sanitizer build, native-asan): each fuzz/*.cpp is one program
 # fuzz_<name>, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-# The preset instruments every library for coverage; only the programs link
+# That build instruments every library for coverage; only these programs link
 # libFuzzer's driver. `cmake --build --preset fuzz` builds only these.
 #
 # Targets of the application layer's byte formats compile just those files

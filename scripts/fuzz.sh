@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Runs the libFuzzer targets built by `make fuzzers` (out/fuzz/fuzz_*).
+# Runs the libFuzzer targets built by `make fuzzers` (out/native-asan/fuzz_*).
 #   scripts/fuzz.sh SECONDS [TARGET...]
 # Each target runs SECONDS on its seed corpus (fuzz/corpus/<target>, never
-# written) plus a working corpus under out/fuzz/corpus/<target> that keeps
+# written) plus a working corpus under out/native-asan/corpus/<target> that keeps
 # what earlier runs found. One line per target: PASS or FAIL with the
-# executions and coverage; a crash input lands in out/fuzz/artifacts/.
-# Exits non-zero when any target failed.
+# executions and coverage; a crash input lands in out/native-asan/artifacts/.
+# Exits non-zero when any target failed. VQ_FUZZ_JOBS=N runs N targets at a
+# time.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
-build="$root/out/fuzz"
+build="$root/out/native-asan"
 mkdir -p "$build/logs" "$build/artifacts"
 
 targets=("$@")
@@ -24,19 +25,17 @@ if [ ${#targets[@]} -eq 0 ]; then
   exit 1
 fi
 
-status=0
-for target in "${targets[@]}"; do
-  prog="$build/fuzz_$target"
-  seeds="$root/fuzz/corpus/$target"
-  work="$build/corpus/$target"
-  log="$build/logs/$target.log"
+# fuzz_one TARGET: one line, PASS or FAIL; exit status 1 on FAIL.
+fuzz_one() {
+  local target=$1
+  local prog="$build/fuzz_$target" seeds="$root/fuzz/corpus/$target" work="$build/corpus/$target"
+  local log="$build/logs/$target.log" rc runs cov ft corpus artifact reason
   mkdir -p "$work"
   if [ ! -x "$prog" ] || [ ! -d "$seeds" ]; then
     echo "FAIL fuzz $target: missing program or seed corpus"
-    status=1
-    continue
+    return 1
   fi
-  dict=()
+  local dict=()
   [ -f "$root/fuzz/$target.dict" ] && dict=(-dict="$root/fuzz/$target.dict")
   # -timeout: one input that takes this long is a hang and fails the run;
   # the outer limit catches a target that never ends at all.
@@ -49,12 +48,28 @@ for target in "${targets[@]}"; do
   corpus=$(find "$work" -type f | wc -l)
   if [ "$rc" -eq 0 ]; then
     echo "PASS fuzz $target: ${runs:-?} executions in ${seconds}s, coverage ${cov:-?} edges, ${ft:-?} features, corpus $corpus"
-  else
-    artifact=$(grep -o 'Test unit written to [^ ]*' "$log" | tail -n 1 | sed 's/Test unit written to //')
-    reason=$(grep -m1 -E 'check failed|ERROR: (libFuzzer|AddressSanitizer|UndefinedBehaviorSanitizer)|runtime error' "$log")
-    [ "$rc" -eq 124 ] && reason="timed out after $((seconds + 120)) s (hung)"
-    echo "FAIL fuzz $target: ${reason:-exit $rc} (input: ${artifact:-none}; log: $log)"
-    status=1
+    return 0
   fi
+  artifact=$(grep -o 'Test unit written to [^ ]*' "$log" | tail -n 1 | sed 's/Test unit written to //')
+  reason=$(grep -m1 -E 'check failed|ERROR: (libFuzzer|AddressSanitizer|UndefinedBehaviorSanitizer)|runtime error' "$log")
+  [ "$rc" -eq 124 ] && reason="timed out after $((seconds + 120)) s (hung)"
+  echo "FAIL fuzz $target: ${reason:-exit $rc} (input: ${artifact:-none}; log: $log)"
+  return 1
+}
+
+# VQ_FUZZ_JOBS targets run at a time (default 1); each prints its line whole.
+jobs_max=${VQ_FUZZ_JOBS:-1}
+status=0
+pids=()
+reap() {
+  local pid
+  for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+  pids=()
+}
+for target in "${targets[@]}"; do
+  fuzz_one "$target" &
+  pids+=($!)
+  [ ${#pids[@]} -lt "$jobs_max" ] || reap
 done
+reap
 exit $status

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Runs every test: the native test programs, the same programs built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, the programs built for
-# Windows under Wine (one fresh prefix and one wineserver for the whole run),
-# then the Wine checks in tests/wine. Every program and check runs under a time
-# limit; one that hangs fails the run by name. The run's files live in their
-# own folder under out/runs/ (see scripts/run-dir.sh). The last line is the
-# summary.
+# Builds everything and runs every test: the native test programs, the same
+# programs built with AddressSanitizer and UndefinedBehaviorSanitizer, the
+# fuzz smoke, the programs built for Windows under Wine and the Wine checks in
+# tests/wine. What does not depend on each other overlaps: the native tests
+# run while the Windows builds compile, the Wine work runs in two lanes (each
+# with its own prefix copied from one booted template, its own wineserver and
+# its own virtual displays) while the sanitizer and fuzz builds compile.
+# Every program and check runs under a time limit; one that hangs fails the
+# run by name. The run's files live in their own folder under out/runs/ (see
+# scripts/run-dir.sh). The last lines are each phase's time and the summary.
+#
+# `scripts/test-all.sh STEP...` runs only the named steps, one after another,
+# against what is built (e.g. `scripts/test-all.sh native_tests`).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/run-dir.sh"
@@ -21,17 +27,31 @@ limit_native=300
 limit_sanitized=600
 limit_wine_program=600
 limit_wine_check=600
+limit_build=3600
 
-passed=0
-failed=0
-skipped=0
-failures=()
-skips=()
+# Every result is one line of the ledger (PASS, FAIL or SKIP and a label), so
+# steps that run side by side in subshells count into one summary.
+ledger="$run/ledger.txt"
+phases="$run/phases.txt"
+: >"$ledger"
+: >"$phases"
+pass() { echo "PASS $1" >>"$ledger"; }
+fail() { echo "FAIL $1" >>"$ledger"; }
+skip() { echo "SKIP $1" >>"$ledger"; }
 
-fail() { failed=$((failed + 1)); failures+=("$1"); }
+# phase NAME CMD...: runs CMD and notes how long it took.
+phase() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "$name $((SECONDS - start))" >>"$phases"
+}
+
+# Output of steps that run side by side comes out a whole block at a time.
+say() { flock "$run/print.lock" cat; }
 
 # limited SECONDS CMD...: runs CMD under the limit; its exit code, 124 when it
-# hung. A second later whatever is left of it is killed.
+# hung. Ten seconds later whatever is left of it is killed.
 limited() { timeout -k 10 "$@"; }
 
 # count_xml FILE LABEL CODE LOG LIMIT: adds the GoogleTest results of one
@@ -48,70 +68,60 @@ count_xml() {
     tr -d '\r' <"$log" | tail -n 20
     return
   fi
-  local counts ok bad skip kind name
-  counts=$(python3 - "$file" <<'PY'
+  local counts bad
+  counts=$(python3 - "$file" "$label" <<'PY'
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
-ok = bad = skip = 0
-lines = []
+label = sys.argv[2]
+bad = 0
 for suite in root.iter("testsuite"):
     for case in suite.iter("testcase"):
-        name = suite.get("name") + "." + case.get("name")
+        name = label + ": " + suite.get("name") + "." + case.get("name")
         if case.find("failure") is not None or case.find("error") is not None:
-            bad += 1; lines.append("F " + name)
+            bad += 1; print("FAIL " + name)
         elif case.get("result") == "skipped" or case.find("skipped") is not None:
-            skip += 1; lines.append("S " + name)
+            print("SKIP " + name)
         elif case.get("status") == "notrun":
-            skip += 1; lines.append("S " + name + " (disabled)")
+            print("SKIP " + name + " (disabled)")
         else:
-            ok += 1
-print(ok, bad, skip)
-print("\n".join(lines))
+            print("PASS " + name)
+print("BAD %d" % bad)
 PY
 ) || { fail "$label: unreadable report $file"; return; }
-  read -r ok bad skip <<<"$(head -n1 <<<"$counts")"
-  passed=$((passed + ok))
-  failed=$((failed + bad))
-  skipped=$((skipped + skip))
-  while read -r kind name; do
-    case $kind in
-    F) failures+=("$label: $name") ;;
-    S) skips+=("$label: $name") ;;
-    esac
-  done < <(tail -n +2 <<<"$counts")
+  grep -v '^BAD ' <<<"$counts" >>"$ledger"
+  bad=$(sed -n 's/^BAD //p' <<<"$counts")
   if [ "$code" != 0 ] && [ "$bad" = 0 ]; then
     fail "$label: exit code $code after its tests passed; see $log"
     tr -d '\r' <"$log" | grep -m 20 -E 'Sanitizer|runtime error|SUMMARY' || tr -d '\r' <"$log" | tail -n 20
   fi
 }
 
-# run_programs KIND LIMIT PROGRAM...: runs GoogleTest programs, one report
-# each in the run's results/KIND. Native programs run in their build folder;
-# Windows ones in the results folder, with output in a file, never a pipe:
-# Wine's services, started by the first program that needs them, inherit its
-# output and would keep a pipe open for good.
-run_programs() {
-  local kind=$1 limit=$2
-  shift 2
-  local out="$run/results/$kind" prog name code start
+# run_program KIND LIMIT PROGRAM: runs one GoogleTest program, its report in
+# the run's results/KIND. Native programs run in their build folder; Windows
+# ones in the results folder, with output in a file, never a pipe: Wine's
+# services, started by the first program that needs them, inherit its output
+# and would keep a pipe open for good.
+run_program() {
+  local kind=$1 limit=$2 prog=$3
+  local out="$run/results/$kind" name code start
   mkdir -p "$out"
-  for prog in "$@"; do
-    name=$(basename "$prog")
-    name=${name%.exe}
-    start=$SECONDS
-    case $kind in
-    win64)
-      (cd "$out" && limited "$limit" "$root/scripts/wine-exec.sh" "$prog" --gtest_brief=1 \
-        --gtest_output="xml:$name.xml") >"$out/$name.log" 2>&1 ;;
-    *)
-      (cd "$(dirname "$prog")" && limited "$limit" "$prog" --gtest_brief=1 \
-        --gtest_output="xml:$out/$name.xml") >"$out/$name.log" 2>&1 ;;
-    esac
-    code=$?
+  name=$(basename "$prog")
+  name=${name%.exe}
+  start=$SECONDS
+  case $kind in
+  win64)
+    (cd "$out" && limited "$limit" "$root/scripts/wine-exec.sh" "$prog" --gtest_brief=1 \
+      --gtest_output="xml:$name.xml") >"$out/$name.log" 2>&1 ;;
+  *)
+    (cd "$(dirname "$prog")" && limited "$limit" "$prog" --gtest_brief=1 \
+      --gtest_output="xml:$out/$name.xml") >"$out/$name.log" 2>&1 ;;
+  esac
+  code=$?
+  {
     echo "== $kind $name ($((SECONDS - start)) s, exit code $code)"
     tr -d '\r' <"$out/$name.log" | tail -n 3
     count_xml "$out/$name.xml" "$kind $name" "$code" "$out/$name.log" "$limit"
-  done
+  } 2>&1 | say
 }
 
 # programs FOLDER PATTERN: sets progs to the test programs built in FOLDER; a
@@ -121,84 +131,181 @@ programs() {
   [ ${#progs[@]} -gt 0 ] || fail "no test programs in $1"
 }
 
+# --- Builds -----------------------------------------------------------------
+# Each build holds the checkout's build lock, so a second run in the same
+# checkout waits instead of racing it. A finished build leaves a mark with its
+# exit code, which the steps that need it wait for.
+build() {
+  local name=$1 start=$SECONDS code
+  shift
+  echo "== build $name" | say
+  flock "$root/out/build.lock" limited "$limit_build" "$@" >"$run/results/build-$name.log" 2>&1
+  code=$?
+  echo "build-$name $((SECONDS - start))" >>"$phases"
+  echo "$code" >"$run/built-$name"
+  if [ "$code" = 0 ]; then
+    echo "== build $name done ($((SECONDS - start)) s)" | say
+  else
+    fail "build $name (exit code $code; see $run/results/build-$name.log)"
+    { echo "== build $name FAILED"; tail -n 40 "$run/results/build-$name.log"; } | say
+  fi
+  return "$code"
+}
+
+# built NAME: waits for build NAME to end; true when it succeeded.
+built() {
+  while [ ! -f "$run/built-$1" ]; do sleep 2; done
+  [ "$(cat "$run/built-$1")" = 0 ]
+}
+
+mk() { make -C "$root" --no-print-directory "$@"; }
+
+build_native() { build native mk native; }
+
+# The builds the native tests do not need, in the order the tests want them:
+# the Windows program first (the Wine lanes are the longest), then the
+# sanitizer and fuzz builds, the 32-bit release last.
+build_rest() {
+  build win64 mk win64 dist-win64
+  build native-asan mk native-asan
+  build fuzz mk fuzzers
+  build win32 mk dist-win32
+}
+
+# --- Native tests -----------------------------------------------------------
 native_tests() {
+  local prog
   programs "$root/out/native" '*_tests'
-  run_programs native "$limit_native" "${progs[@]}"
+  for prog in "${progs[@]}"; do run_program native "$limit_native" "$prog"; done
 }
 
 # The loopback update server's own tests (Python's unittest), one result.
 server_tests() {
   local script
   for script in "$root"/tests/server/*_test.py; do
-    echo "== server $(basename "$script" .py)"
-    if limited 300 python3 "$script"; then
-      passed=$((passed + 1))
+    if limited 300 python3 "$script" >"$run/results/server-$(basename "$script" .py).log" 2>&1; then
+      pass "server $(basename "$script" .py)"
+      echo "== server $(basename "$script" .py): passed" | say
     else
       fail "server $(basename "$script" .py)"
+      { echo "== server $(basename "$script" .py): FAILED"; tail -n 20 "$run/results/server-$(basename "$script" .py).log"; } | say
     fi
   done
 }
 
 sanitized_tests() {
+  built native-asan || return 0
+  local prog
   # -fno-sanitize-recover makes every report end the program with an error.
   export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   programs "$root/out/native-asan" '*_tests'
-  run_programs native-asan "$limit_sanitized" "${progs[@]}"
+  for prog in "${progs[@]}"; do run_program native-asan "$limit_sanitized" "$prog"; done
   unset ASAN_OPTIONS UBSAN_OPTIONS
 }
 
-# Each fuzz target for a few seconds on its corpus; a crash fails the run.
+# Each fuzz target for a few seconds on its corpus, two at a time; a crash
+# fails the run.
 fuzz_smoke() {
+  built fuzz || return 0
   local verdict line
-  echo "== fuzz"
   while read -r verdict line; do
-    echo "$verdict $line"
+    echo "$verdict $line" | say
     case $verdict in
-    PASS) passed=$((passed + 1)) ;;
+    PASS) pass "$line" ;;
     FAIL) fail "$line" ;;
     esac
-  done < <("$root/scripts/fuzz.sh" "${VQ_FUZZ_SMOKE_SECONDS:-5}")
+  done < <(VQ_FUZZ_JOBS=2 "$root/scripts/fuzz.sh" "${VQ_FUZZ_SMOKE_SECONDS:-5}")
 }
 
-wine_start() {
-  echo "== preparing a fresh Wine prefix"
-  export WINEPREFIX="$run/wine-prefix"
-  limited 300 "$root/scripts/wine-prefix.sh" --fresh || fail "Wine prefix could not be made"
-  trap wine_stop EXIT
+# --- Wine -------------------------------------------------------------------
+# One prefix is booted once; each lane works on its own copy of it.
+template="$run/wine-template"
+wine_template() {
+  built win64 || return 1
+  echo "== preparing a fresh Wine prefix" | say
+  WINEPREFIX="$template" limited 300 "$root/scripts/wine-prefix.sh" --fresh ||
+    { fail "Wine prefix could not be made"; return 1; }
+  WINEPREFIX="$template" limited 60 "$root/scripts/wine-prefix.sh" --stop
 }
 
-# The prefix is large: only the results stay.
-wine_stop() {
-  limited 60 "$root/scripts/wine-prefix.sh" --stop
-  rm -rf "$WINEPREFIX"
-  trap - EXIT
-}
-
-wine_tests() {
-  programs "$root/out/win64" '*_tests.exe'
-  run_programs win64 "$limit_wine_program" "${progs[@]}"
-}
-
-wine_checks() {
-  export VQ_NATIVE="$root/out/native" VQ_WIN64="$root/out/win64" VQ_DIST="$root/out/dist"
-  local script name code start
+# The Wine work: the test programs first (they are long and need no display),
+# then the checks, longest first, dealt to the lanes in turn.
+wine_items() {
+  local prog script
+  for prog in "$root"/out/win64/*_tests.exe; do echo "program $prog"; done
   for script in "$root"/tests/wine/*.sh; do
-    name=$(basename "$script" .sh)
-    echo "== wine $name"
-    start=$SECONDS
-    limited "$limit_wine_check" bash "$script"
-    code=$?
-    echo "   ($((SECONDS - start)) s)"
-    if [ "$code" = 0 ]; then
-      passed=$((passed + 1))
-    elif [ "$code" = 124 ]; then
-      fail "wine $name: timed out after $limit_wine_check s (hung)"
-    else
-      fail "wine $name"
-    fi
-  done
+    echo "check $script"
+  done | python3 -c '
+import sys
+# The longest checks first, so the two lanes end close together.
+slow = ["update_test", "service_manager_test", "full_report_test", "quick_scan_test",
+        "clean_quarantine_test", "ignore_list_test", "nginx_update_test", "full_scan_test"]
+lines = [l.rstrip("\n") for l in sys.stdin]
+def key(l):
+    name = l.rsplit("/", 1)[-1][:-3]
+    return slow.index(name) if name in slow else len(slow)
+for l in sorted(lines, key=key): print(l)
+'
 }
 
+wine_check() {
+  local script=$1 name code start
+  name=$(basename "$script" .sh)
+  start=$SECONDS
+  limited "$limit_wine_check" bash "$script" >"$run/results/wine-$name.log" 2>&1
+  code=$?
+  {
+    echo "== wine $name ($((SECONDS - start)) s, lane $lane)"
+    cat "$run/results/wine-$name.log"
+  } | say
+  if [ "$code" = 0 ]; then
+    pass "wine $name"
+  elif [ "$code" = 124 ]; then
+    fail "wine $name: timed out after $limit_wine_check s (hung)"
+  else
+    fail "wine $name"
+  fi
+}
+
+# wine_lane N ITEM...: runs the items in this lane's own prefix.
+wine_lane() {
+  lane=$1
+  shift
+  export WINEPREFIX="$run/wine-prefix-$lane"
+  rm -rf "$WINEPREFIX"
+  cp -a "$template" "$WINEPREFIX" || { fail "Wine lane $lane: prefix could not be copied"; return; }
+  limited 120 "$root/scripts/wine-prefix.sh" || fail "Wine lane $lane: wineserver did not start"
+  export VQ_NATIVE="$root/out/native" VQ_WIN64="$root/out/win64" VQ_DIST="$root/out/dist"
+  local item kind path
+  for item in "$@"; do
+    kind=${item%% *}
+    path=${item#* }
+    case $kind in
+    program) run_program win64 "$limit_wine_program" "$path" ;;
+    check) wine_check "$path" ;;
+    esac
+  done
+  limited 60 "$root/scripts/wine-prefix.sh" --stop
+  # The prefix is large: only the results stay.
+  rm -rf "$WINEPREFIX"
+}
+
+wine_all() {
+  wine_template || return 0
+  local items=() lane1=() lane2=() i
+  mapfile -t items < <(wine_items)
+  for i in "${!items[@]}"; do
+    if ((i % 2 == 0)); then lane1+=("${items[$i]}"); else lane2+=("${items[$i]}"); fi
+  done
+  wine_lane 1 "${lane1[@]}" &
+  local l1=$!
+  wine_lane 2 "${lane2[@]}" &
+  local l2=$!
+  wait "$l1" "$l2"
+  rm -rf "$template"
+}
+
+# --- After the run ----------------------------------------------------------
 # Old runs' folders go, the newest few stay for a look.
 prune_runs() {
   local old
@@ -212,20 +319,55 @@ prune_runs() {
 # reader looks first; the run's folder keeps its own.
 publish_screenshots() {
   local shots=("$run"/screenshots/*.png)
-  [ -e "${shots[0]}" ] || return 0
+  [ ${#shots[@]} -gt 0 ] || return 0
   mkdir -p "$root/out/screenshots"
   cp -f "${shots[@]}" "$root/out/screenshots/"
 }
 
-# The steps in order; `scripts/test-all.sh STEP...` runs only the named ones.
-steps=(native_tests server_tests fuzz_smoke sanitized_tests wine_start wine_tests wine_checks wine_stop publish_screenshots prune_runs)
-[ $# -eq 0 ] || steps=("$@")
-for step in "${steps[@]}"; do
-  if [ "$(type -t "$step")" = function ]; then "$step"; else fail "no step $step"; fi
-done
+# A run in steps (`scripts/test-all.sh native_tests wine_all`) takes what is
+# built as it is.
+mark_built() {
+  local b
+  for b in native win64 native-asan fuzz win32; do echo 0 >"$run/built-$b"; done
+}
 
-for f in "${skips[@]}"; do echo "SKIPPED: $f"; done
-for f in "${failures[@]}"; do echo "FAILED: $f"; done
+everything() {
+  phase setup mk setup || { fail "set-up"; return; }
+  phase build-native-total build_native || return
+  build_rest &
+  local builds=$!
+  # The native tests while the Windows program compiles; the sanitized tests
+  # and the fuzz smoke while the Wine lanes run.
+  phase native-tests native_tests
+  phase server-tests server_tests
+  phase wine wine_all &
+  local wine=$!
+  phase sanitized-tests sanitized_tests
+  phase fuzz-smoke fuzz_smoke
+  wait "$builds"
+  wait "$wine"
+}
+
+start=$SECONDS
+if [ $# -eq 0 ]; then
+  everything
+else
+  mark_built
+  for step in "$@"; do
+    if [ "$(type -t "$step")" = function ]; then "$step"; else fail "no step $step"; fi
+  done
+fi
+publish_screenshots
+prune_runs
+echo "total $((SECONDS - start))" >>"$phases"
+
+echo "== phases (seconds; builds and tests overlap)"
+while read -r name secs; do printf '   %-20s %5d\n' "$name" "$secs"; done <"$phases"
+grep '^SKIP ' "$ledger" | sed 's/^SKIP /SKIPPED: /'
+grep '^FAIL ' "$ledger" | sed 's/^FAIL /FAILED: /'
+passed=$(grep -c '^PASS ' "$ledger")
+failed=$(grep -c '^FAIL ' "$ledger")
+skipped=$(grep -c '^SKIP ' "$ledger")
 echo "results: $run/results"
 echo "summary: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -35,7 +35,10 @@ TForm12::TForm12(AppContext& app, FullReportHost& host)
                                                  {&CheckBox2, &choices.activeProcesses},
                                                  {&CheckBox3, &choices.startupFiles},
                                                  {&CheckBox4, &choices.activeServices}};
-    for (const auto& [box, flag] : boxes) {
+    for (const auto& entry : boxes) {
+        // Named copies: clang 14 cannot capture structured bindings.
+        CheckBox* box = entry.first;
+        bool* flag = entry.second;
         box->setChecked(*flag);
         box->OnClick = [box, flag] { *flag = box->checked(); };
     }

@@ -3,7 +3,8 @@
 # system folder and the profile's Application Data folder, a Run value whose
 # program has a random name, a running program copied to a database name in
 # another folder, and an infected folder. vlqscan.exe must list exactly the
-# expected alerts and end the running program; then the main window's "Scan
+# expected alerts and end the running program (its line has no base folder,
+# so the running file counts wherever it lies); then the main window's "Scan
 # for viruses" (answered Yes) must list the same alerts, with a screenshot of
 # its results page.
 set -u
@@ -45,6 +46,7 @@ cat >"$results/db.txt" <<'DB'
 [Trojan.Gone]:C:\vq-quick\gone.exe
 [System32Root]
 [Trojan.SysBad]:vqsysbad.exe
+[Start]
 [Worm.Roamer]:vqroamer.exe
 _end
 DB
