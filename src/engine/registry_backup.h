@@ -1,0 +1,55 @@
+#pragma once
+// A way back for every registry value the program removes: before a value
+// goes it is appended to one ".reg" file per run in the program folder's
+// "Backups", which "reg import" or a double click in Explorer brings back.
+//
+// The files are REGEDIT4 text: the program's texts are ANSI, and REGEDIT4
+// keeps them byte for byte (hex(2) and hex(7) data as ANSI bytes), where a
+// version 5 file would want them as UTF-16. regedit and "reg import" read
+// REGEDIT4 on every Windows and under Wine.
+
+#include "platform/registry.h"
+#include "platform/result.h"
+
+#include <string>
+
+namespace vq {
+
+class Clock;
+class Files;
+
+// The first line of a backup file, with the blank line after it.
+inline constexpr const char* RegFileHeader = "REGEDIT4\r\n\r\n";
+// The folder below the program folder that holds the backups.
+inline constexpr const char* RegistryBackupFolder = "Backups";
+
+// One value as regedit writes it: the key line, the value line (in the
+// value's own type) and a blank line, each ending in CR LF.
+std::string FormatRegValue(RootKey root, const std::string& key, const std::string& name,
+                           const RegValue& value);
+
+class RegistryBackup {
+  public:
+    // `programFolder` ends with a backslash. The file gets its name (the date
+    // and time of the first value kept) when the first value is kept.
+    RegistryBackup(Files& files, Clock& clock, std::string programFolder);
+
+    // Appends the value as it is now to the run's file, crash-safe. The
+    // failure of reading the value or of writing the file: then it must stay.
+    Status keep(Registry& registry, RootKey root, const std::string& key, const std::string& name);
+    // "" until a value was kept.
+    const std::string& path() const { return path_; }
+
+  private:
+    Files& files_;
+    Clock& clock_;
+    std::string folder_;
+    std::string path_;
+};
+
+// Removes the value once the backup holds it; a value that could not be
+// kept stays, with the failure of keeping it.
+Status DeleteValueKept(Registry& registry, RegistryBackup& backup, RootKey root,
+                       const std::string& key, const std::string& name);
+
+} // namespace vq
