@@ -108,6 +108,17 @@ bool QuarantineStore::QuarantineAddFile(const std::string& fileName, const std::
     return true;
 }
 
+bool QuarantineStore::QuarantineKeepCopy(const std::string& fileName, const std::string& task,
+                                         const std::string& md5) {
+    if (!loaded_ && files_.fileExists(indexPath_) && !QuarantineLoad(indexPath_)) return false;
+    const std::string wanted = ansiLowerCase(fileName);
+    const bool kept =
+        isMd5Text(md5) && std::any_of(list_.begin(), list_.end(), [&](const TQFileList& entry) {
+            return ansiLowerCase(entry.FileName) == wanted && sameText(entry.Extra, md5);
+        });
+    return kept || QuarantineAddFile(fileName, task, md5);
+}
+
 RestoreOutcome QuarantineStore::QuarantineRestoreFile(const std::string& fileName,
                                                       const std::string& targetFolder) {
     const std::string wanted = ansiLowerCase(fileName);

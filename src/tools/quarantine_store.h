@@ -54,6 +54,10 @@ class QuarantineStore {
     // already or anything fails (nothing is left half done then).
     bool QuarantineAddFile(const std::string& fileName, const std::string& task,
                            const std::string& extra);
+    // Before the fix deletes a file: true when an entry of this file name
+    // holds `md5` in Extra already (no second copy), else QuarantineAddFile.
+    bool QuarantineKeepCopy(const std::string& fileName, const std::string& task,
+                            const std::string& md5);
     // Brings the entry's file back as targetFolder + its file name (the
     // folder is created), checked against the MD5 in Extra when it holds
     // one; the entry and its copy go once the file is back.

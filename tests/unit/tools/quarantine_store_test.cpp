@@ -499,3 +499,29 @@ TEST_F(QuarantineFaultTest, AFailedRemovalKeepsWhatItDoesNotDelete) {
         expectRestorable(Kept, keptData);
     }
 }
+
+TEST_F(QuarantineStoreTest, TheFixKeepsOneCopyOfEachFileOnly) {
+    const std::string evil = "C:\\Bad\\evil.exe";
+    // MD5 of "MZ evil", as md5sum gives it.
+    const std::string md5 = "41ba169c06afe631daa423800b1158c0";
+    machine.files().addFile(evil, "MZ evil");
+    ASSERT_TRUE(store.QuarantineAddFile(evil, "Trojan.Evil", md5));
+
+    // The same file again (letter case aside): no second copy, and kept.
+    EXPECT_TRUE(store.QuarantineKeepCopy("C:\\BAD\\EVIL.EXE", "Trojan.Evil", md5));
+    EXPECT_EQ(store.entries().size(), 1u);
+    EXPECT_EQ(quarantineFiles(), std::vector<std::string>{"evil.exe"});
+
+    // Other content under the listed name cannot be kept beside it.
+    EXPECT_FALSE(store.QuarantineKeepCopy(evil, "Trojan.Evil", std::string(32, '0')));
+    EXPECT_EQ(store.entries().size(), 1u);
+
+    // A file not listed yet gets its copy, read from the index on disk first.
+    const std::string worm = "C:\\Bad\\worm.exe";
+    machine.files().addFile(worm, "MZ worm");
+    QuarantineStore fresh = newStore();
+    EXPECT_TRUE(fresh.QuarantineKeepCopy(worm, "Worm.W", std::string(32, '1')));
+    ASSERT_EQ(fresh.entries().size(), 2u);
+    EXPECT_EQ(fresh.entries()[0].FileName, evil);
+    EXPECT_EQ(fresh.entries()[1].FileName, worm);
+}
