@@ -41,10 +41,12 @@ skip() { echo "SKIP $1" >>"$ledger"; }
 
 # phase NAME CMD...: runs CMD and notes how long it took.
 phase() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS code
   shift
   "$@"
+  code=$?
   echo "$name $((SECONDS - start))" >>"$phases"
+  return "$code"
 }
 
 # Output of steps that run side by side comes out a whole block at a time.
@@ -139,7 +141,7 @@ build() {
   local name=$1 start=$SECONDS code
   shift
   echo "== build $name" | say
-  flock "$root/out/build.lock" limited "$limit_build" "$@" >"$run/results/build-$name.log" 2>&1
+  limited "$limit_build" flock "$root/out/build.lock" "$@" >"$run/results/build-$name.log" 2>&1
   code=$?
   echo "build-$name $((SECONDS - start))" >>"$phases"
   echo "$code" >"$run/built-$name"
@@ -158,18 +160,18 @@ built() {
   [ "$(cat "$run/built-$1")" = 0 ]
 }
 
-mk() { make -C "$root" --no-print-directory "$@"; }
+mk=(make -C "$root" --no-print-directory)
 
-build_native() { build native mk native; }
+build_native() { build native "${mk[@]}" native; }
 
 # The builds the native tests do not need, in the order the tests want them:
 # the Windows program first (the Wine lanes are the longest), then the
 # sanitizer and fuzz builds, the 32-bit release last.
 build_rest() {
-  build win64 mk win64 dist-win64
-  build native-asan mk native-asan
-  build fuzz mk fuzzers
-  build win32 mk dist-win32
+  build win64 "${mk[@]}" win64 dist-win64
+  build native-asan "${mk[@]}" native-asan
+  build fuzz "${mk[@]}" fuzzers
+  build win32 "${mk[@]}" dist-win32
 }
 
 # --- Native tests -----------------------------------------------------------
@@ -332,8 +334,8 @@ mark_built() {
 }
 
 everything() {
-  phase setup mk setup || { fail "set-up"; return; }
-  phase build-native-total build_native || return
+  phase setup "${mk[@]}" setup || { fail "set-up"; return; }
+  build_native || return
   build_rest &
   local builds=$!
   # The native tests while the Windows program compiles; the sanitized tests
