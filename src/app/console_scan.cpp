@@ -150,7 +150,11 @@ void printJson(std::ostream& out, const ConsoleOptions& options, const ScanState
         out << (first ? "\n    " : ",\n    ")
             << "{\"name\": " << JsonString(AlertDisplayName(alert.ThreatName))
             << ", \"path\": " << JsonString(alert.Path) << ", \"kind\": \""
-            << kindWord(alert.kind()) << "\", \"md5\": " << JsonString(alert.Md5) << "}";
+            << kindWord(alert.kind()) << "\", \"md5\": " << JsonString(alert.Md5);
+        if (alert.Protected != Protection::None)
+            out << ", \"protection\": \"" << ProtectionName(alert.Protected)
+                << "\", \"mark\": " << JsonString(std::string(ProtectionMark(alert.Protected)));
+        out << "}";
         first = false;
     }
     out << (first ? "]" : "\n  ]");
@@ -170,9 +174,12 @@ void printLines(std::ostream& out, const ConsoleOptions& options, const ScanStat
     if (options.snapshot)
         for (const std::string& line : state.SystemSnapshot)
             out << line << '\n';
-    for (const TFileList& alert : state.FileAlerts)
+    for (const TFileList& alert : state.FileAlerts) {
         out << "ALERT\t" << AlertDisplayName(alert.ThreatName) << '\t' << alert.Path << '\t'
-            << kindWord(alert.kind()) << '\n';
+            << kindWord(alert.kind());
+        if (alert.Protected != Protection::None) out << '\t' << ProtectionMark(alert.Protected);
+        out << '\n';
+    }
     out << state.FileAlerts.size() << " alerts\n";
     if (options.quarantine) out << after.added << " added to the quarantine\n";
     if (options.fix) out << after.cleaned << " cleaned\n";
@@ -246,6 +253,8 @@ const char* quarantineProblem(QuarantineOutcome outcome) {
         return "a \"Lock:\" alert is never copied";
     case QuarantineOutcome::OwnFile:
         return "the program's own file";
+    case QuarantineOutcome::Protected:
+        return "a protected system file, not changed";
     case QuarantineOutcome::NotAdded:
         return "the quarantine could not keep a copy (or holds this path already)";
     case QuarantineOutcome::NotReached:
@@ -261,6 +270,8 @@ const char* cleanProblem(CleanFailure failure) {
         return "a \"Lock:\" alert cannot be cleaned";
     case CleanFailure::OwnFile:
         return "the program's own file";
+    case CleanFailure::Protected:
+        return "a protected system object, not changed";
     case CleanFailure::StillThere:
         return "the file is still there";
     case CleanFailure::FolderStays:
@@ -291,7 +302,9 @@ AfterScan quarantineAndFix(ScanSession& session, const ConsoleOptions& options, 
             if (problem == nullptr) continue;
             const std::string& path = state.FileAlerts[i].Path;
             err << "vlqscan: not added to the quarantine: " << path << " (" << problem << ")\n";
-            notKept.insert(ansiLowerCase(path));
+            // The fix leaves a protected file alone and says so itself.
+            if (report.outcomes[i] != QuarantineOutcome::Protected)
+                notKept.insert(ansiLowerCase(path));
             result.failed = true;
         }
     }

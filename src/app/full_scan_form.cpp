@@ -3,6 +3,7 @@
 #include "base/ansi_text.h"
 #include "engine/drive_copy_scan.h"
 #include "engine/message_ids.h"
+#include "engine/protected_objects.h"
 #include "engine/scan_view.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
@@ -144,7 +145,8 @@ void TForm3::Timer1Timer() {
     for (std::size_t i = 0; i < count; ++i)
         roots.push_back(delimitedItem(drives_, i, ';'));
     app_.scan.ScanAborted = false;
-    ScanDrivesForCopies(app_.machine.files(), app_.scan, scanView_, roots);
+    ProtectedObjects guard(app_.machine, app_.programFolder());
+    ScanDrivesForCopies(app_.machine.files(), app_.scan, scanView_, roots, &guard);
 }
 
 } // namespace vq

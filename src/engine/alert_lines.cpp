@@ -6,21 +6,33 @@ namespace vq {
 
 bool AddAlertWithLine(ScanState& state, ScanView& view, const std::string& time,
                       const std::string& path, const std::string& threatName,
-                      const std::string& md5, AlertKind kind, bool headerShown) {
+                      const std::string& md5, AlertKind kind, bool headerShown,
+                      Protection protection) {
     if (state.FileAlerts.HasFileAlert(path)) return false;
     const int lines = view.alertLineCount();
     const int listIndex = headerShown ? lines - 1 : lines;
     const bool folder = kind == AlertKind::Folder;
     state.FileAlerts.AddFileAlert(path, threatName, folder ? std::string() : md5,
-                                  folder ? AlertKind::Folder : AlertKind::File, listIndex);
+                                  folder ? AlertKind::Folder : AlertKind::File, listIndex,
+                                  protection);
     const std::string name = AlertDisplayName(threatName);
-    view.addAlertLine(view.text(Msg::InfectedWith) + name);
+    view.addAlertLine(view.text(Msg::InfectedWith) + name + ProtectedLineSuffix(protection));
     ++state.AlertCount;
     if (folder)
-        view.log(time + view.text(Msg::InfectedDirectory) + path);
+        view.log(time + view.text(Msg::InfectedDirectory) + path + ProtectedLogSuffix(protection));
     else
-        view.log(InfectedFileLogLine(view, time, name, path));
+        view.log(InfectedFileLogLine(view, time, name, path) + ProtectedLogSuffix(protection));
     return true;
+}
+
+std::string ProtectedLineSuffix(Protection protection) {
+    if (protection == Protection::None) return std::string();
+    return " (" + std::string(ProtectionMark(protection)) + ")";
+}
+
+std::string ProtectedLogSuffix(Protection protection) {
+    if (protection == Protection::None) return std::string();
+    return " - " + std::string(ProtectionMark(protection));
 }
 
 void AddScanHeaderLine(ScanView& view) {

@@ -14,10 +14,17 @@ namespace vq {
 // Adds a file (AlertKind::File) or folder (AlertKind::Folder) alert with its
 // line, counts it and logs it with `time` in front; false, doing nothing,
 // when the path has an alert already. `headerShown`: the scan's header line
-// is line 0 (every run but the full report log's).
+// is line 0 (every run but the full report log's). A protected system object
+// (`protection`) has its mark after the line and the log line.
 bool AddAlertWithLine(ScanState& state, ScanView& view, const std::string& time,
                       const std::string& path, const std::string& threatName,
-                      const std::string& md5, AlertKind kind, bool headerShown = true);
+                      const std::string& md5, AlertKind kind, bool headerShown = true,
+                      Protection protection = Protection::None);
+
+// " (" + mark + ")" for a protected object, "" else: after an alert's line.
+std::string ProtectedLineSuffix(Protection protection);
+// " - " + mark for a protected object, "" else: after an alert's log line.
+std::string ProtectedLogSuffix(Protection protection);
 
 // The header line a run shows on top while it works, and its removal at the
 // end, after which line i is the alert with ListIndex i.

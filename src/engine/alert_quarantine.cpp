@@ -1,11 +1,12 @@
 #include "engine/alert_quarantine.h"
 
 #include "base/ansi_text.h"
+#include "engine/alert_lines.h"
 #include "engine/clean_selection.h"
 #include "engine/file_presence.h"
 #include "engine/message_ids.h"
-#include "engine/own_files.h"
 #include "engine/process_kill.h"
+#include "engine/protected_objects.h"
 #include "platform/machine.h"
 
 namespace vq {
@@ -14,8 +15,7 @@ QuarantineRunReport AddAlertsToQuarantine(QuarantineRunSetup& setup) {
     ScanState& state = setup.state;
     ScanView& view = setup.view;
     Files& files = setup.machine.files();
-    const OwnFiles own(setup.programFolder,
-                       setup.machine.processes().currentExecutablePath().valueOr(std::string()));
+    ProtectedObjects guard(setup.machine, setup.programFolder);
     const auto now = [&view] { return view.timeText(); };
     const auto text = [&view](std::size_t index) { return view.text(index); };
 
@@ -42,12 +42,19 @@ QuarantineRunReport AddAlertsToQuarantine(QuarantineRunSetup& setup) {
             outcome = QuarantineOutcome::NotPresent;
             continue;
         }
-        if (own.contains(alert.Path)) {
+        const Protection protection = guard.ofPath(alert.Path);
+        if (protection == Protection::OwnFile) {
             outcome = QuarantineOutcome::OwnFile;
             view.log(now() + text(Msg::CannotAddFile) + alert.Path);
             continue;
         }
-        (void)KillProcessesOfFile(setup.machine.processes(), alert.Path);
+        if (protection != Protection::None) {
+            outcome = QuarantineOutcome::Protected;
+            view.log(now() + ": " + alert.Path + ProtectedLogSuffix(protection));
+            continue;
+        }
+        (void)KillProcessesOfFile(setup.machine.processes(), alert.Path, nullptr,
+                                  guard.spareProcesses());
         if (IsLockedThreat(alert.ThreatName)) {
             outcome = QuarantineOutcome::Locked;
             continue;

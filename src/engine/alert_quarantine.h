@@ -1,7 +1,7 @@
 #pragma once
 // Adding the selected alerts' files to the quarantine before a fix: each
 // present file has its processes ended and a coded copy kept; "Lock:"
-// alerts and the program's own files are passed over. The quarantine itself
+// alerts, the program's own files and protected system files are passed over. The quarantine itself
 // lives above the engine and comes in as a function.
 
 #include "engine/file_alerts.h"
@@ -27,6 +27,7 @@ enum class QuarantineOutcome {
     NotPresent,  // the file is not there (nothing to keep)
     Locked,      // a "Lock:" alert: its processes ended, no copy
     OwnFile,     // the program's own file: left alone
+    Protected,   // a protected system file: left alone, its processes too
     Added,
     NotAdded,   // the quarantine refused or failed
     NotReached, // the run was aborted before it

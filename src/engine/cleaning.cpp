@@ -1,11 +1,12 @@
 #include "engine/cleaning.h"
 
 #include "base/ansi_text.h"
+#include "engine/alert_lines.h"
 #include "engine/clean_selection.h"
 #include "engine/file_presence.h"
 #include "engine/message_ids.h"
-#include "engine/own_files.h"
 #include "engine/process_kill.h"
+#include "engine/protected_objects.h"
 #include "engine/registry_locations.h"
 #include "platform/machine.h"
 
@@ -29,9 +30,7 @@ class CleanRun {
   public:
     explicit CleanRun(CleanSetup& setup)
         : s_(setup), state_(setup.state), view_(setup.view), files_(setup.machine.files()),
-          clock_(setup.machine.clock()),
-          own_(setup.programFolder,
-               setup.machine.processes().currentExecutablePath().valueOr(std::string())) {}
+          clock_(setup.machine.clock()), guard_(setup.machine, setup.programFolder) {}
 
     CleanReport run() {
         start();
@@ -86,7 +85,9 @@ class CleanRun {
         const std::string& path = alert.Path;
         if (FilePresent(files_, path)) {
             if (IsLockedThreat(alert.ThreatName)) return failed(alert, CleanFailure::Locked);
-            if (own_.contains(path)) return failed(alert, CleanFailure::OwnFile);
+            const Protection protection = guard_.ofPath(path);
+            if (protection == Protection::OwnFile) return failed(alert, CleanFailure::OwnFile);
+            if (protection != Protection::None) return leftAlone(alert, protection);
             if (!deleteUntilGone(path)) return false;
             if (FilePresent(files_, path)) return failed(alert, CleanFailure::StillThere);
         }
@@ -99,8 +100,9 @@ class CleanRun {
     }
 
     void deleteOnce(const std::string& path) {
-        (void)KillProcessesOfFile(s_.machine.processes(), path, nullptr,
-                                  SpareIgnoredPrograms(s_.machine.processes(), s_.ignored));
+        (void)KillProcessesOfFile(
+            s_.machine.processes(), path, nullptr,
+            guard_.spareProcesses(SpareIgnoredPrograms(s_.machine.processes(), s_.ignored)));
         pump();
         (void)files_.setAttributes(path, FileAttr::Normal);
         (void)files_.deleteFile(path);
@@ -138,6 +140,17 @@ class CleanRun {
         return true;
     }
 
+    // A protected system object named by an alert: not done, and said so
+    // with its mark (no error box: nothing failed). Always true.
+    bool leftAlone(const TFileList& alert, Protection protection) {
+        tick();
+        report_.problems.push_back({alert.Path, CleanFailure::Protected});
+        ownLine(alert, "[Err] " + alert.Path + ProtectedLineSuffix(protection));
+        view_.log(now() + ": " + alert.Path + ProtectedLogSuffix(protection));
+        if (s_.logUploadWanted) (void)state_.InfectedSummary.appendTo(alert.Path, "Err;");
+        return true;
+    }
+
     // False when aborted.
     bool folderPass() {
         // Later alerts first (a subfolder follows its folder), and deeper
@@ -161,8 +174,16 @@ class CleanRun {
     void removeFolder(const TFileList& alert) {
         const std::string& path = alert.Path;
         const bool line = alert.IsFolder && alert.ListIndex != -1;
+        const Protection protection = guard_.ofPath(path);
+        if (isSystemProtection(protection)) {
+            report_.problems.push_back({path, CleanFailure::Protected});
+            view_.log(now() + ": " + path + ProtectedLogSuffix(protection));
+            if (line)
+                view_.setAlertLineText(alert.ListIndex, "Err..." + ProtectedLineSuffix(protection));
+            return;
+        }
         // A folder already gone counts as removed, as a file already gone does.
-        const bool removed = !own_.contains(path) &&
+        const bool removed = protection == Protection::None &&
                              (files_.removeDirectory(path).ok() || !files_.directoryExists(path));
         if (removed) {
             ++report_.removed;
@@ -196,7 +217,7 @@ class CleanRun {
     ScanView& view_;
     Files& files_;
     Clock& clock_;
-    OwnFiles own_;
+    ProtectedObjects guard_;
     std::uint64_t started_ = 0;
     CleanReport report_;
 };

@@ -3,8 +3,9 @@
 // attributes cleared and is deleted, the start-up values that refer to it
 // removed, and the deletion repeated until the file stays gone or
 // CleanLimitSeconds have passed; then the infected folders are removed,
-// deepest first. "Lock:" alerts and the program's own files are reported as
-// not cleanable. It talks to the screen only through its ScanView.
+// deepest first. "Lock:" alerts, the program's own files and protected system
+// objects (ProtectedObjects) are reported as not cleaned; no critical process
+// is ended. It talks to the screen only through its ScanView.
 
 #include "engine/file_alerts.h"
 #include "engine/ignored_paths.h"
@@ -47,6 +48,7 @@ struct CleanSetup {
 enum class CleanFailure {
     Locked,      // a "Lock:" alert
     OwnFile,     // the program's own file or folder
+    Protected,   // a protected system file or folder: left as it is
     StillThere,  // the file stayed (or came back) through every attempt
     FolderStays, // the folder could not be removed (not empty, in use)
 };

@@ -6,6 +6,7 @@
 #include "engine/file_presence.h"
 #include "engine/folder_tree_scan.h"
 #include "engine/message_ids.h"
+#include "engine/protected_objects.h"
 #include "platform/files.h"
 
 #include <cstdint>
@@ -26,8 +27,9 @@ struct Original {
 
 class CopyWalk {
   public:
-    CopyWalk(Files& files, ScanState& state, ScanView& view, std::string time)
-        : files_(files), state_(state), view_(view), time_(std::move(time)) {
+    CopyWalk(Files& files, ScanState& state, ScanView& view, std::string time,
+             ProtectedObjects* guard)
+        : files_(files), state_(state), view_(view), time_(std::move(time)), guard_(guard) {
         for (std::size_t i = 0; i < state.FileAlerts.size(); ++i) {
             const TFileList& alert = state.FileAlerts[i];
             if (alert.isPlainFile()) originals_.push_back({i, FileSizeByFind(files, alert.Path)});
@@ -73,9 +75,13 @@ class CopyWalk {
             // Copied out first: adding to the list may move the alert.
             const std::string threatName = alert.ThreatName;
             const std::string alertMd5 = alert.Md5;
+            Protection protection = guard_ ? guard_->ofPath(path) : Protection::None;
+            if (!isSystemProtection(protection)) protection = Protection::None;
             ++state_.AlertCount;
-            view_.log(InfectedFileLogLine(view_, time_, threatName, path));
-            state_.FileAlerts.AddFileAlert(path, threatName, alertMd5, AlertKind::Copy, -1);
+            view_.log(InfectedFileLogLine(view_, time_, threatName, path) +
+                      ProtectedLogSuffix(protection));
+            state_.FileAlerts.AddFileAlert(path, threatName, alertMd5, AlertKind::Copy, -1,
+                                           protection);
             return;
         }
     }
@@ -84,20 +90,21 @@ class CopyWalk {
     ScanState& state_;
     ScanView& view_;
     std::string time_;
+    ProtectedObjects* guard_;
     std::vector<Original> originals_;
 };
 
 } // namespace
 
 void ScanDrivesForCopies(Files& files, ScanState& state, ScanView& view,
-                         const std::vector<std::string>& drives) {
+                         const std::vector<std::string>& drives, ProtectedObjects* guard) {
     const std::string time = view.timeText();
     view.log(time + view.text(Msg::ScanningPleaseWait));
     view.setButtons({.abort = true, .quickScan = false, .fix = false, .back = false});
     AddScanHeaderLine(view);
     view.processMessages();
 
-    CopyWalk walk(files, state, view, time);
+    CopyWalk walk(files, state, view, time, guard);
     for (const std::string& root : drives) {
         if (state.ScanAborted) break;
         walk.walk(root, 0);

@@ -12,12 +12,15 @@
 namespace vq {
 
 class Files;
+class ProtectedObjects;
 
 // Walks each root ("C:\", in order) for copies of the plain file alerts.
 // The caller has reset ScanAborted; the walk stops when it is set. It shows
 // its own header line while it runs, so ListIndex stays true. Junctions and
 // symbolic links are not followed, so a loop in the file system ends.
+// With a `guard`, a copy that is a protected system file is added and logged
+// with its mark (the fix then leaves it alone).
 void ScanDrivesForCopies(Files& files, ScanState& state, ScanView& view,
-                         const std::vector<std::string>& drives);
+                         const std::vector<std::string>& drives, ProtectedObjects* guard = nullptr);
 
 } // namespace vq

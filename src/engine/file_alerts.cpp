@@ -29,9 +29,10 @@ std::string AlertDisplayName(std::string_view threatName) {
 }
 
 bool AlertList::AddFileAlert(const std::string& path, const std::string& threatName,
-                             const std::string& md5, AlertKind kind, std::int32_t listIndex) {
+                             const std::string& md5, AlertKind kind, std::int32_t listIndex,
+                             Protection protection) {
     if (!lowerPaths_.insert(ansiLowerCase(path)).second) return false;
-    alerts_.emplace_back(path, threatName, kind, listIndex, md5);
+    alerts_.emplace_back(path, threatName, kind, listIndex, md5).Protected = protection;
     return true;
 }
 

@@ -3,6 +3,8 @@
 // detection, each path once (compared without case), and the short summary
 // of infected files that the log upload sends.
 
+#include "engine/protection.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +40,9 @@ class TFileList {
     std::int32_t ListIndex = -1;
     // 32 lower-case hex digits; "" for folders.
     std::string Md5;
+    // A protected system object the scan found named: listed and logged with
+    // its mark, never changed.
+    Protection Protected = Protection::None;
 
     AlertKind kind() const;
     // A detected file of its own: neither a folder nor found through another alert.
@@ -51,7 +56,8 @@ class AlertList {
   public:
     // False, adding nothing, when an alert with this path (any letter case) exists.
     bool AddFileAlert(const std::string& path, const std::string& threatName,
-                      const std::string& md5, AlertKind kind, std::int32_t listIndex);
+                      const std::string& md5, AlertKind kind, std::int32_t listIndex,
+                      Protection protection = Protection::None);
     bool HasFileAlert(std::string_view path) const;
     void clear();
 

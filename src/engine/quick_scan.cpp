@@ -11,6 +11,7 @@
 #include "engine/name_heuristics.h"
 #include "engine/pattern_target.h"
 #include "engine/process_kill.h"
+#include "engine/protected_objects.h"
 #include "engine/range_names.h"
 #include "engine/running_processes.h"
 #include "engine/threat_database.h"
@@ -68,7 +69,8 @@ class QuickScanRun {
     explicit QuickScanRun(QuickScanSetup& setup)
         : s_(setup), machine_(setup.machine), files_(setup.machine.files()), state_(setup.state),
           view_(setup.view),
-          ask_(MakeScanLookups(setup.machine, setup.lookups, setup.overrides, setup.caches)) {}
+          ask_(MakeScanLookups(setup.machine, setup.lookups, setup.overrides, setup.caches)),
+          guard_(setup.machine, "") {}
 
     void run() {
         start();
@@ -211,7 +213,7 @@ class QuickScanRun {
         state_.FoundAnything = true;
         const std::string time = now();
         AddAlertWithLine(state_, view_, time, entry.Folder, entry.ThreatName, "", AlertKind::Folder,
-                         !s_.reportMode);
+                         !s_.reportMode, systemProtection(entry.Folder));
         (void)ScanFolderTree(files_, state_, view_, entry.Folder, entry.ThreatName, true);
         report(view_.text(Msg::InfectedWith) + entry.ThreatName + " - Dir " + entry.Folder);
     }
@@ -301,7 +303,7 @@ class QuickScanRun {
         state_.FoundAnything = true;
         if (state_.FileAlerts.HasFileAlert(candidate)) return;
         AddAlertWithLine(state_, view_, now(), candidate, threatName, md5, AlertKind::File,
-                         !s_.reportMode);
+                         !s_.reportMode, systemProtection(candidate));
         report(view_.text(Msg::InfectedWith) + shown + " - File " + candidate);
     }
 
@@ -322,11 +324,21 @@ class QuickScanRun {
         // A fresh process list for every hit costs more than the hit; the
         // list of the last second tells whether one is worth taking.
         if (!ask_->mayRun(path)) return;
+        // A protected system file named by the database is listed, never acted on.
+        if (systemProtection(path) != Protection::None) return;
         std::size_t ended = 0;
-        (void)KillProcessesOfFile(machine_.processes(), path, &ended,
-                                  SpareIgnoredPrograms(machine_.processes(), s_.ignored));
+        (void)KillProcessesOfFile(
+            machine_.processes(), path, &ended,
+            guard_.spareProcesses(SpareIgnoredPrograms(machine_.processes(), s_.ignored)));
         // The list the lookups read must not name what just ended.
         if (ended > 0) ask_->running().invalidate();
+    }
+
+    // The protection of a system object the scan names; None for anything
+    // else (the program's own files are the fix's concern, as before).
+    Protection systemProtection(const std::string& path) {
+        const Protection protection = guard_.ofPath(path);
+        return isSystemProtection(protection) ? protection : Protection::None;
     }
 
     void report(const std::string& line) {
@@ -376,6 +388,8 @@ class QuickScanRun {
     ScanView& view_;
     // Chosen at set-up: answers kept for the scan, or asked every time.
     std::unique_ptr<ScanLookups> ask_;
+    // Built with no program folder: the scan asks it about system objects only.
+    ProtectedObjects guard_;
     bool suspiciousChecked_ = false;
     bool reportHeaderWritten_ = false;
     std::unordered_set<std::string> ignoredLogged_;

@@ -1,8 +1,8 @@
 #include "settings/report_delete.h"
 
 #include "base/ansi_text.h"
-#include "engine/own_files.h"
 #include "engine/process_kill.h"
+#include "engine/protected_objects.h"
 #include "engine/registry_locations.h"
 #include "engine/system_view.h"
 #include "platform/machine.h"
@@ -20,12 +20,12 @@ constexpr int MaxDeleteTries = 2000;
 bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool removeReferences) {
     Machine& machine = setup.machine;
     Files& files = machine.files();
-    const OwnFiles own(setup.programFolder,
-                       machine.processes().currentExecutablePath().valueOr(std::string()));
-    if (own.contains(path)) return false;
-
+    ProtectedObjects guard(machine, setup.programFolder);
     // A file of the system folder is deleted where it really lies.
     const std::string real = nativeSystemPath(machine.systemInfo(), path);
+    if (guard.ofPath(path) != Protection::None || guard.ofPath(real) != Protection::None)
+        return false;
+    const auto spare = guard.spareProcesses();
     const std::string name = extractFileName(path);
     auto pump = [&] {
         if (setup.pump) setup.pump();
@@ -35,7 +35,7 @@ bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool rem
         (void)files.deleteFile(real);
     };
 
-    (void)KillProcessesByName(machine.processes(), name);
+    (void)KillProcessesByName(machine.processes(), name, nullptr, spare);
     pump();
     tryDelete();
     if (removeReferences)
@@ -46,7 +46,7 @@ bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool rem
     const std::uint64_t started = clock.tickCount();
     for (int attempt = 0; attempt < MaxDeleteTries; ++attempt) {
         if (setup.stopService) setup.stopService(path);
-        (void)KillProcessesByName(machine.processes(), name);
+        (void)KillProcessesByName(machine.processes(), name, nullptr, spare);
         pump();
         tryDelete();
         if (!files.fileExists(real)) return true;

@@ -27,7 +27,9 @@ struct ReportDeleteSetup {
     std::function<void(const std::string& path)> stopService{};
 };
 
-// True when the file is gone afterwards (also when it was never there).
+// True when the file is gone afterwards (also when it was never there);
+// false at once for the program's own files and protected system objects,
+// and no critical process is ended.
 // `removeReferences`: the start-up values that name the file are removed
 // after the first try.
 bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool removeReferences);

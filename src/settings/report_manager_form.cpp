@@ -4,6 +4,7 @@
 #include "engine/file_presence.h"
 #include "engine/message_ids.h"
 #include "engine/process_kill.h"
+#include "engine/protected_objects.h"
 #include "engine/registry_locations.h"
 #include "engine/system_view.h"
 #include "platform/machine.h"
@@ -216,9 +217,11 @@ void TFormR::Button2Click() {
 }
 
 void TFormR::TerminateprocesesClick() {
+    ProtectedObjects guard(app_.machine, app_.programFolder());
     (void)walkRows(
-        [this](std::size_t row) {
-            (void)KillProcessesByName(app_.machine.processes(), extractFileName(pathAt(row)));
+        [this, &guard](std::size_t row) {
+            (void)KillProcessesByName(app_.machine.processes(), extractFileName(pathAt(row)),
+                                      nullptr, guard.spareProcesses());
             List1.removeRow(row);
             return true;
         },
@@ -245,9 +248,10 @@ void TFormR::DeletevaluesClick() {
 void TFormR::TerminateserviceClick() {
     if (selectedPath_.empty()) return;
     const std::string name = extractFileName(selectedPath_);
-    (void)KillProcessesByName(app_.machine.processes(), name);
+    ProtectedObjects guard(app_.machine, app_.programFolder());
+    (void)KillProcessesByName(app_.machine.processes(), name, nullptr, guard.spareProcesses());
     stopService(selectedPath_);
-    (void)KillProcessesByName(app_.machine.processes(), name);
+    (void)KillProcessesByName(app_.machine.processes(), name, nullptr, guard.spareProcesses());
 }
 
 void TFormR::DeletefileClick() {

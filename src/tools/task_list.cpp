@@ -3,8 +3,8 @@
 #include "base/ansi_text.h"
 #include "engine/file_presence.h"
 #include "engine/message_ids.h"
-#include "engine/own_files.h"
 #include "engine/process_kill.h"
+#include "engine/protected_objects.h"
 #include "platform/machine.h"
 #include "shared/message_table.h"
 
@@ -25,12 +25,12 @@ void EndTasks(Machine& machine, const std::vector<std::string>& paths, bool dele
               const std::string& programFolder,
               const std::function<void(const std::string& path)>& notDeleted) {
     Files& files = machine.files();
-    const OwnFiles own(programFolder,
-                       machine.processes().currentExecutablePath().valueOr(std::string()));
+    ProtectedObjects guard(machine, programFolder);
     for (const std::string& path : paths) {
-        (void)KillProcessesByName(machine.processes(), extractFileName(path));
+        (void)KillProcessesByName(machine.processes(), extractFileName(path), nullptr,
+                                  guard.spareProcesses());
         if (!deleteFiles || !FilePresent(files, path)) continue;
-        const bool deleted = !own.contains(path) && files.deleteFile(path).ok();
+        const bool deleted = guard.ofPath(path) == Protection::None && files.deleteFile(path).ok();
         if (!deleted && notDeleted) notDeleted(path);
     }
 }

@@ -23,8 +23,9 @@ void WriteTaskListReport(const std::vector<RunningProcess>& processes, const Mes
 // `deleteFiles`, deletes the file when it is present. The deletion does not
 // wait for the process to end: a file still locked fails and goes to
 // `notDeleted`, and the next path follows. The program's own files
-// (`programFolder` and below, its executable) are never deleted; they go to
-// `notDeleted` too.
+// (`programFolder` and below, its executable) and protected system objects
+// (ProtectedObjects) are never deleted; they go to `notDeleted` too. No
+// critical process and not the program itself is ended.
 void EndTasks(Machine& machine, const std::vector<std::string>& paths, bool deleteFiles,
               const std::string& programFolder,
               const std::function<void(const std::string& path)>& notDeleted);

@@ -131,6 +131,34 @@ TEST_F(ConsoleScanTest, JsonDocument) {
                      "}\n");
 }
 
+TEST_F(ConsoleScanTest, AProtectedSystemFileIsMarkedAndLeftByTheFix) {
+    machine.files().addFile("C:\\WINDOWS\\system32\\evil.exe", "evil content");
+    machine.files().addFile(
+        ProgramDatabase,
+        databaseFile({"[System32Root]", "[Trojan.K]:kernel32.dll", "[Trojan.Evil]:evil.exe"}));
+    const ConsoleRun lines = run({"--fix"});
+    EXPECT_EQ(lines.code, ConsoleScanError);
+    EXPECT_EQ(lines.out, "ALERT\tTrojan.K\tC:\\WINDOWS\\system32\\kernel32.dll\tfile\t"
+                         "protected system file, not changed\n"
+                         "ALERT\tTrojan.Evil\tC:\\WINDOWS\\system32\\evil.exe\tfile\n"
+                         "2 alerts\n"
+                         "1 cleaned\n");
+    EXPECT_EQ(lines.err, "vlqscan: not cleaned: C:\\WINDOWS\\system32\\kernel32.dll (a "
+                         "protected system object, not changed)\n");
+    EXPECT_TRUE(machine.files().fileExists("C:\\WINDOWS\\system32\\kernel32.dll"));
+    EXPECT_FALSE(machine.files().fileExists("C:\\WINDOWS\\system32\\evil.exe"));
+
+    const ConsoleRun json = run({"--json"});
+    EXPECT_NE(json.out.find("\"path\": \"C:\\\\WINDOWS\\\\system32\\\\kernel32.dll\", "
+                            "\"kind\": \"file\", \"md5\": "),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find(", \"protection\": \"system-file\", \"mark\": \"protected system "
+                            "file, not changed\"}"),
+              std::string::npos)
+        << json.out;
+}
+
 TEST_F(ConsoleScanTest, ProgressGoesToTheErrorStreamOnlyWhenItIsATerminal) {
     infect();
     const ConsoleRun quiet = run({}, false);

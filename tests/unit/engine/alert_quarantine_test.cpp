@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,28 @@ TEST_F(AlertQuarantineTest, HandsOverTheSelectedPresentFilesAndPassesOverTheRest
     EXPECT_FALSE(view.buttons[0].fix || view.buttons[0].quickScan || view.buttons[0].back);
     EXPECT_FALSE(view.buttons[1].abort);
     EXPECT_TRUE(view.buttons[1].fix && view.buttons[1].quickScan && view.buttons[1].back);
+}
+
+TEST_F(AlertQuarantineTest, AProtectedSystemFileIsNeitherCopiedNorEndedButItsFakeIs) {
+    // The genuine service host runs as pid 828; its fake one folder up has
+    // no version information.
+    const std::string genuine = "C:\\WINDOWS\\system32\\svchost.exe";
+    const std::string fake = "C:\\WINDOWS\\svchost.exe";
+    put(fake);
+    const std::uint32_t fakePid = machine.processes().add(fake);
+    fileAlert(genuine, "Sys32.svchost");
+    fileAlert(fake, "Sys32.svchost");
+
+    const QuarantineRunReport report = run();
+
+    EXPECT_EQ(handed, std::vector<std::string>{fake + "|Sys32.svchost|md5ofSys32.svchost"});
+    EXPECT_EQ(report.outcomes, (std::vector<QuarantineOutcome>{QuarantineOutcome::Protected,
+                                                               QuarantineOutcome::Added}));
+    EXPECT_TRUE(machine.processes().find(828).has_value());
+    EXPECT_FALSE(machine.processes().find(fakePid).has_value());
+    EXPECT_NE(std::find(view.logLines.begin(), view.logLines.end(),
+                        "12:00:00: " + genuine + " - protected system file, not changed"),
+              view.logLines.end());
 }
 
 TEST_F(AlertQuarantineTest, AbortLeavesTheLaterAlertsUntouched) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,72 @@ TEST_F(CleanAlertsTest, NeverTouchesTheProgramsOwnFilesOrProcess) {
         CleanFailure::FolderStays, CleanFailure::FolderStays, CleanFailure::FolderStays};
     EXPECT_EQ(failures, expected);
     EXPECT_EQ(view.lines[0].text, "[Err] " + exe);
+}
+
+TEST_F(CleanAlertsTest, LeavesProtectedSystemObjectsAndDeletesTheFakesBesideThem) {
+    // The genuine service host (Microsoft's, running) and a fake of its name
+    // one folder up, without version information, running too.
+    const std::string genuine = "C:\\WINDOWS\\system32\\svchost.exe";
+    const std::string fake = "C:\\WINDOWS\\svchost.exe";
+    put(fake);
+    const std::uint32_t fakePid = machine.processes().add(fake);
+    ASSERT_TRUE(machine.registry().writeString(RootKey::CurrentUser, RunKey, "Host", genuine));
+    // A critical process's image outside the Windows folder.
+    const std::string guardian = "C:\\Agent\\guardian.exe";
+    put(guardian);
+    FakeProcess critical;
+    critical.path = guardian;
+    critical.critical = true;
+    const std::uint32_t criticalPid = machine.processes().add(critical);
+    // An infected folder in the Windows folder holding a Microsoft library
+    // beside a dropped file.
+    const std::string library = "C:\\WINDOWS\\Drop\\shell32.dll";
+    const std::string dropped = "C:\\WINDOWS\\Drop\\drop.exe";
+    put(library);
+    put(dropped);
+    machine.services().setFileVersionValue(library, "CompanyName", "Microsoft Corporation");
+    fileAlert(genuine, "Sys32.svchost");
+    fileAlert(fake, "Sys32.svchost");
+    fileAlert(guardian, "Trojan.Guard");
+    folderAlert("C:\\WINDOWS\\Drop", "Folder.Drop");
+    lineless(library, AlertKind::FolderFile);
+    lineless(dropped, AlertKind::FolderFile);
+    folderAlert("C:\\WINDOWS\\system32", "Folder.Sys");
+
+    const CleanReport report = clean();
+
+    EXPECT_TRUE(exists(genuine));
+    EXPECT_FALSE(exists(fake));
+    EXPECT_TRUE(exists(guardian));
+    EXPECT_TRUE(exists(library));
+    EXPECT_FALSE(exists(dropped));
+    EXPECT_TRUE(machine.files().directoryExists("C:\\WINDOWS\\system32"));
+    EXPECT_TRUE(machine.processes().find(828).has_value()); // the genuine host runs on
+    EXPECT_TRUE(machine.processes().find(criticalPid).has_value());
+    EXPECT_FALSE(machine.processes().find(fakePid).has_value());
+    EXPECT_TRUE(machine.registry().readValue(RootKey::CurrentUser, RunKey, "Host").ok());
+    EXPECT_EQ(report.removed, 2);
+    std::vector<std::pair<std::string, CleanFailure>> problems;
+    for (const CleanProblem& problem : report.problems)
+        problems.emplace_back(problem.path, problem.failure);
+    const std::vector<std::pair<std::string, CleanFailure>> expected = {
+        {genuine, CleanFailure::Protected},
+        {guardian, CleanFailure::Protected},
+        {library, CleanFailure::Protected},
+        {"C:\\WINDOWS\\system32", CleanFailure::Protected},
+        {"C:\\WINDOWS\\Drop", CleanFailure::FolderStays},
+    };
+    EXPECT_EQ(problems, expected);
+    EXPECT_EQ(view.lines[0].text, "[Err] " + genuine + " (protected system file, not changed)");
+    EXPECT_EQ(view.lines[4].text, "Err... (protected system folder, not changed)");
+    const auto logged = [&](const std::string& line) {
+        return std::find(view.logLines.begin(), view.logLines.end(), line) != view.logLines.end();
+    };
+    EXPECT_TRUE(logged("12:00:00: " + genuine + " - protected system file, not changed"));
+    EXPECT_TRUE(logged("12:00:00: C:\\WINDOWS\\system32 - protected system folder, not changed"));
+    // Leaving a protected object alone is no error: no box says so.
+    for (const std::string& box : view.boxes)
+        EXPECT_EQ(box.find("Cannot clean"), std::string::npos) << box;
 }
 
 TEST_F(CleanAlertsTest, AFailedDeleteIsReportedAndNothingElseIsLost) {
