@@ -276,6 +276,8 @@ const char* cleanProblem(CleanFailure failure) {
         return "the file is still there";
     case CleanFailure::FolderStays:
         return "the folder could not be removed";
+    case CleanFailure::NotKept:
+        return "no copy could be kept in the quarantine, not deleted";
     }
     return "failed";
 }
@@ -283,14 +285,13 @@ const char* cleanProblem(CleanFailure failure) {
 // --quarantine, then --fix, on every alert; problems go to `err`.
 AfterScan quarantineAndFix(ScanSession& session, const ConsoleOptions& options, std::ostream& err) {
     Machine& machine = session.parts().machine;
-    const std::string& programFolder = session.parts().programFolder;
     ScanState& state = session.parts().state;
     AfterScan result;
     if (state.FileAlerts.empty()) return result;
     // Paths the quarantine was asked to keep and could not: not cleaned.
     std::unordered_set<std::string> notKept;
     if (options.quarantine) {
-        QuarantineStore store(machine, programFolder);
+        QuarantineStore& store = *session.parts().quarantine;
         QuarantineRunSetup setup = session.quarantine(
             [&store](const std::string& path, const std::string& threat, const std::string& md5) {
                 return store.QuarantineAddFile(path, threat, md5);
@@ -370,6 +371,8 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
     const FolderOverrides overrides;
     const FileIgnoreEntryList ignored = ProgramFileIgnoreList(machine, programFolder);
     SystemLists lists(machine, programFolder + RegistryLocationsFile);
+    // One store for the quarantine run and the fix's copies.
+    QuarantineStore quarantine(machine, programFolder);
     ScanSession session({.machine = machine,
                          .database = database,
                          .programFolder = programFolder,
@@ -377,7 +380,8 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
                          .overrides = overrides,
                          .lists = lists,
                          .state = state,
-                         .view = view});
+                         .view = view,
+                         .quarantine = &quarantine});
     QuickScanSetup setup = session.quickScan();
     RunQuickScan(setup);
     const AfterScan after = quarantineAndFix(session, *options, err);

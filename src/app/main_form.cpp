@@ -5,11 +5,11 @@
 #include "engine/message_ids.h"
 #include "shared/app_context.h"
 #include "shared/navigator.h"
+#include "system/startup_values.h"
 #include "tools/process_rows.h"
 #include "tools/quarantine_store.h"
 #include "tools/service_rows.h"
 #include "tools/startup_rows.h"
-#include "system/startup_values.h"
 #include "tools/task_list.h"
 
 #include "base/ansi_text.h"
@@ -17,6 +17,7 @@
 #include "engine/cleaning.h"
 #include "engine/file_presence.h"
 #include "engine/quick_scan.h"
+#include "engine/registry_backup.h"
 #include "engine/registry_locations.h"
 #include "engine/special_folders.h"
 #include "engine/threat_database.h"
@@ -168,7 +169,8 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
                 .view = scanView_,
                 .report = {.mode = &app.ReportMode, .line = &app.ReportLine},
                 .logUploadWanted = &app.LogUploadWanted,
-                .sendLog = [this] { SendLogFile(); }}),
+                .sendLog = [this] { SendLogFile(); },
+                .quarantine = &quarantine}),
       updateView_(*this, navigator), updateCheck_(app, updateView_, app.UpdateServer) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
@@ -481,10 +483,11 @@ void TForm1::Button14Click() {
     // list is read again below.
     const std::vector<StartupF> values = lists_.startupValues();
     const std::size_t count = std::min(List3.rowCount(), values.size());
+    RegistryBackup backup(app_.machine.files(), app_.machine.clock(), app_.programFolder());
     for (std::size_t i = 0; i < count; ++i) {
         if (!List3.checked(i)) continue;
         const StartupF& value = values[i];
-        switch (deleteStartupValue(app_.machine.registry(), value)) {
+        switch (deleteStartupValue(app_.machine.registry(), value, backup)) {
         case StartupValueDeletion::KeyCannotOpen:
             app_.ui.messageBox(app_.messages[Msg::KeyValue] + value.valueName +
                                    app_.messages[Msg::DoesNotExist],

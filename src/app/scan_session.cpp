@@ -2,6 +2,7 @@
 
 #include "platform/machine.h"
 #include "system/system_lists.h"
+#include "tools/quarantine_store.h"
 
 #include <utility>
 
@@ -57,7 +58,16 @@ CleanSetup ScanSession::clean(std::function<bool(const TFileList&)> holdBack) {
                       .logUploadWanted = logUploadWanted(),
                       .sendLog = parts_.sendLog,
                       .holdBack = std::move(holdBack),
-                      .ignored = IgnoredPaths(parts_.ignoreEntries)};
+                      .ignored = IgnoredPaths(parts_.ignoreEntries),
+                      .keepCopy = keepCopy()};
+}
+
+QuarantineAdd ScanSession::keepCopy() const {
+    if (parts_.quarantine == nullptr) return {};
+    return [store = parts_.quarantine](const std::string& path, const std::string& threat,
+                                       const std::string& md5) {
+        return store->QuarantineKeepCopy(path, threat, md5);
+    };
 }
 
 QuarantineRunSetup ScanSession::quarantine(QuarantineAdd add) {

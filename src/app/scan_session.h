@@ -19,6 +19,7 @@
 namespace vq {
 
 class Machine;
+class QuarantineStore;
 class SystemLists;
 class ThreatDatabase;
 
@@ -45,6 +46,9 @@ struct ScanSessionParts {
     std::function<void()> sendLog{};
     // Off only for the benchmark's peer, which asks the machine every time.
     ScanCaches caches = ScanCaches::On;
+    // Where the fix keeps a copy of each file before deleting it; without
+    // one the fix deletes nothing.
+    QuarantineStore* quarantine = nullptr;
 };
 
 class ScanSession {
@@ -66,6 +70,7 @@ class ScanSession {
 
   private:
     bool logUploadWanted() const;
+    QuarantineAdd keepCopy() const;
 
     ScanSessionParts parts_;
     MachineFolderLookups lookups_;

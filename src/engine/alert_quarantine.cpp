@@ -32,7 +32,7 @@ QuarantineRunReport AddAlertsToQuarantine(QuarantineRunSetup& setup) {
         // Copied: the list stays as it is, but a pump may run anything.
         const TFileList alert = state.FileAlerts[i];
         QuarantineOutcome& outcome = report.outcomes[i];
-        if (!AlertSelected(alert, view)) {
+        if (!AlertSelected(alert, state.FileAlerts, view)) {
             outcome = QuarantineOutcome::NotSelected;
             continue;
         }

@@ -23,7 +23,7 @@ using QuarantineAdd = std::function<bool(const std::string& path, const std::str
                                          const std::string& md5)>;
 
 enum class QuarantineOutcome {
-    NotSelected, // a folder, or a line the user unticked
+    NotSelected, // a folder, or an unticked line and what follows from it
     NotPresent,  // the file is not there (nothing to keep)
     Locked,      // a "Lock:" alert: its processes ended, no copy
     OwnFile,     // the program's own file: left alone

@@ -3,10 +3,12 @@
 #include "base/ansi_text.h"
 #include "engine/alert_lines.h"
 #include "engine/clean_selection.h"
+#include "engine/file_md5.h"
 #include "engine/file_presence.h"
 #include "engine/message_ids.h"
 #include "engine/process_kill.h"
 #include "engine/protected_objects.h"
+#include "engine/registry_backup.h"
 #include "engine/registry_locations.h"
 #include "platform/machine.h"
 
@@ -21,6 +23,9 @@ namespace {
 // the time limit ends them long before on a running clock.
 constexpr int MaxDeleteAttempts = 2000;
 
+// After the path when no quarantine copy could be made.
+constexpr const char* NotKeptLogSuffix = " - no copy could be kept in the quarantine, not deleted";
+
 std::size_t depthOf(const std::string& path) {
     const std::string folder = excludeTrailingBackslash(path);
     return static_cast<std::size_t>(std::count(folder.begin(), folder.end(), '\\'));
@@ -30,7 +35,8 @@ class CleanRun {
   public:
     explicit CleanRun(CleanSetup& setup)
         : s_(setup), state_(setup.state), view_(setup.view), files_(setup.machine.files()),
-          clock_(setup.machine.clock()), guard_(setup.machine, setup.programFolder) {}
+          clock_(setup.machine.clock()), guard_(setup.machine, setup.programFolder),
+          registryBackup_(files_, clock_, setup.programFolder) {}
 
     CleanReport run() {
         start();
@@ -65,7 +71,7 @@ class CleanRun {
         for (std::size_t i = 0; i < state_.FileAlerts.size(); ++i) {
             if (aborted()) return false;
             const TFileList alert = state_.FileAlerts[i];
-            if (!AlertSelected(alert, view_)) continue;
+            if (!AlertSelected(alert, state_.FileAlerts, view_)) continue;
             if (s_.holdBack && s_.holdBack(alert)) continue;
             if (!cleanFile(alert)) return false;
         }
@@ -88,6 +94,7 @@ class CleanRun {
             const Protection protection = guard_.ofPath(path);
             if (protection == Protection::OwnFile) return failed(alert, CleanFailure::OwnFile);
             if (protection != Protection::None) return leftAlone(alert, protection);
+            if (!keepCopy(alert)) return notKept(alert);
             if (!deleteUntilGone(path)) return false;
             if (FilePresent(files_, path)) return failed(alert, CleanFailure::StillThere);
         }
@@ -99,10 +106,23 @@ class CleanRun {
         return true;
     }
 
-    void deleteOnce(const std::string& path) {
+    void endProcesses(const std::string& path) {
         (void)KillProcessesOfFile(
             s_.machine.processes(), path, nullptr,
             guard_.spareProcesses(SpareIgnoredPrograms(s_.machine.processes(), s_.ignored)));
+    }
+
+    // Nothing is deleted that the quarantine cannot give back.
+    bool keepCopy(const TFileList& alert) {
+        if (!s_.keepCopy) return false;
+        // A running program may keep its file from being read.
+        endProcesses(alert.Path);
+        pump();
+        return s_.keepCopy(alert.Path, alert.ThreatName, FileMd5Hex(files_, alert.Path));
+    }
+
+    void deleteOnce(const std::string& path) {
+        endProcesses(path);
         pump();
         (void)files_.setAttributes(path, FileAttr::Normal);
         (void)files_.deleteFile(path);
@@ -114,7 +134,8 @@ class CleanRun {
     bool deleteUntilGone(const std::string& path) {
         deleteOnce(path);
         (void)RemoveRegistryReferences(s_.machine.registry(), files_,
-                                       s_.programFolder + RegistryLocationsFile, path);
+                                       s_.programFolder + RegistryLocationsFile, path,
+                                       registryBackup_);
         for (int attempt = 0; attempt < MaxDeleteAttempts; ++attempt) {
             clock_.sleep(CleanRetryPauseMs);
             pump();
@@ -140,6 +161,12 @@ class CleanRun {
         return true;
     }
 
+    // Always true: the file stays, and the log says why beside the usual lines.
+    bool notKept(const TFileList& alert) {
+        view_.log(now() + ": " + alert.Path + NotKeptLogSuffix);
+        return failed(alert, CleanFailure::NotKept);
+    }
+
     // A protected system object named by an alert: not done, and said so
     // with its mark (no error box: nothing failed). Always true.
     bool leftAlone(const TFileList& alert, Protection protection) {
@@ -158,7 +185,10 @@ class CleanRun {
         std::vector<std::size_t> folders;
         for (std::size_t i = state_.FileAlerts.size(); i-- > 0;) {
             const TFileList& alert = state_.FileAlerts[i];
-            if (alert.IsFolder || alert.IsSubfolder) folders.push_back(i);
+            // An unticked folder stays, and so does everything inside it.
+            if ((alert.IsFolder || alert.IsSubfolder) &&
+                FollowsTickedLines(alert, state_.FileAlerts, view_))
+                folders.push_back(i);
         }
         std::stable_sort(folders.begin(), folders.end(), [this](std::size_t a, std::size_t b) {
             return depthOf(state_.FileAlerts[a].Path) > depthOf(state_.FileAlerts[b].Path);
@@ -218,6 +248,8 @@ class CleanRun {
     Files& files_;
     Clock& clock_;
     ProtectedObjects guard_;
+    // The start-up values the run removes, one file for the whole run.
+    RegistryBackup registryBackup_;
     std::uint64_t started_ = 0;
     CleanReport report_;
 };

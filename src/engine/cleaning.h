@@ -2,11 +2,14 @@
 // The fix: every selected file alert has its processes ended, its
 // attributes cleared and is deleted, the start-up values that refer to it
 // removed, and the deletion repeated until the file stays gone or
-// CleanLimitSeconds have passed; then the infected folders are removed,
-// deepest first. "Lock:" alerts, the program's own files and protected system
-// objects (ProtectedObjects) are reported as not cleaned; no critical process
-// is ended. It talks to the screen only through its ScanView.
+// CleanLimitSeconds have passed; then the infected folders the user left
+// ticked are removed, deepest first. An unticked line keeps what follows
+// from it (a folder's contents, an original's copies). "Lock:" alerts, the
+// program's own files and protected system objects (ProtectedObjects) are
+// reported as not cleaned; no critical process is ended. It talks to the
+// screen only through its ScanView.
 
+#include "engine/alert_quarantine.h"
 #include "engine/file_alerts.h"
 #include "engine/ignored_paths.h"
 #include "engine/scan_state.h"
@@ -43,6 +46,10 @@ struct CleanSetup {
     // The file ignore list: a program of an alert's name whose own file it
     // covers is not ended.
     IgnoredPaths ignored{};
+    // Keeps a coded copy of a file (path, threat name, MD5 of the file as it
+    // is now) before it is deleted; true when the quarantine holds one, made
+    // now or before. Without it, or when it fails, the file stays.
+    QuarantineAdd keepCopy{};
 };
 
 enum class CleanFailure {
@@ -51,6 +58,7 @@ enum class CleanFailure {
     Protected,   // a protected system file or folder: left as it is
     StillThere,  // the file stayed (or came back) through every attempt
     FolderStays, // the folder could not be removed (not empty, in use)
+    NotKept,     // no copy could be kept in the quarantine: not deleted
 };
 
 struct CleanProblem {

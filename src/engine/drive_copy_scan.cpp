@@ -70,8 +70,7 @@ class CopyWalk {
             if (samePath(path, alert.Path)) continue;
             if (!md5) md5 = FileMd5Hex(files_, path);
             // A file that cannot be read has no MD5 and is no copy of anything.
-            if (md5->empty() || *md5 != alert.Md5 || state_.FileAlerts.HasFileAlert(path))
-                continue;
+            if (md5->empty() || *md5 != alert.Md5 || state_.FileAlerts.HasFileAlert(path)) continue;
             // Copied out first: adding to the list may move the alert.
             const std::string threatName = alert.ThreatName;
             const std::string alertMd5 = alert.Md5;
@@ -81,7 +80,7 @@ class CopyWalk {
             view_.log(InfectedFileLogLine(view_, time_, threatName, path) +
                       ProtectedLogSuffix(protection));
             state_.FileAlerts.AddFileAlert(path, threatName, alertMd5, AlertKind::Copy, -1,
-                                           protection);
+                                           protection, static_cast<std::int32_t>(original.alert));
             return;
         }
     }

@@ -30,14 +30,23 @@ std::string AlertDisplayName(std::string_view threatName) {
 
 bool AlertList::AddFileAlert(const std::string& path, const std::string& threatName,
                              const std::string& md5, AlertKind kind, std::int32_t listIndex,
-                             Protection protection) {
-    if (!lowerPaths_.insert(ansiLowerCase(path)).second) return false;
-    alerts_.emplace_back(path, threatName, kind, listIndex, md5).Protected = protection;
+                             Protection protection, std::int32_t origin) {
+    const auto index = static_cast<std::int32_t>(alerts_.size());
+    if (!lowerPaths_.emplace(ansiLowerCase(path), index).second) return false;
+    TFileList& alert = alerts_.emplace_back(path, threatName, kind, listIndex, md5);
+    alert.Protected = protection;
+    // An origin that is not an earlier alert would make a loop of origins.
+    alert.Origin = origin >= 0 && origin < index ? origin : -1;
     return true;
 }
 
 bool AlertList::HasFileAlert(std::string_view path) const {
     return lowerPaths_.count(ansiLowerCase(path)) != 0;
+}
+
+std::int32_t AlertList::indexOf(std::string_view path) const {
+    const auto found = lowerPaths_.find(ansiLowerCase(path));
+    return found == lowerPaths_.end() ? -1 : found->second;
 }
 
 void AlertList::clear() {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace vq {
@@ -43,6 +43,11 @@ class TFileList {
     // A protected system object the scan found named: listed and logged with
     // its mark, never changed.
     Protection Protected = Protection::None;
+    // The alert this one follows from (the infected folder of a folder's
+    // file or subfolder, the original of a copy): its index in the list,
+    // always before this one; -1 for an alert of its own. An unticked line
+    // keeps everything that follows from it.
+    std::int32_t Origin = -1;
 
     AlertKind kind() const;
     // A detected file of its own: neither a folder nor found through another alert.
@@ -57,8 +62,10 @@ class AlertList {
     // False, adding nothing, when an alert with this path (any letter case) exists.
     bool AddFileAlert(const std::string& path, const std::string& threatName,
                       const std::string& md5, AlertKind kind, std::int32_t listIndex,
-                      Protection protection = Protection::None);
+                      Protection protection = Protection::None, std::int32_t origin = -1);
     bool HasFileAlert(std::string_view path) const;
+    // The index of the alert with this path (any letter case); -1 when none.
+    std::int32_t indexOf(std::string_view path) const;
     void clear();
 
     std::size_t size() const { return alerts_.size(); }
@@ -69,7 +76,8 @@ class AlertList {
 
   private:
     std::vector<TFileList> alerts_;
-    std::unordered_set<std::string> lowerPaths_;
+    // Lower-cased path to index.
+    std::unordered_map<std::string, std::int32_t> lowerPaths_;
 };
 
 // Sorted lines without duplicates, at most 16: "!Infected " + the lower-cased

@@ -15,7 +15,8 @@ namespace {
 constexpr std::size_t MaxFolderEntries = 1000000;
 
 bool walk(Files& files, ScanState& state, ScanView& view, const std::string& time,
-          const std::string& folderPath, const std::string& threatName, bool recursive, int depth) {
+          const std::string& folderPath, const std::string& threatName, bool recursive,
+          std::int32_t origin, int depth) {
     const std::string folder = includeTrailingBackslash(folderPath);
     const auto entries = files.listFiles(folder + "*.*", MaxFolderEntries);
     if (!entries) return false;
@@ -24,15 +25,17 @@ bool walk(Files& files, ScanState& state, ScanView& view, const std::string& tim
         const std::string path = folder + entry.name;
         if (!entry.isDirectory()) {
             if (state.FileAlerts.AddFileAlert(path, threatName, FileMd5Hex(files, path),
-                                              AlertKind::FolderFile, -1)) {
+                                              AlertKind::FolderFile, -1, Protection::None,
+                                              origin)) {
                 ++state.AlertCount;
                 view.log(InfectedFileLogLine(view, time, threatName, path));
             }
         } else if (recursive && !entry.name.starts_with(".")) {
-            state.FileAlerts.AddFileAlert(path, threatName, "", AlertKind::Subfolder, -1);
+            state.FileAlerts.AddFileAlert(path, threatName, "", AlertKind::Subfolder, -1,
+                                          Protection::None, origin);
             const bool link = (entry.attributes & FileAttr::ReparsePoint) != 0;
             if (!link && depth + 1 < MaxWalkDepth)
-                walk(files, state, view, time, path, threatName, recursive, depth + 1);
+                walk(files, state, view, time, path, threatName, recursive, origin, depth + 1);
         }
     }
     return true;
@@ -42,7 +45,9 @@ bool walk(Files& files, ScanState& state, ScanView& view, const std::string& tim
 
 bool ScanFolderTree(Files& files, ScanState& state, ScanView& view, const std::string& folder,
                     const std::string& threatName, bool recursive) {
-    return walk(files, state, view, view.timeText(), folder, threatName, recursive, 0);
+    // Everything inside follows from the folder's own alert.
+    const std::int32_t origin = state.FileAlerts.indexOf(folder);
+    return walk(files, state, view, view.timeText(), folder, threatName, recursive, origin, 0);
 }
 
 } // namespace vq

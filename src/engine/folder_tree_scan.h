@@ -18,7 +18,8 @@ inline constexpr int MaxWalkDepth = 128;
 // Adds a FolderFile alert per file (counted and logged) and, when
 // `recursive`, a Subfolder alert per folder whose name does not start with
 // "." and walks it; a junction or symbolic link gets its alert but is not
-// followed. False when the folder cannot be listed.
+// followed. Each follows from the folder's alert when it has one.
+// False when the folder cannot be listed.
 bool ScanFolderTree(Files& files, ScanState& state, ScanView& view, const std::string& folder,
                     const std::string& threatName, bool recursive);
 

@@ -2,6 +2,7 @@
 
 #include "base/ansi_text.h"
 #include "base/text_lines.h"
+#include "engine/registry_backup.h"
 #include "platform/files.h"
 
 #include <cstddef>
@@ -64,7 +65,7 @@ bool walkRegistryLocations(Registry& registry, Files& files, const std::string& 
 }
 
 bool RemoveRegistryReferences(Registry& registry, Files& files, const std::string& locationsPath,
-                              const std::string& path) {
+                              const std::string& path, RegistryBackup& backup) {
     const std::string lowerPath = ansiLowerCase(path);
     // An empty text occurs in every value: it must not delete them all.
     if (trim(lowerPath).empty()) return false;
@@ -84,7 +85,8 @@ bool RemoveRegistryReferences(Registry& registry, Files& files, const std::strin
                 const std::string data = ansiLowerCase(value.data);
                 const bool refers = data.find(lowerPath) != std::string::npos ||
                                     (!lowerName.empty() && data == lowerName);
-                if (refers && registry.deleteValue(value.root, value.keyPath, value.name).ok())
+                if (refers &&
+                    DeleteValueKept(registry, backup, value.root, value.keyPath, value.name).ok())
                     deleted = true;
             });
         if (!read || !deleted) break;

@@ -16,6 +16,7 @@
 namespace vq {
 
 class Files;
+class RegistryBackup;
 
 inline constexpr const char* RegistryLocationsFile = "RegBase.rgk";
 
@@ -53,8 +54,9 @@ bool walkRegistryLocations(Registry& registry, Files& files, const std::string& 
 
 // Deletes every string value of the listed keys that refers to the file at
 // `path`: its data contains the path, or is exactly its file name (both
-// compared without case). True when at least one value was deleted.
+// compared without case). Each is kept in `backup` first; one that cannot
+// be kept stays. True when at least one value was deleted.
 bool RemoveRegistryReferences(Registry& registry, Files& files, const std::string& locationsPath,
-                              const std::string& path);
+                              const std::string& path, RegistryBackup& backup);
 
 } // namespace vq

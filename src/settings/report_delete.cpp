@@ -3,6 +3,7 @@
 #include "base/ansi_text.h"
 #include "engine/process_kill.h"
 #include "engine/protected_objects.h"
+#include "engine/registry_backup.h"
 #include "engine/registry_locations.h"
 #include "engine/system_view.h"
 #include "platform/machine.h"
@@ -38,9 +39,11 @@ bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool rem
     (void)KillProcessesByName(machine.processes(), name, nullptr, spare);
     pump();
     tryDelete();
-    if (removeReferences)
+    if (removeReferences) {
+        RegistryBackup backup(files, machine.clock(), setup.programFolder);
         (void)RemoveRegistryReferences(machine.registry(), files,
-                                       setup.programFolder + RegistryLocationsFile, path);
+                                       setup.programFolder + RegistryLocationsFile, path, backup);
+    }
 
     Clock& clock = machine.clock();
     const std::uint64_t started = clock.tickCount();

@@ -5,6 +5,7 @@
 #include "engine/message_ids.h"
 #include "engine/process_kill.h"
 #include "engine/protected_objects.h"
+#include "engine/registry_backup.h"
 #include "engine/registry_locations.h"
 #include "engine/system_view.h"
 #include "platform/machine.h"
@@ -235,10 +236,12 @@ void TFormR::DeleteprocesesClick(const char* question) {
 }
 
 void TFormR::DeletevaluesClick() {
+    RegistryBackup backup(app_.machine.files(), app_.machine.clock(), app_.programFolder());
     (void)walkRows(
-        [this](std::size_t row) {
+        [this, &backup](std::size_t row) {
             (void)RemoveRegistryReferences(app_.machine.registry(), app_.machine.files(),
-                                           app_.programFile(RegistryLocationsFile), pathAt(row));
+                                           app_.programFile(RegistryLocationsFile), pathAt(row),
+                                           backup);
             List1.removeRow(row);
             return true;
         },

@@ -1,6 +1,7 @@
 #include "system/startup_programs.h"
 
 #include "base/ansi_text.h"
+#include "engine/registry_backup.h"
 #include "platform/machine.h"
 #include "system/command_executable.h"
 
@@ -98,12 +99,14 @@ bool StartupPrograms::move(std::size_t index, bool toLive) {
     return true;
 }
 
-void StartupPrograms::remove(std::size_t index) {
+void StartupPrograms::remove(std::size_t index, RegistryBackup& backup) {
     if (index >= entries_.size()) return;
     const StartupKeyPair keys = startupKeyPair(entries_[index].label);
     Registry& registry = machine_.registry();
     for (const std::string& key : {keys.live, keys.backup}) {
-        (void)registry.deleteValue(keys.root, key, entries_[index].name);
+        // Only a key that holds the value has something to keep.
+        if (registry.readValue(keys.root, key, entries_[index].name))
+            (void)DeleteValueKept(registry, backup, keys.root, key, entries_[index].name);
     }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
 }

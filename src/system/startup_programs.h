@@ -13,6 +13,7 @@
 namespace vq {
 
 class Machine;
+class RegistryBackup;
 
 // One key of the list, with the label its rows show.
 struct StartupKey {
@@ -70,8 +71,9 @@ class StartupPrograms {
     // "_Bak" twin, creating that key when missing, and deletes it from the
     // other. False, with nothing changed, when the value cannot be written.
     bool move(std::size_t index, bool toLive);
-    // Deletes the entry's value from the live key and its twin and drops it.
-    void remove(std::size_t index);
+    // Deletes the entry's value from the live key and its twin, each kept in
+    // `backup` first, and drops it.
+    void remove(std::size_t index, RegistryBackup& backup);
     // Deletes the entry's file; drops the entry when that worked.
     bool removeFolderEntry(std::size_t index);
 

@@ -1,5 +1,6 @@
 #include "system/startup_values.h"
 
+#include "engine/registry_backup.h"
 #include "engine/registry_locations.h"
 #include "platform/registry.h"
 
@@ -26,13 +27,14 @@ std::vector<StartupF> readStartupValues(Registry& registry, Files& files,
     return values;
 }
 
-StartupValueDeletion deleteStartupValue(Registry& registry, const StartupF& value) {
+StartupValueDeletion deleteStartupValue(Registry& registry, const StartupF& value,
+                                        RegistryBackup& backup) {
     if (!registry.keyExists(value.rootKey, value.keyPath)) return StartupValueDeletion::NotThere;
     if (!registry.openKey(value.rootKey, value.keyPath, KeyAccess::Full))
         return StartupValueDeletion::KeyCannotOpen;
     if (!registry.readValue(value.rootKey, value.keyPath, value.valueName))
         return StartupValueDeletion::NotThere;
-    return registry.deleteValue(value.rootKey, value.keyPath, value.valueName).ok()
+    return DeleteValueKept(registry, backup, value.rootKey, value.keyPath, value.valueName).ok()
                ? StartupValueDeletion::Deleted
                : StartupValueDeletion::DeleteFailed;
 }

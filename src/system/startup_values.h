@@ -12,6 +12,7 @@ namespace vq {
 
 class Files;
 class Registry;
+class RegistryBackup;
 
 // The values in file order. `reportLine`, when given, receives the page's
 // lines for the full report log: "Startup files:", then per value its
@@ -28,7 +29,9 @@ enum class StartupValueDeletion {
     DeleteFailed,
 };
 
-// Deletes the value without creating its key.
-StartupValueDeletion deleteStartupValue(Registry& registry, const StartupF& value);
+// Deletes the value without creating its key, once `backup` keeps it; a
+// value that cannot be kept is not deleted (DeleteFailed).
+StartupValueDeletion deleteStartupValue(Registry& registry, const StartupF& value,
+                                        RegistryBackup& backup);
 
 } // namespace vq

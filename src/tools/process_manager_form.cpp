@@ -1,6 +1,7 @@
 #include "tools/process_manager_form.h"
 
 #include "base/ansi_text.h"
+#include "engine/registry_backup.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
 #include "tools/filter_rows.h"
@@ -264,7 +265,8 @@ void TfrmMain::mnuDelClick() {
         const int row = ListView1.selectedIndex();
         if (row < 0 || startup.entries().empty()) return;
         if (!askRemove(ListView1.row(static_cast<std::size_t>(row)).caption)) return;
-        startup.remove(static_cast<std::size_t>(row));
+        RegistryBackup backup(app_.machine.files(), app_.machine.clock(), app_.programFolder());
+        startup.remove(static_cast<std::size_t>(row), backup);
         ListView1.removeRow(static_cast<std::size_t>(row));
     } else if (ListView3.focused()) {
         DelKBf();

@@ -50,13 +50,20 @@ class CleanAlertsTest : public ::testing::Test {
     bool exists(const std::string& path) { return machine.files().fileExists(path); }
 
     CleanReport clean(bool logUploadWanted = false) {
-        CleanSetup setup{.machine = machine,
-                         .state = state,
-                         .view = view,
-                         .programFolder = ProgramFolder,
-                         .logUploadWanted = logUploadWanted,
-                         .sendLog = [this] { ++logsSent; },
-                         .ignored = IgnoredPaths(ignoreList)};
+        CleanSetup setup{
+            .machine = machine,
+            .state = state,
+            .view = view,
+            .programFolder = ProgramFolder,
+            .logUploadWanted = logUploadWanted,
+            .sendLog = [this] { ++logsSent; },
+            .ignored = IgnoredPaths(ignoreList),
+            .keepCopy =
+                [this](const std::string& path, const std::string& threat, const std::string& md5) {
+                    copies.push_back(path + "|" + threat + "|" + md5);
+                    return path != noCopyOf;
+                }};
+        if (!quarantineOpen) setup.keepCopy = nullptr;
         return CleanAlerts(setup);
     }
 
@@ -65,6 +72,10 @@ class CleanAlertsTest : public ::testing::Test {
     RecordingScanView view;
     int logsSent = 0;
     FileIgnoreEntryList ignoreList;
+    // What the fix asked the quarantine to keep, and the file it cannot.
+    std::vector<std::string> copies;
+    std::string noCopyOf;
+    bool quarantineOpen = true;
 };
 
 } // namespace
@@ -441,4 +452,53 @@ TEST_F(CleanAlertsTest, SummaryLinesAreMarkedWhileTheLogUploadIsWanted) {
                   "statistics?");
         EXPECT_EQ(logsSent, 1);
     }
+}
+
+TEST_F(CleanAlertsTest, DeletesOnlyWhatTheQuarantineKeptACopyOf) {
+    const std::string kept = "C:\\Bad\\kept.exe";
+    const std::string refused = "C:\\Bad\\refused.exe";
+    put(kept);
+    put(refused);
+    // The alerts carry the MD5 the scan saw; the copies carry that of the
+    // file as it is now, which a restore checks against.
+    fileAlert(kept, "Sys32.kept");
+    fileAlert(refused, "Sys32.refused");
+    fileAlert("C:\\Bad\\gone.exe", "Sys32.gone");
+    noCopyOf = refused;
+
+    const CleanReport report = clean();
+
+    // MD5 of "MZ infected content", as md5sum gives it.
+    const std::string md5 = "0fce168b8c0c05ab689f058e300ca698";
+    EXPECT_EQ(copies, (std::vector<std::string>{kept + "|Sys32.kept|" + md5,
+                                                refused + "|Sys32.refused|" + md5}));
+    EXPECT_FALSE(exists(kept));
+    EXPECT_TRUE(exists(refused));
+    EXPECT_EQ(report.removed, 2);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].path, refused);
+    EXPECT_EQ(report.problems[0].failure, CleanFailure::NotKept);
+    EXPECT_EQ(view.lines[1].text, "[Err] " + refused);
+    const auto at = std::find(view.logLines.begin(), view.logLines.end(),
+                              "12:00:00: " + refused +
+                                  " - no copy could be kept in the quarantine, not deleted");
+    ASSERT_NE(at, view.logLines.end());
+    EXPECT_EQ(*(at + 1), "12:00:00: Cannot clean file.");
+    EXPECT_EQ(std::count(view.boxes.begin(), view.boxes.end(),
+                         "Error! Cannot clean file " + refused + "."),
+              1);
+}
+
+TEST_F(CleanAlertsTest, WithoutAQuarantineNothingIsDeleted) {
+    const std::string evil = "C:\\Bad\\evil.exe";
+    put(evil);
+    fileAlert(evil, "Sys32.evil");
+    quarantineOpen = false;
+
+    const CleanReport report = clean();
+
+    EXPECT_TRUE(exists(evil));
+    EXPECT_EQ(report.removed, 0);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_EQ(report.problems[0].failure, CleanFailure::NotKept);
 }

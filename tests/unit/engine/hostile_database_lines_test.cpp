@@ -95,7 +95,10 @@ Outcome scanAndFix(FakeMachine& machine, const HostileCase& c) {
     CleanSetup fix{.machine = machine,
                    .state = state,
                    .view = view,
-                   .programFolder = std::string(FakeMachine::ProgramFolder) + "\\"};
+                   .programFolder = std::string(FakeMachine::ProgramFolder) + "\\",
+                   .keepCopy = [](const std::string&, const std::string&, const std::string&) {
+                       return true;
+                   }};
     (void)CleanAlerts(fix);
     for (const TerminatedProcess& ended : machine.processes().terminated())
         outcome.ended.push_back(images[ended.pid]);

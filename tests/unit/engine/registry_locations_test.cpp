@@ -3,6 +3,7 @@
 
 #include "engine/registry_locations.h"
 
+#include "engine/registry_backup.h"
 #include "platform/fake/fake_machine.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,15 @@ class RegistryLocationsTest : public ::testing::Test {
         return out;
     }
     bool remove(const std::string& path) {
-        return RemoveRegistryReferences(machine.registry(), machine.files(), LocationsPath, path);
+        return RemoveRegistryReferences(machine.registry(), machine.files(), LocationsPath, path,
+                                        backup);
     }
     bool has(RootKey root, const std::string& key, const std::string& name) {
         return machine.registry().readValue(root, key, name).ok();
     }
 
     FakeMachine machine;
+    RegistryBackup backup{machine.files(), machine.clock(), "C:\\Program Files\\Velqora Pro\\"};
     bool walked_ok = false;
 };
 
@@ -151,6 +154,15 @@ TEST_F(RegistryLocationsTest, RemovesValuesNamingThePathOrTheBareFileNameOnly) {
     EXPECT_TRUE(has(RootKey::CurrentUser, RunKey, "Other"));
     EXPECT_TRUE(has(RootKey::CurrentUser, RunKey, "Longer"));
     EXPECT_TRUE(has(RootKey::CurrentUser, RunKey, "Binary"));
+    // Each removed value went to the backup first, in the order removed.
+    EXPECT_EQ(machine.files().contents(backup.path()),
+              "REGEDIT4\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+              "\"Bare\"=\"Evil.EXE\"\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+              "\"Args\"=\"\\\"C:\\\\X\\\\evil.exe\\\" -hide -now\"\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunServices]\r\n"
+              "\"Svc\"=\"c:\\\\x\\\\EVIL.exe\"\r\n\r\n");
     // Nothing refers to it any more.
     EXPECT_FALSE(remove("C:\\x\\evil.exe"));
 }

@@ -5,6 +5,7 @@
 #include "system/startup_programs.h"
 #include "tools/startup_rows.h"
 
+#include "engine/registry_backup.h"
 #include "platform/fake/fake_machine.h"
 
 #include <gtest/gtest.h>
@@ -139,9 +140,18 @@ TEST_F(StartupProgramsTest, RemovalDeletesFromBothKeysAndDropsTheEntry) {
     ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunKey, "Keep", "keep.exe"));
     startup.load();
     ASSERT_EQ(startup.entries().size(), 3u);
-    startup.remove(0);
+    RegistryBackup backup(machine.files(), machine.clock(),
+                          std::string(FakeMachine::ProgramFolder) + "\\");
+    startup.remove(0, backup);
     EXPECT_FALSE(value(RootKey::CurrentUser, RunKey, "Tray"));
     EXPECT_FALSE(value(RootKey::CurrentUser, RunBakKey, "Tray"));
+    // Both values wait in the backup for "reg import".
+    EXPECT_EQ(machine.files().contents(backup.path()),
+              "REGEDIT4\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+              "\"Tray\"=\"tray.exe\"\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run_Bak]\r\n"
+              "\"Tray\"=\"old-tray.exe\"\r\n\r\n");
     EXPECT_EQ(reg().readString(RootKey::CurrentUser, RunKey, "Keep"), "keep.exe");
     EXPECT_EQ(listed(), (std::vector<std::string>{"HKCU:Keep=keep.exe live",
                                                   "HKCU_B:Tray=old-tray.exe bak"}));

@@ -3,6 +3,7 @@
 
 #include "system/startup_values.h"
 
+#include "engine/registry_backup.h"
 #include "platform/fake/fake_machine.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ class StartupValuesTest : public ::testing::Test {
                                     "\r\nmachine\r\n");
     }
     FakeMachine machine;
+    RegistryBackup backup{machine.files(), machine.clock(),
+                          std::string(FakeMachine::ProgramFolder) + "\\"};
 };
 
 } // namespace
@@ -71,17 +74,34 @@ TEST_F(StartupValuesTest, DeletionTellsWhatHappened) {
     Registry& reg = machine.registry();
     ASSERT_TRUE(reg.writeString(RootKey::CurrentUser, RunKey, "Tray", "tray.exe"));
     const StartupF tray{RootKey::CurrentUser, RunKey, "Tray", "tray.exe"};
-    EXPECT_EQ(deleteStartupValue(reg, tray), StartupValueDeletion::Deleted);
+    EXPECT_EQ(deleteStartupValue(reg, tray, backup), StartupValueDeletion::Deleted);
     EXPECT_FALSE(reg.readValue(RootKey::CurrentUser, RunKey, "Tray"));
-    EXPECT_EQ(deleteStartupValue(reg, tray), StartupValueDeletion::NotThere);
+    EXPECT_EQ(machine.files().contents(backup.path()),
+              "REGEDIT4\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+              "\"Tray\"=\"tray.exe\"\r\n\r\n");
+    EXPECT_EQ(deleteStartupValue(reg, tray, backup), StartupValueDeletion::NotThere);
 
     const StartupF gone{RootKey::CurrentUser, "Software\\Gone", "X", "x.exe"};
-    EXPECT_EQ(deleteStartupValue(reg, gone), StartupValueDeletion::NotThere);
+    EXPECT_EQ(deleteStartupValue(reg, gone, backup), StartupValueDeletion::NotThere);
     EXPECT_FALSE(reg.keyExists(RootKey::CurrentUser, "Software\\Gone"));
 
     ASSERT_TRUE(reg.writeString(RootKey::CurrentUser, RunKey, "Locked", "l.exe"));
     machine.registry().denyWrite(RootKey::CurrentUser, RunKey);
-    EXPECT_EQ(deleteStartupValue(reg, {RootKey::CurrentUser, RunKey, "Locked", "l.exe"}),
+    EXPECT_EQ(deleteStartupValue(reg, {RootKey::CurrentUser, RunKey, "Locked", "l.exe"}, backup),
               StartupValueDeletion::KeyCannotOpen);
     EXPECT_TRUE(reg.readValue(RootKey::CurrentUser, RunKey, "Locked"));
+}
+
+TEST_F(StartupValuesTest, AValueThatCannotBeKeptIsNotDeleted) {
+    Registry& reg = machine.registry();
+    ASSERT_TRUE(reg.writeString(RootKey::CurrentUser, RunKey, "Tray", "tray.exe"));
+    // The backup file cannot be written.
+    machine.files().failOn(FileOp::Open,
+                           std::string(FakeMachine::ProgramFolder) +
+                               "\\Backups\\Registry 2010-06-15 12-00-00.reg",
+                           {.once = false});
+    EXPECT_EQ(deleteStartupValue(reg, {RootKey::CurrentUser, RunKey, "Tray", "tray.exe"}, backup),
+              StartupValueDeletion::DeleteFailed);
+    EXPECT_EQ(reg.readString(RootKey::CurrentUser, RunKey, "Tray"), "tray.exe");
 }

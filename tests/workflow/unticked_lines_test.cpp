@@ -1,0 +1,132 @@
+// An unticked line on the results page keeps everything that follows from
+// it: the files of an infected folder stay through "Add to Quarantine" and
+// "Fix", and so do the drive scan's copies of an unticked original.
+
+#include "workflow/app_harness.h"
+
+#include "app/full_scan_form.h"
+#include "app/main_form.h"
+#include "engine/database_cipher.h"
+#include "tools/quarantine_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vq;
+using namespace vq::testing;
+
+namespace {
+
+constexpr const char* FixPrompt = "Do you wish to fix selected alerts?";
+constexpr const char* AddPrompt = "Do you want to add selected alerts in Quarantine?";
+const std::string Evil = "C:\\WINDOWS\\system32\\evil.exe";
+const std::string Folder = "C:\\WINDOWS\\BadDir";
+// The user's own files that happen to lie in the folder the database names.
+const std::vector<std::string> FolderFiles = {Folder + "\\drop.exe", Folder + "\\My letter.doc",
+                                              Folder + "\\Photos\\summer.jpg"};
+
+class UntickedLines : public ::testing::Test {
+  protected:
+    void start(const std::string& databaseLines) {
+        h.putFile(DatabasePath,
+                  CipherText("Database of 12.03.2014           \r\n" + databaseLines + "_end\r\n"));
+        ASSERT_EQ(h.startUp(), std::nullopt);
+        h.run();
+        main().Note1.setActivePage(TForm1::ResultsPage);
+    }
+    TForm1& main() { return *h.windows().Form1; }
+    void scan() {
+        h.ui.script().answerBox(MsgResult::Yes, "Would you like to scan");
+        h.ui.script().answerBox(MsgResult::Ok, "dangerous files");
+        ASSERT_TRUE(main().Button1.click());
+    }
+    // Unticks the line that shows `text`, as the user's click does.
+    void untick(const std::string& text) {
+        for (std::size_t i = 0; i < main().List1.lineCount(); ++i)
+            if (main().List1.line(i).text == text) {
+                ASSERT_TRUE(main().List1.line(i).checked);
+                main().List1.userToggle(i);
+                return;
+            }
+        FAIL() << "no line " << text;
+    }
+    void fix() {
+        h.ui.script().answerBox(MsgResult::Yes, FixPrompt);
+        h.ui.script().answerBox(MsgResult::Ok, "alerts have been cleaned!");
+        ASSERT_TRUE(main().Button2.click());
+    }
+    std::vector<std::string> quarantined() {
+        std::vector<std::string> paths;
+        for (const TQFileList& entry : h.quarantine().entries())
+            paths.push_back(entry.FileName);
+        return paths;
+    }
+
+    AppHarness h;
+};
+
+} // namespace
+
+TEST_F(UntickedLines, AnUntickedFolderKeepsItsFilesThroughQuarantineAndFix) {
+    h.putFile(Evil, "MZ evil program");
+    for (const std::string& file : FolderFiles)
+        h.putFile(file, "the user's own " + file);
+    start("[System32Root]\r\n[Trojan.Evil]:evil.exe\r\n[Win32Root]\r\n[Folder.Bad]:BadDir\\\\\r\n");
+    scan();
+    ASSERT_EQ(main().List1.lineCount(), 2u);
+    untick("Infected with Folder.Bad");
+
+    h.ui.script().answerBox(MsgResult::Yes, AddPrompt);
+    h.ui.script().answerBox(MsgResult::Ok, "1 alerts have been added to quarantine!");
+    // The fix question follows at once.
+    h.ui.script().answerBox(MsgResult::Yes, FixPrompt);
+    h.ui.script().answerBox(MsgResult::Ok, "1 alerts have been cleaned!");
+    ASSERT_TRUE(main().xpButton5.click());
+
+    EXPECT_EQ(quarantined(), std::vector<std::string>{Evil});
+    EXPECT_FALSE(h.fileExists(Evil));
+    for (const std::string& file : FolderFiles) {
+        EXPECT_TRUE(h.fileExists(file)) << file;
+        EXPECT_EQ(h.machine.files().contents(file), "the user's own " + file);
+    }
+    EXPECT_TRUE(h.machine.files().directoryExists(Folder + "\\Photos"));
+    // The folder's line keeps its text: nothing was done to it.
+    EXPECT_EQ(main().List1.line(1).text, "Infected with Folder.Bad");
+    EXPECT_FALSE(main().List1.line(1).checked);
+}
+
+TEST_F(UntickedLines, AnUntickedOriginalKeepsItsDriveScanCopies) {
+    const std::string content = "evil content of some length";
+    const std::string copy = "D:\\Backup\\old\\copy.bin";
+    h.putFile(Evil, content);
+    h.machine.files().addDrive("D:\\", DriveType::Fixed);
+    h.putFile(copy, content);
+    start("[System32Root]\r\n[Trojan.Evil]:evil.exe\r\n");
+    scan();
+    untick("Infected with Trojan.Evil");
+
+    // The drive scan finds the copy while the line stays unticked.
+    main().xpButton15.click();
+    TForm3& dialog = *h.windows().Form3;
+    dialog.Button1.click();
+    h.ui.script().answerBox(MsgResult::Ok, "You have 2 dangerous files");
+    h.ui.advance(1000);
+    ASSERT_EQ(h.app().scan.FileAlerts.size(), 2u);
+    ASSERT_TRUE(h.app().scan.FileAlerts[1].IsCopy);
+    EXPECT_FALSE(main().List1.line(0).checked);
+
+    fix();
+    EXPECT_EQ(h.machine.files().contents(Evil), content);
+    EXPECT_EQ(h.machine.files().contents(copy), content);
+
+    // Ticked again, the line takes the copy along ("Fix" is off after a
+    // fix; the menu's "Fix current threats" still runs it).
+    main().List1.userToggle(0);
+    h.ui.script().answerBox(MsgResult::Yes, FixPrompt);
+    h.ui.script().answerBox(MsgResult::Ok, "2 alerts have been cleaned!");
+    main().Fixcurrentthreats1.doClick();
+    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_FALSE(h.fileExists(copy));
+}
