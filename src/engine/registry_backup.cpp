@@ -79,8 +79,17 @@ std::string twoDigits(int number) {
 
 std::string FormatRegValue(RootKey root, const std::string& key, const std::string& name,
                            const RegValue& value) {
-    return "[" + std::string(Registry::rootName(root)) + "\\" + key + "]\r\n" +
-           (name.empty() ? std::string("@") : quoted(name)) + "=" + dataText(value) + "\r\n\r\n";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely on "literal" + string&&.
+    std::string text = "[";
+    text += Registry::rootName(root);
+    text += "\\";
+    text += key;
+    text += "]\r\n";
+    text += name.empty() ? std::string("@") : quoted(name);
+    text += "=";
+    text += dataText(value);
+    text += "\r\n\r\n";
+    return text;
 }
 
 RegistryBackup::RegistryBackup(Files& files, Clock& clock, std::string programFolder)
