@@ -230,29 +230,46 @@ wine_template() {
   WINEPREFIX="$template" limited 60 "$root/scripts/wine-prefix.sh" --stop
 }
 
-# The Wine work: the test programs first (they are long and need no display),
-# then the checks, longest first, dealt to the lanes in turn.
-wine_items() {
+# The Wine work, dealt to two lanes so that they end close together: each
+# item goes to the lane with less work so far, longest first, by the seconds
+# it took on this machine (a new check counts 20). Checks of the shipped zips
+# wait for the 32-bit build, so they come last in their lane.
+wine_plan() {
   local prog script
-  for prog in "$root"/out/win64/*_tests.exe; do echo "program $prog"; done
-  for script in "$root"/tests/wine/*.sh; do
-    echo "check $script"
-  done | python3 -c '
+  {
+    for prog in "$root"/out/win64/*_tests.exe; do echo "program $prog"; done
+    for script in "$root"/tests/wine/*.sh; do echo "check $script"; done
+  } | python3 -c '
 import sys
-# The longest checks first, so the two lanes end close together.
-slow = ["update_test", "service_manager_test", "full_report_test", "quick_scan_test",
-        "clean_quarantine_test", "ignore_list_test", "nginx_update_test", "full_scan_test"]
-lines = [l.rstrip("\n") for l in sys.stdin]
-def key(l):
-    name = l.rsplit("/", 1)[-1][:-3]
-    return slow.index(name) if name in slow else len(slow)
-for l in sorted(lines, key=key): print(l)
+took = {"update_test": 195, "service_manager_test": 70, "quick_scan_test": 46,
+        "full_scan_test": 44, "ignore_list_test": 38, "clean_quarantine_test": 35,
+        "ui_gallery": 35, "full_report_test": 25, "task_manager_test": 24,
+        "nginx_update_test": 20, "contract_tests": 17, "scan_options_test": 16,
+        "language_test": 15, "report_manager_test": 14, "startup_pages_test": 13}
+last = {"dist_test"}
+items = [l.rstrip("\n") for l in sys.stdin if l.strip()]
+def name(l):
+    base = l.rsplit("/", 1)[-1]
+    return base[:-3] if base.endswith(".sh") else base[:-4] if base.endswith(".exe") else base
+def cost(l):
+    return took.get(name(l), 20 if l.startswith("check ") else 5)
+lanes = [[0, []], [0, []]]
+for l in sorted((l for l in items if name(l) not in last), key=cost, reverse=True):
+    lane = min(lanes, key=lambda x: x[0])
+    lane[0] += cost(l); lane[1].append(l)
+for l in (l for l in items if name(l) in last):
+    lane = min(lanes, key=lambda x: x[0])
+    lane[0] += cost(l); lane[1].append(l)
+for i, (_, ls) in enumerate(lanes, 1):
+    for l in ls: print(i, l)
 '
 }
 
 wine_check() {
   local script=$1 name code start
   name=$(basename "$script" .sh)
+  # The shipped zips of both builds.
+  [ "$name" = dist_test ] && built win32
   start=$SECONDS
   limited "$limit_wine_check" bash "$script" >"$run/results/wine-$name.log" 2>&1
   code=$?
@@ -294,11 +311,10 @@ wine_lane() {
 
 wine_all() {
   wine_template || return 0
-  local items=() lane1=() lane2=() i
-  mapfile -t items < <(wine_items)
-  for i in "${!items[@]}"; do
-    if ((i % 2 == 0)); then lane1+=("${items[$i]}"); else lane2+=("${items[$i]}"); fi
-  done
+  local lane1=() lane2=() n item
+  while read -r n item; do
+    if [ "$n" = 1 ]; then lane1+=("$item"); else lane2+=("$item"); fi
+  done < <(wine_plan)
   wine_lane 1 "${lane1[@]}" &
   local l1=$!
   wine_lane 2 "${lane2[@]}" &
