@@ -29,7 +29,8 @@ namespace vq {
 namespace {
 
 constexpr const char* Usage =
-    "usage: vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]\n"
+    "usage: vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine]\n"
+    "               [--fix | --fix-suspicious]\n"
     "       vlqscan [--restore N] [--quarantine-list]\n"
     "       vlqscan --update\n"
     "       vlqscan [--db FILE] --report FILE";
@@ -41,6 +42,8 @@ struct ConsoleOptions {
     bool json = false;
     bool quarantine = false;
     bool fix = false;
+    // The fix acts on the heuristic hits too (--fix-suspicious; implies --fix).
+    bool fixSuspicious = false;
     bool quarantineList = false;
     std::size_t restore = 0; // 1-based; 0 for none
     bool update = false;
@@ -84,6 +87,9 @@ std::optional<ConsoleOptions> parseOptions(const std::vector<std::string>& args,
             options.quarantine = true;
         } else if (arg == "--fix") {
             options.fix = true;
+        } else if (arg == "--fix-suspicious") {
+            options.fix = true;
+            options.fixSuspicious = true;
         } else if (arg == "--quarantine-list") {
             options.quarantineList = true;
         } else if (arg == "--update") {
@@ -151,6 +157,7 @@ void printJson(std::ostream& out, const ConsoleOptions& options, const ScanState
             << "{\"name\": " << JsonString(AlertDisplayName(alert.ThreatName))
             << ", \"path\": " << JsonString(alert.Path) << ", \"kind\": \""
             << kindWord(alert.kind()) << "\", \"md5\": " << JsonString(alert.Md5);
+        if (alert.Heuristic) out << ", \"heuristic\": true";
         if (alert.Protected != Protection::None)
             out << ", \"protection\": \"" << ProtectionName(alert.Protected)
                 << "\", \"mark\": " << JsonString(std::string(ProtectionMark(alert.Protected)));
@@ -178,6 +185,7 @@ void printLines(std::ostream& out, const ConsoleOptions& options, const ScanStat
         out << "ALERT\t" << AlertDisplayName(alert.ThreatName) << '\t' << alert.Path << '\t'
             << kindWord(alert.kind());
         if (alert.Protected != Protection::None) out << '\t' << ProtectionMark(alert.Protected);
+        if (alert.Heuristic) out << '\t' << HeuristicAlertMark;
         out << '\n';
     }
     out << state.FileAlerts.size() << " alerts\n";
@@ -384,6 +392,8 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
                          .quarantine = &quarantine});
     QuickScanSetup setup = session.quickScan();
     RunQuickScan(setup);
+    // A heuristic hit's line is unticked: only --fix-suspicious ticks it.
+    if (options->fixSuspicious) view.tickAll();
     const AfterScan after = quarantineAndFix(session, *options, err);
     view.endProgress();
 

@@ -4,7 +4,8 @@
 // (or as one JSON document), every question answered No; then, when asked,
 // every alert added to the quarantine and cleaned with the window's code.
 //
-//   vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine] [--fix]
+//   vlqscan [--db FILE] [--log] [--snapshot] [--json] [--quarantine]
+//           [--fix | --fix-suspicious]
 //   vlqscan [--restore N] [--quarantine-list]
 //   vlqscan --update
 //   vlqscan [--db FILE] --report FILE
@@ -14,7 +15,10 @@
 // "N alerts". --log adds the log lines and --snapshot the snapshot lines
 // before them. --quarantine adds "N added to the quarantine", --fix (after
 // --quarantine when both are given) "N cleaned"; an alert the quarantine
-// could not keep is not cleaned. Exit code 0 clean, 1 alerts found (and
+// could not keep is not cleaned. A heuristic hit (a suspicious autostart)
+// has the heuristic mark after its kind (JSON: "heuristic": true) and is
+// left by --quarantine and --fix; --fix-suspicious is --fix on it too.
+// Exit code 0 clean, 1 alerts found (and
 // every asked operation done), 2 error: a refused or failed operation, each
 // named on stderr.
 //

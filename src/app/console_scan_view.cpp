@@ -27,7 +27,7 @@ std::string ConsoleScanView::timeText() {
 }
 
 void ConsoleScanView::deleteAlertLine(int index) {
-    if (index >= 0 && index < lineCount_) --lineCount_;
+    if (index >= 0 && index < alertLineCount()) checked_.erase(checked_.begin() + index);
 }
 
 void ConsoleScanView::setStatus(const std::string& text) {

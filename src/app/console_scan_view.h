@@ -21,14 +21,19 @@ class ConsoleScanView final : public ScanView {
 
     std::string text(std::size_t index) override;
     std::string timeText() override;
-    int alertLineCount() override { return lineCount_; }
-    void clearAlertLines() override { lineCount_ = 0; }
-    void addAlertLine(const std::string&) override { ++lineCount_; }
-    void addDisabledLine(const std::string&) override { ++lineCount_; }
-    void addHeaderLine(const std::string&) override { ++lineCount_; }
+    int alertLineCount() override { return static_cast<int>(checked_.size()); }
+    void clearAlertLines() override { checked_.clear(); }
+    void addAlertLine(const std::string&) override { checked_.push_back(true); }
+    void addUncheckedAlertLine(const std::string&) override { checked_.push_back(false); }
+    void addDisabledLine(const std::string&) override { checked_.push_back(true); }
+    void addHeaderLine(const std::string&) override { checked_.insert(checked_.begin(), true); }
     void deleteAlertLine(int index) override;
     void setAlertLineText(int, const std::string&) override {}
-    bool alertLineChecked(int index) override { return index >= 0 && index < lineCount_; }
+    bool alertLineChecked(int index) override {
+        return index >= 0 && index < alertLineCount() && checked_[static_cast<std::size_t>(index)];
+    }
+    // Ticks every line (--fix-suspicious: the unticked heuristic hits too).
+    void tickAll() { checked_.assign(checked_.size(), true); }
     void clearLog() override { log_.clear(); }
     void log(const std::string& line) override { log_.push_back(line); }
     void setStatus(const std::string& text) override;
@@ -47,7 +52,8 @@ class ConsoleScanView final : public ScanView {
     Machine& machine_;
     const MessageTable& messages_;
     std::ostream* progress_;
-    int lineCount_ = 0;
+    // Whether each line is ticked.
+    std::vector<bool> checked_;
     bool progressShowing_ = false;
     std::vector<std::string> log_;
 };

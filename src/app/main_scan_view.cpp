@@ -34,6 +34,10 @@ void MainScanView::addAlertLine(const std::string& text) {
     form_.List1.addLine(text, true);
 }
 
+void MainScanView::addUncheckedAlertLine(const std::string& text) {
+    form_.List1.addLine(text, false);
+}
+
 void MainScanView::addDisabledLine(const std::string& text) {
     form_.List1.addLine(text, false);
     form_.List1.setLineEnabled(form_.List1.lineCount() - 1, false);

@@ -20,6 +20,7 @@ class MainScanView : public ScanView {
     int alertLineCount() override;
     void clearAlertLines() override;
     void addAlertLine(const std::string& text) override;
+    void addUncheckedAlertLine(const std::string& text) override;
     void addDisabledLine(const std::string& text) override;
     void addHeaderLine(const std::string& text) override;
     void deleteAlertLine(int index) override;

@@ -7,16 +7,20 @@ namespace vq {
 bool AddAlertWithLine(ScanState& state, ScanView& view, const std::string& time,
                       const std::string& path, const std::string& threatName,
                       const std::string& md5, AlertKind kind, bool headerShown,
-                      Protection protection) {
+                      Protection protection, bool heuristic) {
     if (state.FileAlerts.HasFileAlert(path)) return false;
     const int lines = view.alertLineCount();
     const int listIndex = headerShown ? lines - 1 : lines;
     const bool folder = kind == AlertKind::Folder;
     state.FileAlerts.AddFileAlert(path, threatName, folder ? std::string() : md5,
                                   folder ? AlertKind::Folder : AlertKind::File, listIndex,
-                                  protection);
+                                  protection, -1, heuristic);
     const std::string name = AlertDisplayName(threatName);
-    view.addAlertLine(view.text(Msg::InfectedWith) + name + ProtectedLineSuffix(protection));
+    const std::string line = view.text(Msg::InfectedWith) + name + ProtectedLineSuffix(protection);
+    if (heuristic)
+        view.addUncheckedAlertLine(line);
+    else
+        view.addAlertLine(line);
     ++state.AlertCount;
     if (folder)
         view.log(time + view.text(Msg::InfectedDirectory) + path + ProtectedLogSuffix(protection));

@@ -15,11 +15,12 @@ namespace vq {
 // line, counts it and logs it with `time` in front; false, doing nothing,
 // when the path has an alert already. `headerShown`: the scan's header line
 // is line 0 (every run but the full report log's). A protected system object
-// (`protection`) has its mark after the line and the log line.
+// (`protection`) has its mark after the line and the log line. A `heuristic`
+// alert's line is added unticked: the user decides about it.
 bool AddAlertWithLine(ScanState& state, ScanView& view, const std::string& time,
                       const std::string& path, const std::string& threatName,
                       const std::string& md5, AlertKind kind, bool headerShown = true,
-                      Protection protection = Protection::None);
+                      Protection protection = Protection::None, bool heuristic = false);
 
 // " (" + mark + ")" for a protected object, "" else: after an alert's line.
 std::string ProtectedLineSuffix(Protection protection);

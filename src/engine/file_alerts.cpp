@@ -30,11 +30,12 @@ std::string AlertDisplayName(std::string_view threatName) {
 
 bool AlertList::AddFileAlert(const std::string& path, const std::string& threatName,
                              const std::string& md5, AlertKind kind, std::int32_t listIndex,
-                             Protection protection, std::int32_t origin) {
+                             Protection protection, std::int32_t origin, bool heuristic) {
     const auto index = static_cast<std::int32_t>(alerts_.size());
     if (!lowerPaths_.emplace(ansiLowerCase(path), index).second) return false;
     TFileList& alert = alerts_.emplace_back(path, threatName, kind, listIndex, md5);
     alert.Protected = protection;
+    alert.Heuristic = heuristic;
     // An origin that is not an earlier alert would make a loop of origins.
     alert.Origin = origin >= 0 && origin < index ? origin : -1;
     return true;

@@ -48,6 +48,9 @@ class TFileList {
     // always before this one; -1 for an alert of its own. An unticked line
     // keeps everything that follows from it.
     std::int32_t Origin = -1;
+    // Found by the suspicious-autostart heuristics, not named by the
+    // database: its line starts unticked and nothing acts on it unticked.
+    bool Heuristic = false;
 
     AlertKind kind() const;
     // A detected file of its own: neither a folder nor found through another alert.
@@ -62,7 +65,8 @@ class AlertList {
     // False, adding nothing, when an alert with this path (any letter case) exists.
     bool AddFileAlert(const std::string& path, const std::string& threatName,
                       const std::string& md5, AlertKind kind, std::int32_t listIndex,
-                      Protection protection = Protection::None, std::int32_t origin = -1);
+                      Protection protection = Protection::None, std::int32_t origin = -1,
+                      bool heuristic = false);
     bool HasFileAlert(std::string_view path) const;
     // The index of the alert with this path (any letter case); -1 when none.
     std::int32_t indexOf(std::string_view path) const;

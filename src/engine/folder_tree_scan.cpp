@@ -16,13 +16,14 @@ constexpr std::size_t MaxFolderEntries = 1000000;
 
 bool walk(Files& files, ScanState& state, ScanView& view, const std::string& time,
           const std::string& folderPath, const std::string& threatName, bool recursive,
-          std::int32_t origin, int depth) {
+          std::int32_t origin, int depth, const std::function<bool(const std::string&)>& skip) {
     const std::string folder = includeTrailingBackslash(folderPath);
     const auto entries = files.listFiles(folder + "*.*", MaxFolderEntries);
     if (!entries) return false;
 
     for (const FoundFile& entry : *entries) {
         const std::string path = folder + entry.name;
+        if (skip && skip(path)) continue;
         if (!entry.isDirectory()) {
             if (state.FileAlerts.AddFileAlert(path, threatName, FileMd5Hex(files, path),
                                               AlertKind::FolderFile, -1, Protection::None,
@@ -35,7 +36,8 @@ bool walk(Files& files, ScanState& state, ScanView& view, const std::string& tim
                                           Protection::None, origin);
             const bool link = (entry.attributes & FileAttr::ReparsePoint) != 0;
             if (!link && depth + 1 < MaxWalkDepth)
-                walk(files, state, view, time, path, threatName, recursive, origin, depth + 1);
+                walk(files, state, view, time, path, threatName, recursive, origin, depth + 1,
+                     skip);
         }
     }
     return true;
@@ -44,10 +46,12 @@ bool walk(Files& files, ScanState& state, ScanView& view, const std::string& tim
 } // namespace
 
 bool ScanFolderTree(Files& files, ScanState& state, ScanView& view, const std::string& folder,
-                    const std::string& threatName, bool recursive) {
+                    const std::string& threatName, bool recursive,
+                    const std::function<bool(const std::string& path)>& skip) {
     // Everything inside follows from the folder's own alert.
     const std::int32_t origin = state.FileAlerts.indexOf(folder);
-    return walk(files, state, view, view.timeText(), folder, threatName, recursive, origin, 0);
+    return walk(files, state, view, view.timeText(), folder, threatName, recursive, origin, 0,
+                skip);
 }
 
 } // namespace vq

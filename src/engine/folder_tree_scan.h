@@ -6,6 +6,7 @@
 #include "engine/scan_state.h"
 #include "engine/scan_view.h"
 
+#include <functional>
 #include <string>
 
 namespace vq {
@@ -18,9 +19,11 @@ inline constexpr int MaxWalkDepth = 128;
 // Adds a FolderFile alert per file (counted and logged) and, when
 // `recursive`, a Subfolder alert per folder whose name does not start with
 // "." and walks it; a junction or symbolic link gets its alert but is not
-// followed. Each follows from the folder's alert when it has one.
+// followed. Each follows from the folder's alert when it has one. A path
+// `skip` answers true for gets no alert and, a folder, is not walked.
 // False when the folder cannot be listed.
 bool ScanFolderTree(Files& files, ScanState& state, ScanView& view, const std::string& folder,
-                    const std::string& threatName, bool recursive);
+                    const std::string& threatName, bool recursive,
+                    const std::function<bool(const std::string& path)>& skip = {});
 
 } // namespace vq

@@ -205,16 +205,24 @@ class QuickScanRun {
     }
 
     void folderEntry(const DbEntry& entry) {
-        // Cleaning the folder would take an ignored path inside it along.
-        if (s_.ignored.covers(entry.Folder) || s_.ignored.inside(entry.Folder)) {
+        if (s_.ignored.covers(entry.Folder)) {
             logIgnored(entry.Folder);
+            return;
+        }
+        // A lone "\" or a special folder's macro names a folder Windows or
+        // the user cannot lose as a whole: no alert, nothing deleted.
+        if (systemProtection(entry.Folder) == Protection::SystemFolder) {
+            view_.log(now() + ProtectedFolderEntryLogText + entry.Folder);
             return;
         }
         state_.FoundAnything = true;
         const std::string time = now();
         AddAlertWithLine(state_, view_, time, entry.Folder, entry.ThreatName, "", AlertKind::Folder,
                          !s_.reportMode, systemProtection(entry.Folder));
-        (void)ScanFolderTree(files_, state_, view_, entry.Folder, entry.ThreatName, true);
+        // What the ignore list covers inside stays out of the folder's alerts;
+        // the folder itself then stays too, as it is not empty.
+        (void)ScanFolderTree(files_, state_, view_, entry.Folder, entry.ThreatName, true,
+                             [this](const std::string& path) { return passedOver(path); });
         report(view_.text(Msg::InfectedWith) + entry.ThreatName + " - Dir " + entry.Folder);
     }
 
@@ -286,16 +294,18 @@ class QuickScanRun {
         forEachListedPath(list, [&](const std::string& path) {
             if (aborted()) return false;
             const std::string name = "Sys32." + nameWithoutExtension(extractFileName(path));
-            checkFile(path, name, name);
+            checkFile(path, name, name, true);
             return true;
         });
     }
 
+    // `heuristic`: found by the suspicious-autostart heuristics, which can
+    // name the user's own programs: never ended, listed unticked.
     void checkFile(const std::string& candidate, const std::string& threatName,
-                   const std::string& displayName) {
+                   const std::string& displayName, bool heuristic = false) {
         if (!ask_->presence().present(candidate) || passedOver(candidate)) return;
         const std::string shown = removeFirst(displayName, "Lock:");
-        kill(candidate);
+        if (!heuristic) kill(candidate);
         const std::string md5 = FileMd5Hex(files_, candidate);
         if (state_.InfectedSummary.lines().size() < InfectedSummaryList::MaxLines)
             (void)state_.InfectedSummary.add(InfectedSummaryList::lineFor(
@@ -303,7 +313,7 @@ class QuickScanRun {
         state_.FoundAnything = true;
         if (state_.FileAlerts.HasFileAlert(candidate)) return;
         AddAlertWithLine(state_, view_, now(), candidate, threatName, md5, AlertKind::File,
-                         !s_.reportMode, systemProtection(candidate));
+                         !s_.reportMode, systemProtection(candidate), heuristic);
         report(view_.text(Msg::InfectedWith) + shown + " - File " + candidate);
     }
 

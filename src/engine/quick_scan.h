@@ -45,12 +45,19 @@ struct QuickScanSetup {
     // Off asks the machine afresh for everything (the benchmark's peer).
     ScanCaches caches = ScanCaches::On;
     // The file ignore list: what it covers raises no alert and is never
-    // ended; a folder holding an entry is passed over as a whole.
+    // ended; an infected folder holding an entry is alerted without it.
     IgnoredPaths ignored{};
 };
 
 // The log line of a path passed over for the ignore list (after the time).
 inline constexpr const char* IgnoredLogText = ": Ignored (on the ignore list): ";
+// The log line of a folder entry naming a protected folder (after the time,
+// before the folder).
+inline constexpr const char* ProtectedFolderEntryLogText =
+    ": Not an infected folder (a protected folder, nothing in it is changed): ";
+// After a heuristic alert in the console scanner's output.
+inline constexpr const char* HeuristicAlertMark =
+    "suspicious autostart, left unless ticked (--fix-suspicious)";
 
 // Runs one scan to its end or until state.ScanAborted is set ("Abort").
 // Results: state.FileAlerts, InfectedSummary, AlertCount, FoundAnything,

@@ -31,6 +31,8 @@ class ScanView {
     virtual void clearAlertLines() = 0;
     // Appended, checked.
     virtual void addAlertLine(const std::string& text) = 0;
+    // Appended, unchecked but enabled: an alert the user has to tick.
+    virtual void addUncheckedAlertLine(const std::string& text) = 0;
     // Appended, unchecked and disabled (a message among the lines).
     virtual void addDisabledLine(const std::string& text) = 0;
     // Put on top as line 0, unchecked and disabled (the "Scanning..." header).

@@ -46,6 +46,7 @@ class FileView : public vq::ScanView {
     int alertLineCount() override { return lines_; }
     void clearAlertLines() override { lines_ = 0; }
     void addAlertLine(const std::string&) override { ++lines_; }
+    void addUncheckedAlertLine(const std::string&) override { ++lines_; }
     void addDisabledLine(const std::string&) override { ++lines_; }
     void addHeaderLine(const std::string&) override { ++lines_; }
     void deleteAlertLine(int) override { --lines_; }

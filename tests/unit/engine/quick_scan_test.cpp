@@ -281,7 +281,7 @@ TEST_F(QuickScanTest, AFolderOnTheIgnoreListCoversEverythingInsideIt) {
                   "12:00:00: Ignored (on the ignore list): C:\\Tools"}));
 }
 
-TEST_F(QuickScanTest, AFolderHoldingAnIgnoredFileIsNoAlert) {
+TEST_F(QuickScanTest, AFolderHoldingAnIgnoredFileIsAlertedWithoutIt) {
     files.addFile("C:\\WINDOWS\\BadDir\\a.exe", "file a");
     files.addFile("C:\\WINDOWS\\BadDir\\keep.exe", "kept");
     AddFileIgnoreEntry(ignoreList, "File", "C:\\WINDOWS\\BadDir\\keep.exe", "", "", 0, 0, false,
@@ -289,13 +289,14 @@ TEST_F(QuickScanTest, AFolderHoldingAnIgnoredFileIsNoAlert) {
     useDatabase({"[Win32Root]", "[Folder.Bad]:BadDir\\\\", "[Trojan.A]:BadDir\\a.exe"});
     scan();
 
-    // Cleaning the folder would take the ignored file along; its other
-    // files are still found one by one.
-    EXPECT_EQ(alerts(), (std::vector<AlertSeen>{
-                            {"C:\\WINDOWS\\BadDir\\a.exe", "Trojan.A", AlertKind::File, 0}}));
-    EXPECT_EQ(
-        ignoredLogLines(view.logLines),
-        (std::vector<std::string>{"12:00:00: Ignored (on the ignore list): C:\\WINDOWS\\BadDir"}));
+    // One ignored file no longer hides the folder; only that file stays out.
+    EXPECT_EQ(alerts(),
+              (std::vector<AlertSeen>{
+                  {"C:\\WINDOWS\\BadDir", "Folder.Bad", AlertKind::Folder, 0},
+                  {"C:\\WINDOWS\\BadDir\\a.exe", "Folder.Bad", AlertKind::FolderFile, -1}}));
+    EXPECT_EQ(ignoredLogLines(view.logLines),
+              (std::vector<std::string>{
+                  "12:00:00: Ignored (on the ignore list): C:\\WINDOWS\\BadDir\\keep.exe"}));
 }
 
 TEST_F(QuickScanTest, ADuplicateEntryAddsNoSecondAlertOrLine) {
@@ -381,6 +382,7 @@ TEST_F(QuickScanTest, AbortInsideAWildcardListEndsTheWholeScan) {
 TEST_F(QuickScanTest, SuspiciousAutostartsComeFirstAndTheFirstEntryIsStillChecked) {
     const std::string random = std::string(Profile) + "\\Application Data\\8a7f.exe";
     files.addFile(random, "random autostart");
+    const std::uint32_t randomPid = machine.processes().add(random);
     files.addFile("C:\\WINDOWS\\first.exe", "the first entry");
     runValues = {random};
     useDatabase({"[Win32Root]", "[Trojan.First]:first.exe"});
@@ -393,6 +395,43 @@ TEST_F(QuickScanTest, SuspiciousAutostartsComeFirstAndTheFirstEntryIsStillChecke
                         }));
     EXPECT_EQ(lineTexts(),
               (std::vector<std::string>{"Infected with Sys32.8a7f", "Infected with Trojan.First"}));
+    // A heuristic hit waits for the user's tick; the database's hit is ticked.
+    EXPECT_FALSE(view.lines[0].checked);
+    EXPECT_TRUE(view.lines[0].enabled);
+    EXPECT_TRUE(view.lines[1].checked);
+    EXPECT_TRUE(state.FileAlerts[0].Heuristic);
+    EXPECT_FALSE(state.FileAlerts[1].Heuristic);
+    // Its program keeps running: it may well be the user's own.
+    EXPECT_TRUE(machine.processes().find(randomPid).has_value());
+}
+
+TEST_F(QuickScanTest, AFolderEntryNamingAProtectedFolderRaisesNoAlert) {
+    const std::string roaming = std::string(Profile) + "\\Application Data";
+    files.addFile("C:\\WINDOWS\\notepad.exe", "a program of Windows");
+    files.addFile(roaming + "\\sync\\client.exe", "the user's own program");
+    const struct {
+        std::string base;
+        std::string line;
+        std::string logLine;
+    } cases[] = {
+        {"[Win32Root]", "[Folder.Win]:\\",
+         "12:00:00: Not an infected folder (a protected folder, nothing in it is changed): "
+         "C:\\WINDOWS\\"},
+        {"[Start]", "[Folder.Roaming]:%%AppdataFolder%%\\\\",
+         "12:00:00: Not an infected folder (a protected folder, nothing in it is changed): " +
+             roaming},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        useDatabase({c.base, c.line});
+        scan();
+        EXPECT_TRUE(alerts().empty());
+        EXPECT_TRUE(state.FileAlerts.empty());
+        EXPECT_FALSE(state.FoundAnything);
+        EXPECT_NE(std::find(view.logLines.begin(), view.logLines.end(), c.logLine),
+                  view.logLines.end())
+            << ::testing::PrintToString(view.logLines);
+    }
 }
 
 TEST_F(QuickScanTest, TheProgramItselfIsNeverEnded) {

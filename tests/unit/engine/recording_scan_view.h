@@ -147,6 +147,7 @@ class RecordingScanView : public ScanView {
     int alertLineCount() override { return static_cast<int>(lines.size()); }
     void clearAlertLines() override { lines.clear(); }
     void addAlertLine(const std::string& t) override { lines.push_back({t, true, true}); }
+    void addUncheckedAlertLine(const std::string& t) override { lines.push_back({t, false, true}); }
     void addDisabledLine(const std::string& t) override { lines.push_back({t, false, false}); }
     void addHeaderLine(const std::string& t) override {
         lines.insert(lines.begin(), {t, false, false});
