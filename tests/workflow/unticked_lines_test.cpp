@@ -130,3 +130,55 @@ TEST_F(UntickedLines, AnUntickedOriginalKeepsItsDriveScanCopies) {
     EXPECT_FALSE(h.fileExists(Evil));
     EXPECT_FALSE(h.fileExists(copy));
 }
+
+TEST_F(UntickedLines, ASuspiciousAutostartWaitsForTheUsersTick) {
+    const std::string random = "C:\\Documents and Settings\\User\\Application Data\\8a7f.exe";
+    const std::string runKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    h.putFile(Evil, "MZ evil program");
+    h.putFile(random, "the user's sync client");
+    h.putFile("C:\\Program Files\\Velqora Pro\\RegBase.rgk", "1\r\n1\r\n" + runKey + "\r\n\r\n");
+    ASSERT_TRUE(h.machine.registry().writeString(RootKey::CurrentUser, runKey, "Sync", random));
+    const std::uint32_t pid = h.machine.processes().add(random);
+    start("[System32Root]\r\n[Trojan.Evil]:evil.exe\r\n");
+    scan();
+
+    ASSERT_EQ(main().List1.lineCount(), 2u);
+    EXPECT_EQ(main().List1.line(0).text, "Infected with Sys32.8a7f");
+    EXPECT_FALSE(main().List1.line(0).checked);
+    EXPECT_TRUE(main().List1.line(1).checked);
+    EXPECT_TRUE(h.machine.processes().find(pid).has_value());
+
+    fix();
+    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_TRUE(h.fileExists(random));
+    EXPECT_TRUE(h.machine.processes().find(pid).has_value());
+
+    // Ticked by the user, it is cleaned like any other alert (the file
+    // already gone counts as well).
+    main().List1.userToggle(0);
+    h.ui.script().answerBox(MsgResult::Yes, FixPrompt);
+    h.ui.script().answerBox(MsgResult::Ok, "2 alerts have been cleaned!");
+    main().Fixcurrentthreats1.doClick();
+    EXPECT_FALSE(h.fileExists(random));
+    EXPECT_FALSE(h.machine.processes().find(pid).has_value());
+}
+
+TEST_F(UntickedLines, AnIgnoredFileStaysInAnInfectedFolderThatIsCleaned) {
+    const std::string kept = Folder + "\\Photos\\summer.jpg";
+    for (const std::string& file : FolderFiles)
+        h.putFile(file, "content of " + file);
+    h.putFile("C:\\Program Files\\Velqora Pro\\FileIgnoreL.fil",
+              "1\r\nFile\r\n" + kept + "\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n");
+    start("[Win32Root]\r\n[Folder.Bad]:BadDir\\\\\r\n");
+    scan();
+
+    ASSERT_EQ(main().List1.lineCount(), 1u);
+    EXPECT_EQ(main().List1.line(0).text, "Infected with Folder.Bad");
+    h.ui.script().answerBox(MsgResult::Yes, FixPrompt);
+    h.ui.script().answerBox(MsgResult::Ok, "alerts have been cleaned!");
+    ASSERT_TRUE(main().Button2.click());
+
+    EXPECT_FALSE(h.fileExists(Folder + "\\drop.exe"));
+    EXPECT_FALSE(h.fileExists(Folder + "\\My letter.doc"));
+    EXPECT_EQ(h.machine.files().contents(kept), "content of " + kept);
+}

@@ -189,3 +189,36 @@ TEST_F(ConsoleScanTest, PassesOverWhatTheProgramFoldersFileIgnoreListCovers) {
         << r.out;
     EXPECT_TRUE(r.out.ends_with("0 alerts\n")) << r.out;
 }
+
+TEST_F(ConsoleScanTest, AHeuristicHitIsMarkedLeftByFixAndRemovedByFixSuspicious) {
+    const std::string random = "C:\\Documents and Settings\\User\\Application Data\\8a7f.exe";
+    machine.files().addFile(random, "random autostart");
+    // The registry locations file names the Run key the autostarts come from.
+    machine.files().addFile("C:\\Program Files\\Velqora Pro\\RegBase.rgk",
+                            "1\r\n1\r\nSoftware\\Microsoft\\Windows\\CurrentVersion\\Run\r\n\r\n");
+    ASSERT_TRUE(machine.registry().writeString(
+        RootKey::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "x", random));
+    const std::uint32_t pid = machine.processes().add(random);
+    machine.files().addFile("C:\\WINDOWS\\system32\\evil.exe", "evil content");
+    machine.files().addFile(ProgramDatabase,
+                            databaseFile({"[System32Root]", "[Trojan.Evil]:evil.exe"}));
+    const std::string heuristicLine =
+        "ALERT\tSys32.8a7f\tc:\\documents and settings\\user\\application data\\8a7f.exe\tfile\t"
+        "suspicious autostart, left unless ticked (--fix-suspicious)\n";
+
+    const ConsoleRun fix = run({"--fix"});
+    EXPECT_EQ(fix.out, heuristicLine + "ALERT\tTrojan.Evil\tC:\\WINDOWS\\system32\\evil.exe\tfile\n"
+                                       "2 alerts\n1 cleaned\n");
+    EXPECT_EQ(fix.err, "");
+    EXPECT_TRUE(machine.files().fileExists(random));
+    EXPECT_TRUE(machine.processes().find(pid).has_value());
+    EXPECT_FALSE(machine.files().fileExists("C:\\WINDOWS\\system32\\evil.exe"));
+
+    const ConsoleRun json = run({"--json"});
+    EXPECT_NE(json.out.find(", \"heuristic\": true}"), std::string::npos) << json.out;
+
+    const ConsoleRun all = run({"--fix-suspicious"});
+    EXPECT_EQ(all.out, heuristicLine + "1 alerts\n1 cleaned\n");
+    EXPECT_FALSE(machine.files().fileExists(random));
+    EXPECT_FALSE(machine.processes().find(pid).has_value());
+}
