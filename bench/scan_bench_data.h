@@ -56,6 +56,7 @@ class SilentView final : public vq::ScanView {
     void addHeaderLine(const std::string&) override { ++lines_; }
     void deleteAlertLine(int) override { --lines_; }
     void setAlertLineText(int, const std::string&) override {}
+    void tickAlertLine(int) override {}
     bool alertLineChecked(int) override { return true; }
     void clearLog() override {}
     void log(const std::string&) override {}

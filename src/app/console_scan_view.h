@@ -32,6 +32,10 @@ class ConsoleScanView final : public ScanView {
     bool alertLineChecked(int index) override {
         return index >= 0 && index < alertLineCount() && checked_[static_cast<std::size_t>(index)];
     }
+    void tickAlertLine(int index) override {
+        if (index >= 0 && index < alertLineCount())
+            checked_[static_cast<std::size_t>(index)] = true;
+    }
     // Ticks every line (--fix-suspicious: the unticked heuristic hits too).
     void tickAll() { checked_.assign(checked_.size(), true); }
     void clearLog() override { log_.clear(); }

@@ -38,6 +38,11 @@ void MainScanView::addUncheckedAlertLine(const std::string& text) {
     form_.List1.addLine(text, false);
 }
 
+void MainScanView::tickAlertLine(int index) {
+    if (index >= 0 && static_cast<std::size_t>(index) < form_.List1.lineCount())
+        form_.List1.setChecked(static_cast<std::size_t>(index), true);
+}
+
 void MainScanView::addDisabledLine(const std::string& text) {
     form_.List1.addLine(text, false);
     form_.List1.setLineEnabled(form_.List1.lineCount() - 1, false);

@@ -21,6 +21,7 @@ class MainScanView : public ScanView {
     void clearAlertLines() override;
     void addAlertLine(const std::string& text) override;
     void addUncheckedAlertLine(const std::string& text) override;
+    void tickAlertLine(int index) override;
     void addDisabledLine(const std::string& text) override;
     void addHeaderLine(const std::string& text) override;
     void deleteAlertLine(int index) override;

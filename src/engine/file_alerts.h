@@ -68,6 +68,8 @@ class AlertList {
                       Protection protection = Protection::None, std::int32_t origin = -1,
                       bool heuristic = false);
     bool HasFileAlert(std::string_view path) const;
+    // The database names a heuristic alert's path too: it is one of its own.
+    void clearHeuristic(std::size_t index) { alerts_.at(index).Heuristic = false; }
     // The index of the alert with this path (any letter case); -1 when none.
     std::int32_t indexOf(std::string_view path) const;
     void clear();

@@ -311,10 +311,23 @@ class QuickScanRun {
             (void)state_.InfectedSummary.add(InfectedSummaryList::lineFor(
                 candidate, threatName, ShownMd5(md5), FileSizeOf(files_, candidate)));
         state_.FoundAnything = true;
-        if (state_.FileAlerts.HasFileAlert(candidate)) return;
+        if (state_.FileAlerts.HasFileAlert(candidate)) {
+            if (!heuristic) confirmHeuristic(candidate);
+            return;
+        }
         AddAlertWithLine(state_, view_, now(), candidate, threatName, md5, AlertKind::File,
                          !s_.reportMode, systemProtection(candidate), heuristic);
         report(view_.text(Msg::InfectedWith) + shown + " - File " + candidate);
+    }
+
+    // A database hit on a path the heuristics listed: ticked as any database hit.
+    void confirmHeuristic(const std::string& path) {
+        const std::int32_t index = state_.FileAlerts.indexOf(path);
+        if (index < 0) return;
+        const TFileList& alert = state_.FileAlerts[static_cast<std::size_t>(index)];
+        if (!alert.Heuristic) return;
+        state_.FileAlerts.clearHeuristic(static_cast<std::size_t>(index));
+        view_.tickAlertLine(s_.reportMode ? alert.ListIndex : alert.ListIndex + 1);
     }
 
     // A path the ignore list covers: logged once per scan, then left alone.

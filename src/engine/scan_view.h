@@ -40,6 +40,8 @@ class ScanView {
     virtual void deleteAlertLine(int index) = 0;
     virtual void setAlertLineText(int index, const std::string& text) = 0;
     virtual bool alertLineChecked(int index) = 0;
+    // Ticks the line (a heuristic hit the database names too).
+    virtual void tickAlertLine(int index) = 0;
 
     virtual void clearLog() = 0;
     virtual void log(const std::string& line) = 0;

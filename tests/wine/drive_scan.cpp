@@ -51,6 +51,7 @@ class FileView : public vq::ScanView {
     void addHeaderLine(const std::string&) override { ++lines_; }
     void deleteAlertLine(int) override { --lines_; }
     void setAlertLineText(int, const std::string&) override {}
+    void tickAlertLine(int) override {}
     bool alertLineChecked(int) override { return true; }
     void clearLog() override {}
     void log(const std::string& line) override { std::fprintf(out_, "log: %s\n", line.c_str()); }

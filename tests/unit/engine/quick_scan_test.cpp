@@ -405,6 +405,20 @@ TEST_F(QuickScanTest, SuspiciousAutostartsComeFirstAndTheFirstEntryIsStillChecke
     EXPECT_TRUE(machine.processes().find(randomPid).has_value());
 }
 
+TEST_F(QuickScanTest, ASuspiciousAutostartTheDatabaseNamesTooIsADatabaseHit) {
+    const std::string random = std::string(Profile) + "\\Application Data\\8a7f.exe";
+    files.addFile(random, "random autostart");
+    const std::uint32_t pid = machine.processes().add(random);
+    runValues = {random};
+    useDatabase({"[Start]", "[Worm.Known]:" + random});
+    scan();
+
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_TRUE(view.lines[0].checked);
+    EXPECT_FALSE(state.FileAlerts[0].Heuristic);
+    EXPECT_FALSE(machine.processes().find(pid).has_value());
+}
+
 TEST_F(QuickScanTest, AFolderEntryNamingAProtectedFolderRaisesNoAlert) {
     const std::string roaming = std::string(Profile) + "\\Application Data";
     files.addFile("C:\\WINDOWS\\notepad.exe", "a program of Windows");

@@ -155,6 +155,7 @@ class RecordingScanView : public ScanView {
     void deleteAlertLine(int index) override { lines.erase(lines.begin() + index); }
     void setAlertLineText(int index, const std::string& t) override { lines.at(index).text = t; }
     bool alertLineChecked(int index) override { return lines.at(index).checked; }
+    void tickAlertLine(int index) override { lines.at(index).checked = true; }
 
     void clearLog() override { logLines.clear(); }
     void log(const std::string& line) override { logLines.push_back(line); }
