@@ -222,3 +222,16 @@ TEST_F(ConsoleScanTest, AHeuristicHitIsMarkedLeftByFixAndRemovedByFixSuspicious)
     EXPECT_FALSE(machine.files().fileExists(random));
     EXPECT_FALSE(machine.processes().find(pid).has_value());
 }
+
+TEST_F(ConsoleScanTest, AFolderEntryForTheWindowsFolderDeletesNothing) {
+    machine.files().addFile(ProgramDatabase, databaseFile({"[Win32Root]", "[X]:\\"}));
+    const ConsoleRun r = run({"--fix", "--log"});
+    EXPECT_EQ(r.code, ConsoleScanClean) << r.out;
+    EXPECT_NE(r.out.find(": Not an infected folder (a protected folder, nothing in it is "
+                         "changed): C:\\WINDOWS\\\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("0 alerts\n0 cleaned\n")) << r.out;
+    EXPECT_TRUE(machine.files().fileExists("C:\\WINDOWS\\system32\\kernel32.dll"));
+    EXPECT_TRUE(machine.files().fileExists("C:\\WINDOWS\\explorer.exe"));
+}
