@@ -63,7 +63,7 @@ start_roamer() {
 
 user=$(whoami)
 cat >"$results/expected.txt" <<EXPECTED
-ALERT	Sys32.7b3k9q	c:\\users\\$user\\appdata\\roaming\\7b3k9q.exe	file
+ALERT	Sys32.7b3k9q	c:\\users\\$user\\appdata\\roaming\\7b3k9q.exe	file	suspicious autostart, left unless ticked (--fix-suspicious)
 ALERT	Trojan.ProfBad	C:\\users\\$user\\AppData\\Roaming\\vqprofbad.exe	file
 ALERT	Folder.Bad	C:\\vq-quick\\BadFolder	folder
 ALERT	Folder.Bad	C:\\vq-quick\\BadFolder\\a.exe	folder-file
