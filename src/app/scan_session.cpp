@@ -37,16 +37,12 @@ QuickScanSetup ScanSession::quickScan() {
 }
 
 QuickScanSetup ScanSession::reportScan() {
-    QuickScanSetup setup{.machine = parts_.machine,
-                         .database = parts_.database,
-                         .state = parts_.state,
-                         .view = parts_.view,
-                         .lookups = lookups_,
-                         .overrides = parts_.overrides,
-                         .reportMode = true,
-                         .caches = parts_.caches,
-                         .ignored = IgnoredPaths(parts_.ignoreEntries)};
-    if (parts_.report.line != nullptr) setup.reportLine = *parts_.report.line;
+    // The window's scan without its snapshot, closing offers and log upload.
+    QuickScanSetup setup = quickScan();
+    setup.gatherSnapshotSources = {};
+    setup.reportMode = true;
+    setup.logUploadWanted = false;
+    setup.sendLog = {};
     return setup;
 }
 
