@@ -36,11 +36,22 @@ timeout 120 "$root/scripts/wine-prefix.sh" --restart || fail "Wine did not resta
 
 # The helpers run in this check's own folder, so their output files are never
 # shared with another run.
-helper() { (cd "$results" && timeout -k 5 60 "$root/scripts/wine-exec.sh" "$build/$1" "${@:2}"); }
+# A window closed while the program's start-up update check (two seconds
+# after start) still runs can leave the program running: closes wait until
+# the check has had time to end.
+started_at=
+helper() {
+  if [ "$1" = close_window.exe ] && [ -n "$started_at" ]; then
+    local left=$((started_at + 5 - SECONDS))
+    [ "$left" -gt 0 ] && sleep "$left"
+  fi
+  (cd "$results" && timeout -k 5 60 "$root/scripts/wine-exec.sh" "$build/$1" "${@:2}")
+}
 
 start_program() {
   (cd "$1" && exec timeout -k 5 300 "$root/scripts/wine-exec.sh" velqora.exe 2>"$results/velqora.stderr") &
   pid=$!
+  started_at=$SECONDS
 }
 
 # wait_until SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds,
