@@ -26,6 +26,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-check.sh"
 shot="$VQ_RUN_DIR/screenshots/$name.png"
 source "$root/scripts/xvfb.sh"
 pid=
+# A failed check says what was on the display and what the program wrote
+# to its error stream, as a rare failure cannot be run again to look.
+fail() {
+  echo "FAIL $name: $*"
+  echo "windows on the display:"
+  xwininfo -root -tree 2>/dev/null | grep -o '"[^"]*"' | sort | uniq -c | sed 's/^/  /' | head -30
+  if [ -n "$pid" ]; then
+    kill -0 "$pid" 2>/dev/null && echo "the program still runs" || echo "the program has ended"
+  fi
+  [ -s "$results/velqora.stderr" ] && { echo "its error stream ends:"; tail -15 "$results/velqora.stderr"; }
+  exit 1
+}
 finish() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   xvfb_stop

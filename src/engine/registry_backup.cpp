@@ -1,5 +1,7 @@
 #include "engine/registry_backup.h"
 
+#include "base/ansi_unicode.h"
+
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -42,12 +44,12 @@ std::string dataText(const RegValue& value) {
     switch (value.type) {
     case ValueType::String:
         // Stored without its final NUL; in hex form regedit wants it.
-        return quotable(data) ? quoted(data) : hexList("hex(1):", data + '\0');
+        return quotable(data) ? quoted(data) : hexList("hex(1):", ansiToUtf16Le(data + '\0'));
     case ValueType::ExpandString:
-        return hexList("hex(2):", data + '\0');
+        return hexList("hex(2):", ansiToUtf16Le(data + '\0'));
     case ValueType::MultiString:
         // Each item ends in a NUL already; the list's closing NUL is added.
-        return hexList("hex(7):", data + '\0');
+        return hexList("hex(7):", ansiToUtf16Le(data + '\0'));
     case ValueType::Binary:
         return hexList("hex:", data);
     case ValueType::DWord:
@@ -68,6 +70,11 @@ std::string dataText(const RegValue& value) {
     }
     }
 }
+
+// What starts a UTF-16 little-endian file.
+const std::string ByteOrderMark = "\xff\xfe";
+// Backups of one second that may share its name.
+constexpr int MaxSameNamed = 20;
 
 std::string twoDigits(int number) {
     char digits[16];
@@ -102,19 +109,38 @@ Status RegistryBackup::keep(Registry& registry, RootKey root, const std::string&
     if (!files_.directoryExists(folder_)) {
         if (const Status made = files_.createDirectory(folder_); !made) return made;
     }
-    if (path_.empty()) {
-        const DateTime t = clock_.now();
-        path_ = folder_ + "\\Registry " + std::to_string(t.year) + "-" + twoDigits(t.month) + "-" +
-                twoDigits(t.day) + " " + twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" +
-                twoDigits(t.second) + ".reg";
-    }
+    const std::string header = ByteOrderMark + ansiToUtf16Le(RegFileHeader);
     // Read back and written whole: a crash leaves the old file or the new one.
     std::string text;
-    if (files_.fileExists(path_)) {
+    if (path_.empty()) {
+        const DateTime t = clock_.now();
+        const std::string stem = folder_ + "\\Registry " + std::to_string(t.year) + "-" +
+                                 twoDigits(t.month) + "-" + twoDigits(t.day) + " " +
+                                 twoDigits(t.hour) + "-" + twoDigits(t.minute) + "-" +
+                                 twoDigits(t.second);
+        // A run of the same second goes on in its file; a file of another
+        // kind under the name (an older program's) is left whole.
+        for (int n = 1; n <= MaxSameNamed && path_.empty(); ++n) {
+            std::string candidate = stem;
+            if (n > 1) {
+                candidate += " (";
+                candidate += std::to_string(n);
+                candidate += ")";
+            }
+            candidate += ".reg";
+            text.clear();
+            if (files_.fileExists(candidate)) {
+                if (const Status read = files_.readFile(candidate, text); !read) return read;
+                if (text.rfind(header, 0) != 0) continue;
+            }
+            path_ = candidate;
+        }
+        if (path_.empty()) return Failure{WinError::FileExists};
+    } else if (files_.fileExists(path_)) {
         if (const Status read = files_.readFile(path_, text); !read) return read;
     }
-    if (text.empty()) text = RegFileHeader;
-    text += FormatRegValue(root, key, name, *value);
+    if (text.empty()) text = header;
+    text += ansiToUtf16Le(FormatRegValue(root, key, name, *value));
     return files_.writeFileAtomic(path_, text);
 }
 

@@ -3,10 +3,10 @@
 // goes it is appended to one ".reg" file per run in the program folder's
 // "Backups", which "reg import" or a double click in Explorer brings back.
 //
-// The files are REGEDIT4 text: the program's texts are ANSI, and REGEDIT4
-// keeps them byte for byte (hex(2) and hex(7) data as ANSI bytes), where a
-// version 5 file would want them as UTF-16. regedit and "reg import" read
-// REGEDIT4 on every Windows and under Wine.
+// The files are what regedit writes: "Windows Registry Editor Version
+// 5.00", UTF-16 little-endian with its byte order mark. The program's ANSI
+// texts (names, string data) are written as the Unicode they stand for, so
+// "reg import" brings back what a Unicode program reads.
 
 #include "platform/registry.h"
 #include "platform/result.h"
@@ -18,13 +18,16 @@ namespace vq {
 class Clock;
 class Files;
 
-// The first line of a backup file, with the blank line after it.
-inline constexpr const char* RegFileHeader = "REGEDIT4\r\n\r\n";
+// The first line of a backup file, with the blank line after it (before
+// it goes to UTF-16).
+inline constexpr const char* RegFileHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
 // The folder below the program folder that holds the backups.
 inline constexpr const char* RegistryBackupFolder = "Backups";
 
 // One value as regedit writes it: the key line, the value line (in the
-// value's own type) and a blank line, each ending in CR LF.
+// value's own type) and a blank line, each ending in CR LF. The text is ANSI
+// (it goes to UTF-16 as a whole); string data in hex form is already the
+// UTF-16 bytes regedit wants there.
 std::string FormatRegValue(RootKey root, const std::string& key, const std::string& name,
                            const RegValue& value);
 

@@ -5,6 +5,8 @@
 
 #include "workflow/app_harness.h"
 
+#include "reg_file_text.h"
+
 #include "app/main_form.h"
 #include "engine/database_cipher.h"
 #include "tools/quarantine_store.h"
@@ -68,10 +70,10 @@ TEST_F(FixWayBack, KeepsACopyAndTheRunValueBeforeDeleting) {
     EXPECT_EQ(h.quarantine().entries()[0].Task, "Trojan.Evil");
     EXPECT_FALSE(h.machine.registry().readValue(RootKey::CurrentUser, RunKey, "Evil"));
     // The fake clock's start names the run's backup.
-    EXPECT_EQ(h.machine.files().contents(Program + "Backups\\Registry 2010-06-15 12-00-00.reg"),
-              "REGEDIT4\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
-              "\"Evil\"=\"C:\\\\WINDOWS\\\\system32\\\\evil.exe\"\r\n\r\n");
+    EXPECT_EQ(
+        h.machine.files().contents(Program + "Backups\\Registry 2010-06-15 12-00-00.reg"),
+        RegFileText("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+                    "\"Evil\"=\"C:\\\\WINDOWS\\\\system32\\\\evil.exe\"\r\n\r\n"));
 
     // The Quarantine Manager's store gives the file back.
     EXPECT_EQ(h.quarantine().QuarantineRestoreFile(Evil, "C:\\WINDOWS\\system32\\"),

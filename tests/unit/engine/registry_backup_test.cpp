@@ -5,6 +5,7 @@
 #include "engine/registry_backup.h"
 
 #include "platform/fake/fake_machine.h"
+#include "reg_file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,18 @@ TEST(FormatRegValue, WritesEachTypeAsRegeditDoes) {
          "\"Evil\"=\"\\\"C:\\\\Bad\\\\evil.exe\\\" /s\""},
         {"the default value", "", {ValueType::String, "x.exe"}, "@=\"x.exe\""},
         {"an empty text", "E", {ValueType::String, ""}, "\"E\"=\"\""},
-        {"a text with a line break, as hex(1) with its NUL",
+        {"a text with a line break, as hex(1) in UTF-16 with its NUL",
          "N",
          {ValueType::String, "a\r\nb"},
-         "\"N\"=hex(1):61,0d,0a,62,00"},
-        {"an expandable text, ANSI bytes and its NUL",
+         "\"N\"=hex(1):61,00,0d,00,0a,00,62,00,00,00"},
+        {"an expandable text in UTF-16 and its NUL",
          "Path",
-         {ValueType::ExpandString, "%SystemRoot%\\x"},
-         "\"Path\"=hex(2):25,53,79,73,74,65,6d,52,6f,6f,74,25,5c,78,00"},
+         {ValueType::ExpandString, "%Sys%\\x"},
+         "\"Path\"=hex(2):25,00,53,00,79,00,73,00,25,00,5c,00,78,00,00,00"},
+        {"an expandable text with the euro sign and a-umlaut of code page 1252",
+         "Money",
+         {ValueType::ExpandString, "\x80\xe4"},
+         "\"Money\"=hex(2):ac,20,e4,00,00,00"},
         {"a DWORD",
          "Count",
          {ValueType::DWord, raw({"\x0a\x00\x00\x00", 4})},
@@ -64,10 +69,10 @@ TEST(FormatRegValue, WritesEachTypeAsRegeditDoes) {
          {ValueType::Binary, raw({"\x00\xff\x10", 3})},
          "\"Blob\"=hex:00,ff,10"},
         {"empty binary data", "Nothing", {ValueType::Binary, ""}, "\"Nothing\"=hex:"},
-        {"a multi-string: each item's NUL and the closing one",
+        {"a multi-string in UTF-16: each item's NUL and the closing one",
          "List",
          {ValueType::MultiString, raw({"ab\0c\0", 5})},
-         "\"List\"=hex(7):61,62,00,63,00,00"},
+         "\"List\"=hex(7):61,00,62,00,00,00,63,00,00,00,00,00"},
         {"another type by its number",
          "Q",
          {static_cast<ValueType>(11), raw({"\x01", 1})},
@@ -100,12 +105,12 @@ TEST(RegistryBackup, AppendsEachValueToTheRunsFileBeforeItIsDeleted) {
     EXPECT_EQ(backup.path(), BackupFile);
     EXPECT_FALSE(reg.readValue(RootKey::CurrentUser, RunKey, "Evil"));
     EXPECT_FALSE(reg.readValue(RootKey::LocalMachine, "Software\\Bad", "Flag"));
-    EXPECT_EQ(machine.files().contents(BackupFile),
-              "REGEDIT4\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
-              "\"Evil\"=\"C:\\\\Bad\\\\evil.exe\"\r\n\r\n"
-              "[HKEY_LOCAL_MACHINE\\Software\\Bad]\r\n"
-              "\"Flag\"=dword:00000001\r\n\r\n");
+    EXPECT_EQ(
+        machine.files().contents(BackupFile),
+        RegFileText("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+                    "\"Evil\"=\"C:\\\\Bad\\\\evil.exe\"\r\n\r\n"
+                    "[HKEY_LOCAL_MACHINE\\Software\\Bad]\r\n"
+                    "\"Flag\"=dword:00000001\r\n\r\n"));
 
     // A later run that gets the same name keeps what is there.
     ASSERT_TRUE(reg.writeString(RootKey::CurrentUser, RunKey, "Again", "a.exe"));
@@ -114,10 +119,27 @@ TEST(RegistryBackup, AppendsEachValueToTheRunsFileBeforeItIsDeleted) {
     EXPECT_TRUE(DeleteValueKept(reg, later, RootKey::CurrentUser, RunKey, "Again"));
     EXPECT_EQ(later.path(), BackupFile);
     const std::string text = machine.files().contents(BackupFile).value_or("");
-    EXPECT_EQ(text.rfind("REGEDIT4", 0), 0u);
-    EXPECT_EQ(text.find("REGEDIT4", 1), std::string::npos);
-    EXPECT_NE(text.find("\"Evil\"="), std::string::npos);
-    EXPECT_NE(text.find("\"Again\"=\"a.exe\""), std::string::npos);
+    const std::string header = RegFileText("");
+    EXPECT_EQ(text.rfind(header, 0), 0u);
+    EXPECT_EQ(text.find(header, 1), std::string::npos);
+    EXPECT_NE(text.find(WidenAscii("\"Evil\"=")), std::string::npos);
+    EXPECT_NE(text.find(WidenAscii("\"Again\"=\"a.exe\"")), std::string::npos);
+}
+
+TEST(RegistryBackup, AnOlderFileOfTheSameNameIsLeftWhole) {
+    FakeMachine machine;
+    Registry& reg = machine.registry();
+    ASSERT_TRUE(reg.writeString(RootKey::CurrentUser, RunKey, "Evil", "e.exe"));
+    const std::string older = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\X]\r\n\"A\"=\"1\"\r\n\r\n";
+    machine.files().addFile(BackupFile, older);
+    RegistryBackup backup(machine.files(), machine.clock(), ProgramFolder);
+    EXPECT_TRUE(DeleteValueKept(reg, backup, RootKey::CurrentUser, RunKey, "Evil"));
+    EXPECT_EQ(machine.files().contents(BackupFile), older);
+    EXPECT_EQ(backup.path(), ProgramFolder + "Backups\\Registry 2010-06-15 12-00-00 (2).reg");
+    EXPECT_EQ(
+        machine.files().contents(backup.path()),
+        RegFileText("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+                    "\"Evil\"=\"e.exe\"\r\n\r\n"));
 }
 
 TEST(RegistryBackup, AValueThatCannotBeKeptStays) {

@@ -5,6 +5,7 @@
 
 #include "engine/registry_backup.h"
 #include "platform/fake/fake_machine.h"
+#include "reg_file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -155,14 +156,15 @@ TEST_F(RegistryLocationsTest, RemovesValuesNamingThePathOrTheBareFileNameOnly) {
     EXPECT_TRUE(has(RootKey::CurrentUser, RunKey, "Longer"));
     EXPECT_TRUE(has(RootKey::CurrentUser, RunKey, "Binary"));
     // Each removed value went to the backup first, in the order removed.
-    EXPECT_EQ(machine.files().contents(backup.path()),
-              "REGEDIT4\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
-              "\"Bare\"=\"Evil.EXE\"\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
-              "\"Args\"=\"\\\"C:\\\\X\\\\evil.exe\\\" -hide -now\"\r\n\r\n"
-              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunServices]\r\n"
-              "\"Svc\"=\"c:\\\\x\\\\EVIL.exe\"\r\n\r\n");
+    EXPECT_EQ(
+        machine.files().contents(backup.path()),
+        RegFileText(
+            "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+            "\"Bare\"=\"Evil.EXE\"\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+            "\"Args\"=\"\\\"C:\\\\X\\\\evil.exe\\\" -hide -now\"\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunServices]\r\n"
+            "\"Svc\"=\"c:\\\\x\\\\EVIL.exe\"\r\n\r\n"));
     // Nothing refers to it any more.
     EXPECT_FALSE(remove("C:\\x\\evil.exe"));
 }

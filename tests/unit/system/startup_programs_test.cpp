@@ -7,6 +7,7 @@
 
 #include "engine/registry_backup.h"
 #include "platform/fake/fake_machine.h"
+#include "reg_file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -146,12 +147,12 @@ TEST_F(StartupProgramsTest, RemovalDeletesFromBothKeysAndDropsTheEntry) {
     EXPECT_FALSE(value(RootKey::CurrentUser, RunKey, "Tray"));
     EXPECT_FALSE(value(RootKey::CurrentUser, RunBakKey, "Tray"));
     // Both values wait in the backup for "reg import".
-    EXPECT_EQ(machine.files().contents(backup.path()),
-              "REGEDIT4\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
-              "\"Tray\"=\"tray.exe\"\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run_Bak]\r\n"
-              "\"Tray\"=\"old-tray.exe\"\r\n\r\n");
+    EXPECT_EQ(
+        machine.files().contents(backup.path()),
+        RegFileText("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+                    "\"Tray\"=\"tray.exe\"\r\n\r\n"
+                    "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run_Bak]\r\n"
+                    "\"Tray\"=\"old-tray.exe\"\r\n\r\n"));
     EXPECT_EQ(reg().readString(RootKey::CurrentUser, RunKey, "Keep"), "keep.exe");
     EXPECT_EQ(listed(), (std::vector<std::string>{"HKCU:Keep=keep.exe live",
                                                   "HKCU_B:Tray=old-tray.exe bak"}));

@@ -5,6 +5,7 @@
 
 #include "engine/registry_backup.h"
 #include "platform/fake/fake_machine.h"
+#include "reg_file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +77,10 @@ TEST_F(StartupValuesTest, DeletionTellsWhatHappened) {
     const StartupF tray{RootKey::CurrentUser, RunKey, "Tray", "tray.exe"};
     EXPECT_EQ(deleteStartupValue(reg, tray, backup), StartupValueDeletion::Deleted);
     EXPECT_FALSE(reg.readValue(RootKey::CurrentUser, RunKey, "Tray"));
-    EXPECT_EQ(machine.files().contents(backup.path()),
-              "REGEDIT4\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
-              "\"Tray\"=\"tray.exe\"\r\n\r\n");
+    EXPECT_EQ(
+        machine.files().contents(backup.path()),
+        RegFileText("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+                    "\"Tray\"=\"tray.exe\"\r\n\r\n"));
     EXPECT_EQ(deleteStartupValue(reg, tray, backup), StartupValueDeletion::NotThere);
 
     const StartupF gone{RootKey::CurrentUser, "Software\\Gone", "X", "x.exe"};
