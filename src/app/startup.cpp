@@ -81,7 +81,7 @@ void Velqora::createWindows() {
     adopt(windows_.Form3, std::make_unique<TForm3>(app_, *this, windows_.Form1->scanView()));
     adopt(windows_.Form4, std::make_unique<TForm4>(app_, *this));
     adopt(windows_.Form9, std::make_unique<TForm9>(app_, quarantine_));
-    adopt(windows_.frmMain, std::make_unique<TfrmMain>(app_, lists_));
+    adopt(windows_.frmMain, std::make_unique<TfrmMain>(app_, lists_, quarantine_));
     // The Runtime & Process Manager and the Service Manager page show them.
     lists_.reload();
     reportHost_ = std::make_unique<MainReportHost>(app_, *windows_.Form1, lists_);
@@ -89,7 +89,12 @@ void Velqora::createWindows() {
     adopt(windows_.FormIG, std::make_unique<TFormIG>(app_));
     adopt(windows_.FormL, std::make_unique<TFormL>(app_, exePath_));
     windows_.FormL->setTranslatedWindows(windows_.translated());
-    adopt(windows_.FormR, std::make_unique<TFormR>(app_, *this, lists_));
+    adopt(windows_.FormR,
+          std::make_unique<TFormR>(
+              app_, *this, lists_,
+              [this](const std::string& path, const std::string& task, const std::string& md5) {
+                  return quarantine_.QuarantineKeepCopy(path, task, md5);
+              }));
     adopt(windows_.optscan, std::make_unique<Toptscan>(app_));
 }
 

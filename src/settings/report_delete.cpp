@@ -1,6 +1,7 @@
 #include "settings/report_delete.h"
 
 #include "base/ansi_text.h"
+#include "engine/file_md5.h"
 #include "engine/process_kill.h"
 #include "engine/protected_objects.h"
 #include "engine/registry_backup.h"
@@ -18,16 +19,23 @@ constexpr int MaxDeleteTries = 2000;
 
 } // namespace
 
-bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool removeReferences) {
+bool KeepReportCopy(ReportDeleteSetup& setup, const std::string& path) {
+    Files& files = setup.machine.files();
+    const std::string real = nativeSystemPath(setup.machine.systemInfo(), path);
+    if (!files.fileExists(real)) return true;
+    return setup.keepCopy && setup.keepCopy(real, ReportManagerTask, FileMd5Hex(files, real));
+}
+
+ReportDeleteResult DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path,
+                                   bool removeReferences) {
     Machine& machine = setup.machine;
     Files& files = machine.files();
     ProtectedObjects guard(machine, setup.programFolder);
     // A file of the system folder is deleted where it really lies.
     const std::string real = nativeSystemPath(machine.systemInfo(), path);
     if (guard.ofPath(path) != Protection::None || guard.ofPath(real) != Protection::None)
-        return false;
+        return ReportDeleteResult::Refused;
     const auto spare = guard.spareProcesses();
-    const std::string name = extractFileName(path);
     auto pump = [&] {
         if (setup.pump) setup.pump();
     };
@@ -35,9 +43,17 @@ bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool rem
         (void)files.setAttributes(real, FileAttr::Normal);
         (void)files.deleteFile(real);
     };
+    // Processes list the path they were started by: the row's, or where it
+    // really lies.
+    auto endProcesses = [&] {
+        (void)KillProcessesOfFile(machine.processes(), path, nullptr, spare);
+        if (real != path) (void)KillProcessesOfFile(machine.processes(), real, nullptr, spare);
+    };
 
-    (void)KillProcessesByName(machine.processes(), name, nullptr, spare);
+    // A running program may keep its file from being read.
+    endProcesses();
     pump();
+    if (!KeepReportCopy(setup, path)) return ReportDeleteResult::NotKept;
     tryDelete();
     if (removeReferences) {
         RegistryBackup backup(files, machine.clock(), setup.programFolder);
@@ -49,16 +65,16 @@ bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool rem
     const std::uint64_t started = clock.tickCount();
     for (int attempt = 0; attempt < MaxDeleteTries; ++attempt) {
         if (setup.stopService) setup.stopService(path);
-        (void)KillProcessesByName(machine.processes(), name, nullptr, spare);
+        endProcesses();
         pump();
         tryDelete();
-        if (!files.fileExists(real)) return true;
+        if (!files.fileExists(real)) return ReportDeleteResult::Deleted;
         const double seconds = static_cast<double>(clock.tickCount() - started) / 1000.0;
         if (seconds > ReportDeleteLimitSeconds) break;
         clock.sleep(ReportDeletePauseMs);
         pump();
     }
-    return !files.fileExists(real);
+    return files.fileExists(real) ? ReportDeleteResult::Stays : ReportDeleteResult::Deleted;
 }
 
 } // namespace vq

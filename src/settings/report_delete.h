@@ -1,7 +1,10 @@
 #pragma once
-// The report manager's delete: end the file's processes and its service,
-// clear its attributes and delete it, again and again while it stays, for up
-// to ReportDeleteLimitSeconds on the machine's clock.
+// The report manager's delete: keep a coded copy in the quarantine, end the
+// file's processes and its service, clear its attributes and delete it,
+// again and again while it stays, for up to ReportDeleteLimitSeconds on the
+// machine's clock.
+
+#include "engine/alert_quarantine.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,13 +28,29 @@ struct ReportDeleteSetup {
     std::function<void()> pump{};
     // Stops the service whose path starts with the given path (any case).
     std::function<void(const std::string& path)> stopService{};
+    // Keeps the copy that makes the delete undoable; without it nothing is
+    // deleted.
+    QuarantineAdd keepCopy{};
 };
 
-// True when the file is gone afterwards (also when it was never there);
-// false at once for the program's own files and protected system objects,
-// and no critical process is ended.
+// The quarantine's task name for what the report manager deletes.
+inline constexpr const char* ReportManagerTask = "Report Manager";
+
+enum class ReportDeleteResult {
+    Deleted, // gone afterwards (also when it was never there)
+    Refused, // the program's own file or a protected system object
+    NotKept, // no copy could be kept in the quarantine: left as it is
+    Stays,   // still there when the tries ran out
+};
+
+// Ends only the processes that run the file itself, never a critical one.
 // `removeReferences`: the start-up values that name the file are removed
-// after the first try.
-bool DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path, bool removeReferences);
+// (kept in the ".reg" backup) after the first try.
+ReportDeleteResult DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path,
+                                   bool removeReferences);
+
+// The copy "Delete on reboot" keeps before it schedules a delete: true when
+// the quarantine holds the file (or it is not there).
+bool KeepReportCopy(ReportDeleteSetup& setup, const std::string& path);
 
 } // namespace vq

@@ -17,6 +17,7 @@
 #include "ui/ui.h"
 
 #include <exception>
+#include <utility>
 
 namespace vq {
 
@@ -40,7 +41,7 @@ Bounds buttonAt(int left, int width) {
 
 } // namespace
 
-TFormR::TFormR(AppContext& app, Navigator& navigator, SystemLists& lists)
+TFormR::TFormR(AppContext& app, Navigator& navigator, SystemLists& lists, QuarantineAdd keepCopy)
     : Form("FormR", "Report Manager", ClientWidth, ButtonTop + ButtonHeight + 34),
       List1(add<ListView>("List1", "", {8, 8, ClientWidth - 16, ListHeight})),
       Button1(add<Button>("Button1", "Refresh", buttonAt(8, 100))),
@@ -63,7 +64,7 @@ TFormR::TFormR(AppContext& app, Navigator& navigator, SystemLists& lists)
       Terminateservice1(add<MenuItem>("Terminateservice1", "Terminate service", {}, Pop4)),
       Deletefile1(add<MenuItem>("Deletefile1", "Delete file", {}, Pop4)),
       Deleteonreboot4(add<MenuItem>("Deleteonreboot4", "Delete on reboot", {}, Pop4)), app_(app),
-      navigator_(navigator), lists_(lists) {
+      navigator_(navigator), lists_(lists), keepCopy_(std::move(keepCopy)) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
     setMinimizeBox(true);
@@ -192,14 +193,27 @@ void TFormR::stopService(const std::string& path) {
     navigator_.stopServiceByPath(path);
 }
 
+ReportDeleteSetup TFormR::deleteSetup() {
+    return ReportDeleteSetup{.machine = app_.machine,
+                             .programFolder = app_.programFolder(),
+                             .pump = [this] { app_.ui.processMessages(); },
+                             .stopService = [this](const std::string& p) { stopService(p); },
+                             .keepCopy = keepCopy_};
+}
+
 bool TFormR::deletePath(const std::string& path, bool removeReferences) {
-    ReportDeleteSetup setup{.machine = app_.machine,
-                            .programFolder = app_.programFolder(),
-                            .pump = [this] { app_.ui.processMessages(); },
-                            .stopService = [this](const std::string& p) { stopService(p); }};
-    if (DeleteWithRetry(setup, path, removeReferences)) return true;
-    error("Cannot delete file " + path + ".");
-    return false;
+    ReportDeleteSetup setup = deleteSetup();
+    switch (DeleteWithRetry(setup, path, removeReferences)) {
+    case ReportDeleteResult::Deleted:
+        return true;
+    case ReportDeleteResult::NotKept:
+        error("Cannot delete file " + path +
+              ": no copy could be kept in the quarantine, so it stays.");
+        return false;
+    default:
+        error("Cannot delete file " + path + ".");
+        return false;
+    }
 }
 
 bool TFormR::deleteRow(std::size_t row, bool removeReferences) {
@@ -282,7 +296,13 @@ void TFormR::DeleteonrebootClick() {
     if (paths.empty()) return;
     if (!ask("Do you want the selected files deleted when Windows starts next time?")) return;
     std::size_t scheduled = 0;
+    ReportDeleteSetup setup = deleteSetup();
     for (const std::string& path : paths) {
+        if (!KeepReportCopy(setup, path)) {
+            error("Cannot delete file " + path +
+                  " on reboot: no copy could be kept in the quarantine.");
+            continue;
+        }
         const std::string real = nativeSystemPath(app_.machine.systemInfo(), path);
         const Status done = app_.machine.files().deleteOnReboot(real);
         if (done) {

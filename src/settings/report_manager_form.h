@@ -4,6 +4,8 @@
 // processes or services and remove the start-up values that name them.
 // Created at start-up; each showing lists afresh.
 
+#include "engine/alert_quarantine.h"
+#include "settings/report_delete.h"
 #include "settings/report_menu.h"
 #include "ui/controls.h"
 #include "ui/form.h"
@@ -23,7 +25,8 @@ class SystemLists;
 
 class TFormR : public Form {
   public:
-    TFormR(AppContext& app, Navigator& navigator, SystemLists& lists);
+    // `keepCopy` keeps the quarantine's copy of each file before it goes.
+    TFormR(AppContext& app, Navigator& navigator, SystemLists& lists, QuarantineAdd keepCopy);
 
     // Empties the list and lists every section again.
     void DisplayFullLogFile();
@@ -82,6 +85,7 @@ class TFormR : public Form {
     bool walkRows(const std::function<bool(std::size_t row)>& act, bool orSelected);
     // Delete with retry; the row goes when the file is gone, else the error box.
     bool deleteRow(std::size_t row, bool removeReferences);
+    ReportDeleteSetup deleteSetup();
     bool deletePath(const std::string& path, bool removeReferences);
     void stopService(const std::string& path);
     bool ask(const std::string& question);
@@ -93,6 +97,7 @@ class TFormR : public Form {
     AppContext& app_;
     Navigator& navigator_;
     SystemLists& lists_;
+    QuarantineAdd keepCopy_;
     std::string selectedPath_;
     ReportMenu menu_ = ReportMenu::General;
     // Set while the list is built or a command runs (both pump messages).

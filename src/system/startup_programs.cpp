@@ -1,6 +1,7 @@
 #include "system/startup_programs.h"
 
 #include "base/ansi_text.h"
+#include "engine/file_md5.h"
 #include "engine/registry_backup.h"
 #include "platform/machine.h"
 #include "system/command_executable.h"
@@ -111,9 +112,12 @@ void StartupPrograms::remove(std::size_t index, RegistryBackup& backup) {
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-bool StartupPrograms::removeFolderEntry(std::size_t index) {
+bool StartupPrograms::removeFolderEntry(std::size_t index, const QuarantineAdd& keepCopy) {
     if (index >= folderEntries_.size()) return false;
-    if (!machine_.files().deleteFile(folderEntries_[index].path)) return false;
+    Files& files = machine_.files();
+    const std::string& path = folderEntries_[index].path;
+    if (!keepCopy || !keepCopy(path, StartupProgramsTask, FileMd5Hex(files, path))) return false;
+    if (!files.deleteFile(path)) return false;
     folderEntries_.erase(folderEntries_.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
 }

@@ -4,6 +4,7 @@
 // switch a registry entry off: its value moves into the twin key whose name
 // ends in "_Bak" (which Windows does not start) and back.
 
+#include "engine/alert_quarantine.h"
 #include "platform/registry.h"
 
 #include <cstddef>
@@ -56,6 +57,9 @@ struct StartupFolderEntry {
     bool operator==(const StartupFolderEntry&) const = default;
 };
 
+// The quarantine's task name for the Startup folder files removed.
+inline constexpr const char* StartupProgramsTask = "Startup Programs";
+
 class StartupPrograms {
   public:
     explicit StartupPrograms(Machine& machine) : machine_(machine) {}
@@ -74,8 +78,9 @@ class StartupPrograms {
     // Deletes the entry's value from the live key and its twin, each kept in
     // `backup` first, and drops it.
     void remove(std::size_t index, RegistryBackup& backup);
-    // Deletes the entry's file; drops the entry when that worked.
-    bool removeFolderEntry(std::size_t index);
+    // Deletes the entry's file once `keepCopy` kept it in the quarantine;
+    // drops the entry when that worked. A file without a copy stays.
+    bool removeFolderEntry(std::size_t index, const QuarantineAdd& keepCopy);
 
   private:
     void loadKey(const StartupKey& key);

@@ -1,5 +1,7 @@
 #include "tools/process_manager_form.h"
 
+#include "tools/quarantine_store.h"
+
 #include "base/ansi_text.h"
 #include "engine/registry_backup.h"
 #include "platform/machine.h"
@@ -36,7 +38,7 @@ void swallowKeys(ListView& list) {
 
 } // namespace
 
-TfrmMain::TfrmMain(AppContext& app, SystemLists& lists)
+TfrmMain::TfrmMain(AppContext& app, SystemLists& lists, QuarantineStore& quarantine)
     : Form("frmMain", "Runtime & Process Manager", ClientWidth, ClientHeight),
       PageControl1(add<PageControl>("PageControl1", "", BookBounds)),
       TabSheet1(add<Page>("TabSheet1", "&Startup Programs", {}, PageControl1)),
@@ -86,7 +88,7 @@ TfrmMain::TfrmMain(AppContext& app, SystemLists& lists)
       mnuAutomatic(add<MenuItem>("mnuAutomatic", "&Automatic", {}, PopupMenu2)),
       mnuManual(add<MenuItem>("mnuManual", "&Manual", {}, PopupMenu2)),
       mnuDisabled(add<MenuItem>("mnuDisabled", "&Disabled", {}, PopupMenu2)), app_(app),
-      lists_(lists), serviceActions_(app.machine, app.ui, ListView2) {
+      lists_(lists), quarantine_(quarantine), serviceActions_(app.machine, app.ui, ListView2) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
 
@@ -274,8 +276,12 @@ void TfrmMain::mnuDelClick() {
         const int row = ListView1_2.selectedIndex();
         if (row < 0 || startup.folderEntries().empty()) return;
         if (!askRemove(ListView1_2.row(static_cast<std::size_t>(row)).caption)) return;
-        // A file that cannot be deleted keeps its row, without a message.
-        if (startup.removeFolderEntry(static_cast<std::size_t>(row)))
+        // A file that cannot be kept or deleted keeps its row, without a message.
+        const QuarantineAdd keep = [this](const std::string& path, const std::string& task,
+                                          const std::string& md5) {
+            return quarantine_.QuarantineKeepCopy(path, task, md5);
+        };
+        if (startup.removeFolderEntry(static_cast<std::size_t>(row), keep))
             ListView1_2.removeRow(static_cast<std::size_t>(row));
     }
 }

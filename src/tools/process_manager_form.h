@@ -18,13 +18,15 @@
 namespace vq {
 
 class AppContext;
+class QuarantineStore;
 
 // WM_USER + 9 sent to the Runtime & Process Manager's window ends the program.
 inline constexpr std::uint32_t EndApplicationMessage = 0x400 + 9;
 
 class TfrmMain : public Form {
   public:
-    TfrmMain(AppContext& app, SystemLists& lists);
+    // `quarantine` keeps a copy of each Startup folder file before it goes.
+    TfrmMain(AppContext& app, SystemLists& lists, QuarantineStore& quarantine);
     ~TfrmMain() override;
 
     // Each reads its list again; the window shows it when told.
@@ -104,6 +106,7 @@ class TfrmMain : public Form {
 
     AppContext& app_;
     SystemLists& lists_;
+    QuarantineStore& quarantine_;
     std::size_t subscription_ = 0;
     ServiceRowActions serviceActions_;
     std::vector<IconHandle> icons_;

@@ -8,6 +8,7 @@
 #include "app/main_form.h"
 #include "settings/log_optimizer_form.h"
 #include "settings/report_manager_form.h"
+#include "tools/quarantine_store.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +271,30 @@ TEST_F(ReportManager, DeleteSelectedEndsTheProgramDeletesTheFileAndItsRunValue) 
         EXPECT_FALSE(row.caption == "Proc" && row.subItems[0] == Evil);
     EXPECT_EQ(boxTexts(),
               std::vector<std::string>{"Question: Do you want to delete selected items?"});
+    // The quarantine kept it and gives it back.
+    ASSERT_EQ(h.quarantine().entries().size(), 1u);
+    EXPECT_EQ(h.quarantine().entries()[0].FileName, Evil);
+    EXPECT_EQ(h.quarantine().entries()[0].Task, "Report Manager");
+    EXPECT_EQ(h.quarantine().QuarantineRestoreFile(Evil, "C:\\Evil\\"), RestoreOutcome::Restored);
+    EXPECT_EQ(h.machine.files().contents(Evil), "MZ evil body");
+}
+
+TEST_F(ReportManager, AFileTheQuarantineCannotKeepStaysWithItsRunValue) {
+    plantEvil();
+    start();
+    check("RegStartup", Evil);
+    // Held open without sharing: it cannot be read, so no copy is kept.
+    ASSERT_TRUE(h.machine.files().lock(Evil, LockMode::NoSharing));
+    h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected items?");
+    form().Button2.click();
+    EXPECT_TRUE(h.fileExists(Evil));
+    EXPECT_TRUE(runValueThere("Evil"));
+    EXPECT_TRUE(h.quarantine().entries().empty());
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{
+                              "Question: Do you want to delete selected items?",
+                              "Error: Cannot delete file " + Evil +
+                                  ": no copy could be kept in the quarantine, so it stays."}));
+    EXPECT_GE(rowOf("RegStartup", Evil), 0);
 }
 
 TEST_F(ReportManager, DeleteSelectedWithNothingTickedOrNoAnswerChangesNothing) {
@@ -297,7 +322,8 @@ TEST_F(ReportManager, UndeletableFileIsRetriedAfterEachRemovalWithItsMessage) {
     runValue("Held", "C:\\Tools\\held.exe");
     runValue("A", "C:\\Tools\\a.exe");
     runValue("B", "C:\\Tools\\b.exe");
-    ASSERT_TRUE(h.machine.files().lock("C:\\Tools\\held.exe"));
+    // Readable, so the quarantine keeps a copy, but not deletable.
+    ASSERT_TRUE(h.machine.files().lock("C:\\Tools\\held.exe", LockMode::ShareRead));
     start();
     check("RegStartup", "C:\\Tools\\held.exe");
     check("RegStartup", "C:\\Tools\\a.exe");
@@ -433,6 +459,10 @@ TEST_F(ReportManager, DeleteOnRebootSchedulesTheFilesOrSaysAdministratorRightsAr
     EXPECT_EQ(list().rowCount(), before);
     EXPECT_EQ(boxTexts().back(),
               "Information: 2 file(s) will be deleted when Windows starts next time.");
+    // Kept in the quarantine before they were scheduled.
+    ASSERT_EQ(h.quarantine().entries().size(), 2u);
+    EXPECT_EQ(h.quarantine().entries()[0].FileName, Evil);
+    EXPECT_EQ(h.quarantine().entries()[1].FileName, "C:\\Tools\\later.exe");
 
     // Without administrator rights Windows refuses.
     h.machine.files().failOn(FileOp::DeleteOnReboot, "*", {.once = false});

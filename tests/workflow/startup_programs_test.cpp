@@ -5,6 +5,7 @@
 
 #include "app/main_form.h"
 #include "tools/process_manager_form.h"
+#include "tools/quarantine_store.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,13 @@ TEST_F(StartupWindows, StartupFolderShortcutsShowTheirTargetsAndRemovalDeletesTh
     details().mnuDel.click();
     EXPECT_FALSE(h.fileExists(folder + "\\Tray.lnk"));
     EXPECT_EQ(list.rowCount(), 0u);
+    // The quarantine kept the shortcut and gives it back.
+    ASSERT_EQ(h.quarantine().entries().size(), 1u);
+    EXPECT_EQ(h.quarantine().entries()[0].FileName, folder + "\\Tray.lnk");
+    EXPECT_EQ(h.quarantine().entries()[0].Task, "Startup Programs");
+    EXPECT_EQ(h.quarantine().QuarantineRestoreFile(folder + "\\Tray.lnk", folder + "\\"),
+              RestoreOutcome::Restored);
+    EXPECT_TRUE(h.fileExists(folder + "\\Tray.lnk"));
 }
 
 TEST_F(StartupWindows, StartupFilesPageListsTheLocationsAndDeletesTickedValues) {

@@ -174,11 +174,28 @@ TEST_F(StartupProgramsTest, StartupFoldersListShortcutTargetsAndPlainFiles) {
     };
     EXPECT_EQ(startup.folderEntries(), expected);
 
-    ASSERT_TRUE(startup.removeFolderEntry(1));
+    // Each file goes only once the quarantine kept it.
+    std::vector<std::string> kept;
+    bool keeps = true;
+    const QuarantineAdd keep = [&](const std::string& path, const std::string& task,
+                                   const std::string& md5) {
+        kept.push_back(path + "|" + task + "|" + md5);
+        return keeps;
+    };
+    keeps = false;
+    EXPECT_FALSE(startup.removeFolderEntry(1, keep));
+    EXPECT_TRUE(machine.files().fileExists(UserStartup + "\\Tray.lnk"));
+    EXPECT_FALSE(startup.removeFolderEntry(1, QuarantineAdd{}));
+    EXPECT_TRUE(machine.files().fileExists(UserStartup + "\\Tray.lnk"));
+    keeps = true;
+    ASSERT_TRUE(startup.removeFolderEntry(1, keep));
     EXPECT_FALSE(machine.files().fileExists(UserStartup + "\\Tray.lnk"));
     EXPECT_EQ(startup.folderEntries().size(), 2u);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[1].substr(0, kept[1].rfind('|')), UserStartup + "\\Tray.lnk|Startup Programs");
+    EXPECT_EQ(kept[1].size() - kept[1].rfind('|') - 1, 32u);
     ASSERT_TRUE(machine.files().setAttributes(UserStartup + "\\desktop.ini", FileAttr::ReadOnly));
-    EXPECT_FALSE(startup.removeFolderEntry(0));
+    EXPECT_FALSE(startup.removeFolderEntry(0, keep));
     EXPECT_EQ(startup.folderEntries().size(), 2u);
 }
 
