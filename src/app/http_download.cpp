@@ -1,10 +1,12 @@
 #include "app/http_download.h"
 
 #include "base/ansi_text.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/internet.h"
 #include "ui/ui.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,12 +14,17 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace vq {
 
 struct THttpDownload::Shared {
     // Set by the UI thread, read by the worker between steps.
     std::atomic<bool> cancel{false};
+    // The transfer's open handles: a cancel closes them from the UI thread,
+    // which ends a call that waits on the server.
+    std::mutex handlesMutex;
+    std::vector<NetHandle> handles;
     // The rest belongs to the UI thread.
     THttpDownload* owner = nullptr;
     bool running = false;
@@ -32,8 +39,6 @@ namespace {
 
 // Bytes per read, as the transfer has always asked for.
 constexpr std::size_t ReadBlock = 4097;
-// The longest a read may stall before the transfer fails.
-constexpr std::uint32_t ReceiveTimeoutMs = 30000;
 
 struct Job {
     std::string acceptTypes;
@@ -48,6 +53,7 @@ struct Job {
     std::string referer;
     int posIndex = 0;
     std::uint64_t maxBytes = 0;
+    std::uint32_t deadlineMs = 0;
 };
 
 struct Target {
@@ -87,40 +93,63 @@ std::optional<std::uint64_t> decimal(const std::string& text) {
     return std::stoull(digits);
 }
 
-// Closes a handle when it goes out of scope.
+// Holds a handle of the transfer: listed for a cancel while it is open,
+// closed when it goes out of scope unless a cancel closed it already.
 class NetGuard {
   public:
-    NetGuard(Internet& internet, NetHandle handle) : internet_(internet), handle_(handle) {}
+    NetGuard(Internet& internet, THttpDownload::Shared& shared, NetHandle handle)
+        : internet_(internet), shared_(shared), handle_(handle) {
+        std::lock_guard lock(shared_.handlesMutex);
+        shared_.handles.push_back(handle_);
+        // A cancel that came before the handle was listed closes it now.
+        if (shared_.cancel) closeListed();
+    }
     ~NetGuard() {
-        if (handle_) (void)internet_.close(handle_);
+        std::lock_guard lock(shared_.handlesMutex);
+        auto it = std::find(shared_.handles.begin(), shared_.handles.end(), handle_);
+        if (it == shared_.handles.end()) return; // closed by a cancel
+        shared_.handles.erase(it);
+        (void)internet_.close(handle_);
     }
     NetGuard(const NetGuard&) = delete;
     NetGuard& operator=(const NetGuard&) = delete;
 
   private:
+    void closeListed() {
+        for (NetHandle h : shared_.handles)
+            (void)internet_.close(h);
+        shared_.handles.clear();
+    }
+
     Internet& internet_;
+    THttpDownload::Shared& shared_;
     NetHandle handle_;
 };
 
 class Transfer {
   public:
-    Transfer(const Job& job, Internet& internet, Files& files, const std::atomic<bool>& cancel,
+    Transfer(const Job& job, Internet& internet, Files& files, Clock& clock,
+             THttpDownload::Shared& shared,
              std::function<void(std::uint64_t, std::uint64_t)> progress)
-        : job_(job), internet_(internet), files_(files), cancel_(cancel),
-          progress_(std::move(progress)) {}
+        : job_(job), internet_(internet), files_(files), clock_(clock), shared_(shared),
+          cancel_(shared.cancel), started_(clock.tickCount()), progress_(std::move(progress)) {}
 
     // Whether the whole resource (or its third) arrived; `size` the total.
     bool run(std::uint64_t& size) {
         const std::optional<Target> target = splitUrl(job_.url);
-        if (!target || cancel_) return false;
+        if (!target || stopped()) return false;
         const Result<NetHandle> session = internet_.open(job_.agent);
         if (!session.ok()) return false;
-        NetGuard sessionGuard(internet_, session.value());
-        (void)internet_.setOption(session.value(), NetOption::ReceiveTimeout, ReceiveTimeoutMs);
+        NetGuard sessionGuard(internet_, shared_, session.value());
+        (void)internet_.setOption(session.value(), NetOption::ConnectTimeout,
+                                  DownloadConnectTimeoutMs);
+        (void)internet_.setOption(session.value(), NetOption::SendTimeout, DownloadSendTimeoutMs);
+        (void)internet_.setOption(session.value(), NetOption::ReceiveTimeout,
+                                  DownloadReceiveTimeoutMs);
         const Result<NetHandle> connection = internet_.connect(
             session.value(), target->host, target->port, job_.userName, job_.password);
-        if (!connection.ok()) return false;
-        NetGuard connectionGuard(internet_, connection.value());
+        if (!connection.ok() || stopped()) return false;
+        NetGuard connectionGuard(internet_, shared_, connection.value());
 
         std::uint64_t total = 0;
         std::uint64_t start = 0;
@@ -132,10 +161,10 @@ class Transfer {
             {
                 const Result<NetHandle> probe = request(connection.value(), *target, "");
                 if (!probe.ok()) return false;
-                NetGuard probeGuard(internet_, probe.value());
+                NetGuard probeGuard(internet_, shared_, probe.value());
                 whole = contentLength(probe.value());
             }
-            if (!whole || cancel_) return false;
+            if (!whole || stopped()) return false;
             const std::uint64_t third = *whole / 3;
             start = job_.posIndex == 1 ? 0 : job_.posIndex == 2 ? third : 2 * third;
             part = job_.posIndex == 3 ? *whole - 2 * third : third;
@@ -146,8 +175,8 @@ class Transfer {
             range = "Range: bytes=" + std::to_string(start) + "-" +
                     std::to_string(start + *part - 1) + "\r\n";
         const Result<NetHandle> req = request(connection.value(), *target, range);
-        if (!req.ok() || cancel_) return false;
-        NetGuard requestGuard(internet_, req.value());
+        if (!req.ok() || stopped()) return false;
+        NetGuard requestGuard(internet_, shared_, req.value());
 
         const std::string status =
             internet_.queryInfo(req.value(), HttpInfo::StatusCode).valueOr("");
@@ -169,7 +198,8 @@ class Transfer {
         bool ok = true;
         char buffer[ReadBlock];
         for (;;) {
-            if (cancel_) {
+            // A server that trickles its reply meets the deadline here.
+            if (stopped()) {
                 ok = false;
                 break;
             }
@@ -207,6 +237,12 @@ class Transfer {
     }
 
   private:
+    // Cancelled, or past the deadline.
+    bool stopped() {
+        if (cancel_) return true;
+        return job_.deadlineMs != 0 && clock_.tickCount() - started_ > job_.deadlineMs;
+    }
+
     Result<NetHandle> request(NetHandle connection, const Target& target,
                               const std::string& range) {
         HttpRequestParams params;
@@ -236,19 +272,36 @@ class Transfer {
     const Job& job_;
     Internet& internet_;
     Files& files_;
+    Clock& clock_;
+    THttpDownload::Shared& shared_;
     const std::atomic<bool>& cancel_;
+    const std::uint64_t started_;
     std::function<void(std::uint64_t, std::uint64_t)> progress_;
 };
 
 } // namespace
 
-THttpDownload::THttpDownload(Internet& internet, Files& files, Ui& ui)
-    : internet_(internet), files_(files), ui_(ui), shared_(std::make_shared<Shared>()) {
+THttpDownload::THttpDownload(Internet& internet, Files& files, Clock& clock, Ui& ui)
+    : internet_(internet), files_(files), clock_(clock), ui_(ui),
+      shared_(std::make_shared<Shared>()) {
     shared_->owner = this;
 }
 
+namespace {
+
+// Marks the transfer cancelled and closes its open handles.
+void cancelTransfer(THttpDownload::Shared& shared, Internet& internet) {
+    std::lock_guard lock(shared.handlesMutex);
+    shared.cancel = true;
+    for (NetHandle h : shared.handles)
+        (void)internet.close(h);
+    shared.handles.clear();
+}
+
+} // namespace
+
 THttpDownload::~THttpDownload() {
-    shared_->cancel = true;
+    cancelTransfer(*shared_, internet_);
     shared_->owner = nullptr;
     if (shared_->worker.joinable()) shared_->worker.join();
 }
@@ -258,20 +311,21 @@ bool THttpDownload::Running() const {
 }
 
 void THttpDownload::CancelDownload() {
-    if (shared_->running) shared_->cancel = true;
+    if (shared_->running) cancelTransfer(*shared_, internet_);
 }
 
 void THttpDownload::StartFileDownload() {
     if (shared_->running) return;
     if (shared_->worker.joinable()) shared_->worker.join();
-    Job job{AcceptTypes, Agent,    BinaryData, URL,     UseCache, FileName,
-            UserName,    Password, PostQuery,  Referer, PosIndex, MaxBytes};
+    Job job{AcceptTypes, Agent,     BinaryData, URL,      UseCache, FileName,  UserName,
+            Password,    PostQuery, Referer,    PosIndex, MaxBytes, DeadlineMs};
     shared_->running = true;
     shared_->cancel = false;
     std::shared_ptr<Shared> shared = shared_;
     Ui& ui = ui_;
     Internet& internet = internet_;
     Files& files = files_;
+    Clock& clock = clock_;
     // Each event is posted to the UI thread and wakes a waiting start.
     auto post = [shared, &ui](std::function<void()> event) {
         ui.post(std::move(event));
@@ -279,7 +333,7 @@ void THttpDownload::StartFileDownload() {
         ++shared->posts;
         shared->posted.notify_all();
     };
-    shared_->worker = std::thread([job = std::move(job), shared, &internet, &files, post] {
+    shared_->worker = std::thread([job = std::move(job), shared, &internet, &files, &clock, post] {
         auto progress = [shared, post](std::uint64_t total, std::uint64_t received) {
             post([shared, total, received] {
                 if (shared->owner && shared->owner->OnProgress)
@@ -287,7 +341,7 @@ void THttpDownload::StartFileDownload() {
             });
         };
         std::uint64_t size = 0;
-        bool ok = Transfer(job, internet, files, shared->cancel, progress).run(size);
+        bool ok = Transfer(job, internet, files, clock, *shared, progress).run(size);
         post([shared, ok, size, fileName = job.fileName] {
             THttpDownload* owner = shared->owner;
             if (!owner) return;

@@ -99,6 +99,10 @@ std::string THttpRequest::exchange() {
     const Result<NetHandle> session = internet_.open(RequestAgent);
     if (!session.ok()) return "Could not open Internet";
     Closer sessionCloser{internet_, session.value()};
+    // On the window's thread: nothing may wait on the server for ever.
+    (void)internet_.setOption(session.value(), NetOption::ConnectTimeout, RequestConnectTimeoutMs);
+    (void)internet_.setOption(session.value(), NetOption::SendTimeout, RequestSendTimeoutMs);
+    (void)internet_.setOption(session.value(), NetOption::ReceiveTimeout, RequestReceiveTimeoutMs);
     const Result<NetHandle> connection =
         internet_.connect(session.value(), parts.host, parts.port, parts.user, parts.password);
     if (!connection.ok()) return "Could not connect to server " + parts.host;

@@ -15,7 +15,12 @@ namespace vq {
 class Files;
 class Internet;
 
-inline constexpr const char* RequestAgent = "orvandel-request";
+inline constexpr const char* RequestAgent = "tiehttp";
+// The longest the exchange may take to connect, to send its body (a whole
+// log), and to wait for each part of the reply.
+inline constexpr std::uint32_t RequestConnectTimeoutMs = 15000;
+inline constexpr std::uint32_t RequestSendTimeoutMs = 60000;
+inline constexpr std::uint32_t RequestReceiveTimeoutMs = 30000;
 
 class THttpRequest {
   public:

@@ -305,6 +305,9 @@ void TForm1::wireHandlers() {
 
     Timer3.OnTimer = [this] { Timer3Timer(); };
     OnShow = [this] { FormShow(); };
+    // A running update check ends with the window: no box may come up
+    // after it, and the program ends cleanly.
+    OnClose = [this] { updateCheck_.Cancel(); };
     OnResize = [this] { FormResize(); };
 }
 
@@ -364,7 +367,9 @@ void TForm1::FormResize() {
 void TForm1::Timer3Timer() {
     // One check per showing; at start-up only an offer shows anything.
     Timer3.setEnabled(false);
-    if (runUpdateCheck() && updateCheck_.UpdateCheckOutcome == Offered) offerActionDialog();
+    if (runUpdateCheck() && updateCheck_.UpdateCheckOutcome == Offered &&
+        !updateCheck_.cancelled())
+        offerActionDialog();
 }
 
 bool TForm1::runUpdateCheck() {

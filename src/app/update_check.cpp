@@ -22,11 +22,12 @@ constexpr const char* DatabaseFile = "files.dat";
 } // namespace
 
 UpdateCheck::UpdateCheck(AppContext& app, UpdateView& view, std::string server)
-    : Get1(app.machine.internet(), app.machine.files(), app.ui),
-      Get2(app.machine.internet(), app.machine.files(), app.ui), app_(app), view_(view),
-      server_(std::move(server)) {
+    : Get1(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui),
+      Get2(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui), app_(app),
+      view_(view), server_(std::move(server)) {
     Get1.BinaryData = true;
     Get1.WaitThread = true;
+    Get1.DeadlineMs = DatabaseDeadlineMs;
     Get1.OnProgress = [this](std::uint64_t total, std::uint64_t received) {
         Get1Progress(total, received);
     };
@@ -34,9 +35,17 @@ UpdateCheck::UpdateCheck(AppContext& app, UpdateView& view, std::string server)
     Get1.OnError = [this] { Get1Error(); };
     Get2.BinaryData = false;
     Get2.WaitThread = true;
+    Get2.DeadlineMs = ListDeadlineMs;
+}
+
+void UpdateCheck::Cancel() {
+    cancelled_ = true;
+    Get1.CancelDownload();
+    Get2.CancelDownload();
 }
 
 bool UpdateCheck::ask(const std::string& text) {
+    if (cancelled_) return false;
     return app_.ui.messageBox(text, app_.messages[Msg::Information], MsgButtons::YesNo,
                               MsgIcon::Question) == MsgResult::Yes;
 }
@@ -47,6 +56,11 @@ void UpdateCheck::RunUpdateCheck() {
     Get2.URL = url("/updr2/list.htm");
     Get2.FileName = listPath;
     Get2.StartFileDownload();
+    if (cancelled_) {
+        (void)files.deleteFile(listPath);
+        UpdateCheckOutcome = NotChecked;
+        return;
+    }
     if (!Get2.Succeeded()) {
         UpdateCheckOutcome = NoValidAnswer;
         return;
@@ -118,6 +132,7 @@ void UpdateCheck::offerDatabaseUpdate(const UpdateList& list) {
     PartialTarget = plan.last;
     for (std::int64_t n = plan.first; n <= plan.last; ++n) {
         app_.ui.processMessages();
+        if (cancelled_) return;
         // A part that failed makes the rest pointless: the whole file follows.
         if (partialStop_) break;
         PartialCurrent = n;
@@ -128,6 +143,7 @@ void UpdateCheck::offerDatabaseUpdate(const UpdateList& list) {
         Get1.FileName = app_.programFile(PartFile);
         Get1.StartFileDownload();
     }
+    if (cancelled_) return;
     if (partialStop_) {
         PartialMode = false;
         fetchWhole();
@@ -155,6 +171,7 @@ void UpdateCheck::showDatabaseDate() {
 }
 
 void UpdateCheck::failDatabaseUpdate() {
+    if (cancelled_) return;
     view_.setLabel2(app_.messages[Msg::CannotUpdateDatabase]);
     app_.ui.messageBox(app_.messages[Msg::CannotUpdateCheckConnection], app_.messages[Msg::Error],
                        MsgButtons::Ok, MsgIcon::Error);
@@ -186,6 +203,8 @@ bool UpdateCheck::installWholeDatabase() {
 }
 
 void UpdateCheck::Get1DoneFile(std::uint64_t size) {
+    // A file that arrived as the window closed is not installed half-way.
+    if (cancelled_) return;
     if (size < SmallestDatabaseFile) {
         if (PartialMode) {
             partialStop_ = true;
@@ -217,6 +236,7 @@ void UpdateCheck::Get1DoneFile(std::uint64_t size) {
 }
 
 void UpdateCheck::finishDatabaseUpdate(std::uint64_t size) {
+    if (cancelled_) return;
     const std::string date = DatabaseVersionLine(app_.database);
     view_.setLabel2(app_.messages[Msg::DatabaseUpdated] + date);
     view_.setStatusPanel(2, app_.messages[Msg::LastUpdate] + date);

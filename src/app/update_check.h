@@ -15,6 +15,10 @@ namespace vq {
 class AppContext;
 
 inline constexpr const char* ProgramVersionText = "Velqora Pro v7 - SE (Build date: 20.10.2011)";
+// Whole-transfer deadlines: the list is a few lines; a database file may
+// take minutes on a slow line, not longer.
+inline constexpr std::uint32_t ListDeadlineMs = 30 * 1000;
+inline constexpr std::uint32_t DatabaseDeadlineMs = 5 * 60 * 1000;
 // Below this many bytes a database file counts as not received.
 inline constexpr std::uint64_t SmallestDatabaseFile = 100;
 
@@ -43,6 +47,10 @@ class UpdateCheck {
     UpdateCheck(AppContext& app, UpdateView& view, std::string server);
 
     void RunUpdateCheck();
+    // Ends a running check at once and for good: its downloads stop and it
+    // asks and shows nothing more (the window behind it is closing).
+    void Cancel();
+    bool cancelled() const { return cancelled_; }
 
     int UpdateCheckOutcome = NotChecked;
     bool PartialMode = false;
@@ -71,6 +79,7 @@ class UpdateCheck {
     std::string server_;
     // Set when a part of a partial update failed: the database is then fetched whole.
     bool partialStop_ = false;
+    bool cancelled_ = false;
 };
 
 } // namespace vq

@@ -26,7 +26,8 @@ TForm4::TForm4(AppContext& app, Navigator& navigator)
       Label2(add<Label>("Label2", "Transfer", {12, 32, 336, 16})),
       ProgressBar1(add<ProgressBar>("ProgressBar1", "", {12, 54, 336, 18})),
       Button1(add<Button>("Button1", "Cancel", {268, 84, 80, 26})),
-      Get1(app.machine.internet(), app.machine.files(), app.ui), app_(app), navigator_(navigator) {
+      Get1(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui), app_(app),
+      navigator_(navigator) {
     setBorderStyle(BorderStyle::Dialog);
     setPosition(FormPosition::MainFormCenter);
     setMinimizeBox(false);
@@ -35,6 +36,7 @@ TForm4::TForm4(AppContext& app, Navigator& navigator)
 
     Get1.BinaryData = false;
     Get1.WaitThread = false;
+    Get1.DeadlineMs = ProgramDeadlineMs;
     Get1.OnProgress = [this](std::uint64_t total, std::uint64_t received) {
         Get1Progress(total, received);
     };

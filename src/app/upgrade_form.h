@@ -19,6 +19,8 @@ class Navigator;
 // The new build's file name, which also makes a program the upgrader
 // (case-sensitive).
 inline constexpr const char* UpgraderFileName = "vlqxt.exe";
+// The new build is the largest file an update fetches.
+inline constexpr std::uint32_t ProgramDeadlineMs = 10 * 60 * 1000;
 
 // The bar's position for `received` of `total` bytes: roughly the whole
 // percentage received (the bar's maximum is 100).

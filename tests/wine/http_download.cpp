@@ -35,7 +35,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         unsigned long long maxBytes = 0;
         if (!(fields >> name >> url >> file >> binary >> posIndex >> maxBytes >> cancel)) continue;
 
-        vq::THttpDownload get(machine.internet(), machine.files(), ui);
+        vq::THttpDownload get(machine.internet(), machine.files(), machine.clock(), ui);
         get.URL = url;
         get.FileName = file;
         get.BinaryData = binary != 0;

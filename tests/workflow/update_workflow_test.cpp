@@ -9,6 +9,7 @@
 #include "app/main_form.h"
 #include "app/update_host.h"
 #include "app/upgrade_form.h"
+#include "engine/threat_database.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,44 @@ TEST_F(UpdateWorkflow, NoAnswerAtStartUpShowsNothing) {
     h.ui.advance(5000);
     EXPECT_TRUE(h.ui.boxes().empty());
     EXPECT_FALSE(h.windows().Form2->visible());
+}
+
+TEST_F(UpdateWorkflow, ClosingTheWindowDuringTheStartUpDownloadEndsItWithoutAnotherBox) {
+    start();
+    serveList("Database of 13.03.2014           ", ProgramVersionText);
+    h.ui.script().answerBox(MsgResult::Yes, "13.03.2014");
+    // The database arrives slowly; once it is under way the user closes the
+    // main window, and the held read waits until the close went through.
+    FakeResponse slow;
+    slow.body = std::string(40000, 'd');
+    slow.maxChunk = 1000;
+    std::atomic<bool> posted{false};
+    std::atomic<bool> closed{false};
+    slow.beforeRead = [&](std::uint64_t offset) {
+        if (offset < 2000) return;
+        if (!posted.exchange(true))
+            h.ui.post([&] {
+                main().close();
+                closed = true;
+            });
+        for (int i = 0; i < 500 && !closed; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    h.machine.internet().respond("update.test", "/updr2/files2.htm", slow);
+    h.ui.advance(2000);
+
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(main().updateCheck().cancelled());
+    EXPECT_FALSE(main().updateCheck().Get1.Running());
+    // The offer was the last box: no failure box without a window behind it.
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    EXPECT_NE(h.ui.boxes()[0].options.text.find("13.03.2014"), std::string::npos);
+    EXPECT_EQ(DatabaseVersionLine(h.app().database), Header);
+    EXPECT_EQ(h.machine.internet().openHandles(), 0);
+    // No action dialog comes up afterwards either.
+    h.ui.advance(5000);
+    EXPECT_FALSE(h.windows().Form2->visible());
+    EXPECT_EQ(h.ui.boxes().size(), 1u);
 }
 
 TEST_F(UpdateWorkflow, AnAcceptedUpgradeDownloadsTheBuildStartsItAndEndsTheProgram) {

@@ -169,6 +169,9 @@ Status FakeInternet::sendRequest(NetHandle request, const std::string& headers,
         if (!r) return Failure{WinError::InvalidHandle};
         r->request.headers = headers;
         r->request.body = body;
+        r->request.connectTimeout = optionOf(request, NetOption::ConnectTimeout);
+        r->request.sendTimeout = optionOf(request, NetOption::SendTimeout);
+        r->request.receiveTimeout = optionOf(request, NetOption::ReceiveTimeout);
         record = r->request;
         requests_.push_back(record);
         hook = sendHook_;

@@ -60,6 +60,10 @@ struct RecordedRequest {
     std::uint32_t flags = 0; // NetFlag bits
     std::string headers;
     std::string body;
+    // The time-outs in force when the request went out (set on it or a parent).
+    std::uint32_t connectTimeout = 0;
+    std::uint32_t sendTimeout = 0;
+    std::uint32_t receiveTimeout = 0;
 };
 
 class FakeInternet : public Internet {

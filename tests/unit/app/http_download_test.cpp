@@ -34,7 +34,8 @@ struct Events {
 
 class HttpDownloadTest : public ::testing::Test {
   protected:
-    HttpDownloadTest() : ui(machine.clock()), get(machine.internet(), machine.files(), ui) {
+    HttpDownloadTest()
+        : ui(machine.clock()), get(machine.internet(), machine.files(), machine.clock(), ui) {
         const std::thread::id uiThread = std::this_thread::get_id();
         auto check = [this, uiThread] {
             if (std::this_thread::get_id() != uiThread) events.offUiThread = true;
@@ -86,7 +87,11 @@ TEST_F(HttpDownloadTest, WholeFileWithProgressAndEndOnTheUiThread) {
 
     const auto requests = machine.internet().requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].agent, "Orvandel Solutions Downloader");
+    EXPECT_EQ(requests[0].agent, "UtilMind HTTPGet");
+    // Connecting, sending and each read wait 15, 30 and 30 seconds at most.
+    EXPECT_EQ(requests[0].connectTimeout, 15000u);
+    EXPECT_EQ(requests[0].sendTimeout, 30000u);
+    EXPECT_EQ(requests[0].receiveTimeout, 30000u);
     EXPECT_EQ(requests[0].host, "update.test");
     EXPECT_EQ(requests[0].port, 8080);
     EXPECT_EQ(requests[0].verb, "GET");
@@ -241,9 +246,36 @@ TEST_F(HttpDownloadTest, CancelASecondStartAndTheBackgroundMode) {
     EXPECT_EQ(events.errors, 1);
     EXPECT_TRUE(events.done.empty());
     EXPECT_EQ(machine.internet().requests().size(), 1u);
-    // What arrived stays: the held read finishes, the next check stops.
-    EXPECT_EQ(target().size(), 8194u);
-    EXPECT_TRUE(target() == bytes(8194));
+    // What arrived stays; the cancel closed the handles, so the held read
+    // ends without its bytes.
+    EXPECT_EQ(target().size(), 4097u);
+    EXPECT_TRUE(target() == bytes(4097));
+    EXPECT_EQ(machine.internet().openHandles(), 0);
+}
+
+TEST_F(HttpDownloadTest, ATricklingServerMeetsTheDeadline) {
+    // Each read takes ten seconds on the machine's clock: the per-read
+    // time-out never fires, the whole transfer's deadline does.
+    FakeResponse r;
+    r.body = bytes(100 * 4097);
+    r.beforeRead = [this](std::uint64_t) { machine.clock().advance(10000); };
+    machine.internet().respond("update.test", "/updr2/files2.htm", r);
+    get.DeadlineMs = 60000;
+    get.StartFileDownload();
+    EXPECT_FALSE(get.Succeeded());
+    EXPECT_EQ(events.errors, 1);
+    EXPECT_TRUE(events.done.empty());
+    // Six reads fit in the minute, the seventh passes it.
+    EXPECT_EQ(target().size(), 7u * 4097u);
+
+    // The default is five minutes: the same server gets thirty reads.
+    THttpDownload fresh(machine.internet(), machine.files(), machine.clock(), ui);
+    fresh.URL = get.URL;
+    fresh.FileName = "C:\\fresh.dat";
+    fresh.WaitThread = true;
+    fresh.StartFileDownload();
+    EXPECT_FALSE(fresh.Succeeded());
+    EXPECT_EQ(machine.files().readAll("C:\\fresh.dat").valueOr("").size(), 31u * 4097u);
 }
 
 TEST_F(HttpDownloadTest, AStartFromTheEndEventIsIgnoredAndDestroyingCancels) {
@@ -270,7 +302,7 @@ TEST_F(HttpDownloadTest, AStartFromTheEndEventIsIgnoredAndDestroyingCancels) {
     machine.internet().respond("update.test", "/updr2/files2.htm", slow);
     int late = 0;
     {
-        THttpDownload gone(machine.internet(), machine.files(), ui);
+        THttpDownload gone(machine.internet(), machine.files(), machine.clock(), ui);
         gone.URL = "update.test/updr2/files2.htm";
         gone.FileName = "C:\\gone.dat";
         gone.OnError = [&] { ++late; };

@@ -36,7 +36,11 @@ TEST_F(HttpRequestTest, TheLogUploadPostsItsMultipartBodyByteForByte) {
 
     const auto sent = machine.internet().requests();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].agent, "orvandel-request");
+    EXPECT_EQ(sent[0].agent, "tiehttp");
+    // On the window's thread: connecting, sending and each read are bounded.
+    EXPECT_EQ(sent[0].connectTimeout, 15000u);
+    EXPECT_EQ(sent[0].sendTimeout, 60000u);
+    EXPECT_EQ(sent[0].receiveTimeout, 30000u);
     EXPECT_EQ(sent[0].verb, "POST");
     EXPECT_EQ(sent[0].version, "HTTP/1.0");
     EXPECT_EQ(sent[0].flags, NetFlag::Reload);
