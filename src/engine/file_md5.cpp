@@ -1,5 +1,6 @@
 #include "engine/file_md5.h"
 
+#include "base/hex_text.h"
 #include "engine/gcrypt_setup.h"
 #include "platform/files.h"
 
@@ -18,13 +19,7 @@ namespace {
 constexpr std::size_t ReadBlock = 1 << 20;
 
 std::string hexOf(const unsigned char* digest) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (std::size_t i = 0; i < 16; ++i) {
-        text[2 * i] = digits[digest[i] >> 4];
-        text[2 * i + 1] = digits[digest[i] & 0x0F];
-    }
-    return text;
+    return hexText(std::string_view(reinterpret_cast<const char*>(digest), 16));
 }
 
 class Md5Context {
