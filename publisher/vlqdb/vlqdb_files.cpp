@@ -37,7 +37,8 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::string& erro
     return true;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& data, std::string& error) {
+bool WriteFileReplacing(const std::string& path, const std::string& data, std::string& error,
+                        bool secret) {
     const fs::path target = fs::path(path);
     const fs::path temp = fs::path(path + ".vlqdb-tmp");
     {
@@ -45,6 +46,16 @@ bool WriteFileReplacing(const std::string& path, const std::string& data, std::s
         if (!out) {
             error = "cannot create " + path + ".vlqdb-tmp";
             return false;
+        }
+        if (secret) {
+            std::error_code ec;
+            fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, ec);
+            if (ec) {
+                error = "cannot restrict " + path + ".vlqdb-tmp to its owner: " + ec.message();
+                out.close();
+                fs::remove(temp, ec);
+                return false;
+            }
         }
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
         out.flush();

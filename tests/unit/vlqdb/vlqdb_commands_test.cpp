@@ -1,13 +1,18 @@
 #include "../../../publisher/vlqdb/vlqdb_commands.h"
 #include "../../../publisher/vlqdb/vlqdb_files.h"
+#include "../../../publisher/vlqdb/vlqdb_signing.h"
+
+#include "base/hex_text.h"
 
 #include "engine/database_bzip2.h"
 #include "engine/database_cipher.h"
 #include "engine/threat_database.h"
+#include "engine/update_signature.h"
 #include "unit/engine/database_text.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -297,12 +302,291 @@ TEST_F(VlqdbCommands, CommandLineErrorsShowTheUsage) {
         {"merge", "a", "b"},
         {"parse"},
         {"parse", "a", "b", "c"},
+        {"keygen", "a"},
+        {"keygen", "a", "b", "c"},
+        {"sign", "FILE"},
+        {"sign", "--key", "k"},
+        {"sign", "--key", "k", "a", "b"},
+        {"sign", "--key", "k", "--key", "k2", "f"},
+        {"sign", "--key", "k", "--time", "x", "f"},
+        {"sign", "--key", "k", "--time", "+5", "f"},
+        {"sign", "--key", "k", "--time", "1099511627777", "f"},
+        {"sign", "--key", "k", "--bogus", "f"},
+        {"sign", "--key", "k", "f", "--name"},
+        {"verify", "--key", "k", "--time", "5", "f"},
+        {"sign-tree", "--key", "k", "--name", "n", "d"},
+        {"sign-tree", "d", "--key"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + " " + std::to_string(args.size()));
         EXPECT_EQ(run(args), 2);
         EXPECT_NE(err_.str().find("usage:"), std::string::npos);
     }
+}
+
+// The RFC 8032 TEST 1 secret key as a private key file; its public key (key
+// id 21fe31dfa154a261) as a public one.
+const std::string Rfc1PrivateKeyFile =
+    "# RFC 8032 TEST 1\n"
+    "vq-ed25519-private "
+    "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60\n";
+const std::string Rfc1PublicKeyFile =
+    "vq-ed25519-public "
+    "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a\n";
+
+TEST_F(VlqdbCommands, KeygenThenSignThenVerify) {
+    fs::create_directories(dir_ / "site" / "updr2" / "upd");
+    const std::string file = path("site/updr2/upd/14.htm");
+    put("site/updr2/upd/14.htm", "update 14\r\n");
+    ASSERT_EQ(run({"keygen", path("k.pub"), path("k.key")}), 0) << err_.str();
+    const std::string publicText = get("k.pub");
+    const std::string privateText = get("k.key");
+    std::string error;
+    const auto publicKey = ParseKeyFile(publicText, PublicKeyKeyword, error);
+    ASSERT_TRUE(publicKey) << error;
+    ASSERT_TRUE(ParseKeyFile(privateText, PrivateKeyKeyword, error)) << error;
+    EXPECT_EQ(out_.str(), std::string("key id ") + hexText(UpdateKeyId(*publicKey)) + ": public " +
+                              path("k.pub") + ", private " + path("k.key") + "\n");
+    EXPECT_NE(privateText.find("PRIVATE"), std::string::npos);
+#ifndef _WIN32
+    EXPECT_EQ(fs::status(dir_ / "k.key").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+#endif
+    // A private key is never replaced.
+    EXPECT_EQ(run({"keygen", path("k2.pub"), path("k.key")}), 1);
+    EXPECT_EQ(err_.str(),
+              "vlqdb: " + path("k.key") + " exists already: a private key is never overwritten\n");
+    EXPECT_EQ(get("k.key"), privateText);
+    EXPECT_FALSE(exists("k2.pub"));
+
+    ASSERT_EQ(run({"sign", "--key", path("k.key"), "--time", "1797148800", file}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "signed updr2/upd/14.htm at 1797148800: " + file + ".sig\n");
+    ASSERT_EQ(run({"verify", "--key", path("k.pub"), file}), 0) << err_.str();
+    EXPECT_EQ(out_.str(), "valid: updr2/upd/14.htm signed at 1797148800\n");
+
+    put("other.pub", Rfc1PublicKeyFile);
+    const std::string sig = get("site/updr2/upd/14.htm.sig");
+    const struct {
+        const char* what;
+        std::string data;
+        std::string sig;
+        std::vector<std::string> options;
+        std::string reason;
+    } cases[] = {
+        {"a byte changed",
+         "update 15\r\n",
+         sig,
+         {},
+         "the file differs from what the publisher signed"},
+        {"a byte added",
+         "update 14\r\n\n",
+         sig,
+         {},
+         "the file's length differs from what the publisher signed"},
+        {"another name",
+         "update 14\r\n",
+         sig,
+         {"--name", "updr2/upd/15.htm"},
+         "the signature belongs to another file"},
+        {"another key",
+         "update 14\r\n",
+         sig,
+         {"--key", path("other.pub")},
+         "the signature was made with a key this program does not trust"},
+        {"a damaged signature",
+         "update 14\r\n",
+         sig.substr(0, sig.size() - 2) + "0\n",
+         {},
+         "the signature is not genuine: it does not match the publisher's key"},
+        {"a malformed signature",
+         "update 14\r\n",
+         sig + "x\n",
+         {},
+         "the signature file is malformed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("site/updr2/upd/14.htm", c.data);
+        put("site/updr2/upd/14.htm.sig", c.sig);
+        std::vector<std::string> args = {"verify"};
+        if (c.options.empty() || c.options[0] != "--key")
+            args.insert(args.end(), {"--key", path("k.pub")});
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(file);
+        EXPECT_EQ(run(args), 1);
+        EXPECT_EQ(out_.str(), "");
+        EXPECT_EQ(err_.str(), "vlqdb: " + file + ": " + c.reason + "\n");
+    }
+    fs::remove(dir_ / "site/updr2/upd/14.htm.sig");
+    EXPECT_EQ(run({"verify", "--key", path("k.pub"), file}), 1);
+    EXPECT_EQ(err_.str(), "vlqdb: " + file + ": the signature is missing\n");
+}
+
+TEST_F(VlqdbCommands, SignWritesTheSignatureAnotherImplementationMakes) {
+    put("key", Rfc1PrivateKeyFile);
+    put("empty.bin", "");
+    ASSERT_EQ(run({"sign", "--time", "0", "--name", "updr2/vlqxt.htm", "--key", path("key"),
+                   path("empty.bin")}),
+              0)
+        << err_.str();
+    EXPECT_EQ(get("empty.bin.sig"),
+              "vq-signature 1\n"
+              "name updr2/vlqxt.htm\n"
+              "length 0\n"
+              "sha256 e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\n"
+              "time 0\n"
+              "key 21fe31dfa154a261\n"
+              "signature "
+              "eabcf4f0c6bbb76aba06586ac56f6736fad438366d41cf1140dd90927f582aca"
+              "f57e0b9308c0e5d80ac88e2f7444009530cb07de6bb3fa5e495caea09fefd304\n");
+    EXPECT_FALSE(exists("empty.bin.sig.vlqdb-tmp"));
+    put("key.pub", Rfc1PublicKeyFile);
+    ASSERT_EQ(
+        run({"verify", "--name", "updr2/vlqxt.htm", "--key", path("key.pub"), path("empty.bin")}),
+        0)
+        << err_.str();
+    EXPECT_EQ(out_.str(), "valid: updr2/vlqxt.htm signed at 0\n");
+
+    // Without --time the signature is dated now.
+    const auto before = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    ASSERT_EQ(run({"sign", "--key", path("key"), path("empty.bin")}), 0) << err_.str();
+    const auto sig = ParseUpdateSignature(get("empty.bin.sig"));
+    ASSERT_TRUE(sig);
+    EXPECT_EQ(sig->name, "empty.bin");
+    EXPECT_GE(sig->time, before);
+    EXPECT_LE(sig->time, before + 60);
+}
+
+TEST_F(VlqdbCommands, SigningRefusesBadKeysNamesAndFiles) {
+    put("key", Rfc1PrivateKeyFile);
+    put("key.pub", Rfc1PublicKeyFile);
+    put("f.htm", "x");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"sign", "--key", path("key.pub"), path("f.htm")},
+         path("key.pub") +
+             ": line 1: \"vq-ed25519-public\" where \"vq-ed25519-private\" is wanted"},
+        {{"verify", "--key", path("key"), path("f.htm")},
+         path("key") + ": line 2: \"vq-ed25519-private\" where \"vq-ed25519-public\" is wanted"},
+        {{"sign", "--key", path("missing.key"), path("f.htm")},
+         std::string("cannot open ") + path("missing.key") + ": no such file"},
+        {{"sign", "--key", path("key"), path("missing.htm")},
+         std::string("cannot open ") + path("missing.htm") + ": no such file"},
+        {{"verify", "--key", path("key.pub"), path("missing.htm")},
+         std::string("cannot open ") + path("missing.htm") + ": no such file"},
+        {{"sign", "--key", path("key"), "--name", "updr2/a b.htm", path("f.htm")},
+         "the name \"updr2/a b.htm\" is not 1 to 200 printable characters without spaces or "
+         "backslashes that does not start with /"},
+        {{"sign", "--key", path("key"), "--name", "/updr2/list.htm", path("f.htm")},
+         "the name \"/updr2/list.htm\" is not 1 to 200 printable characters without spaces or "
+         "backslashes that does not start with /"},
+        {{"sign-tree", "--key", path("key"), path("")},
+         path("") + ": no file the update server serves (updr2/list.htm, updr2/upd/*.htm, "
+                    "updr2/files2.htm, updr2/vlqxt.htm)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.message);
+        EXPECT_EQ(run(c.args), 1);
+        EXPECT_EQ(err_.str(), "vlqdb: " + c.message + "\n");
+        EXPECT_EQ(out_.str(), "");
+    }
+    EXPECT_FALSE(exists("f.htm.sig"));
+}
+
+TEST_F(VlqdbCommands, SignTreeSignsExactlyTheServedFiles) {
+    put("key", Rfc1PrivateKeyFile);
+    put("key.pub", Rfc1PublicKeyFile);
+    fs::create_directories(dir_ / "site" / "updr2" / "upd" / "old.htm");
+    const std::vector<std::string> served = {"updr2/list.htm", "updr2/upd/9.htm",
+                                             "updr2/upd/10.htm", "updr2/files2.htm",
+                                             "updr2/vlqxt.htm"};
+    const std::vector<std::string> others = {"index.htm", "updr2/readme.txt", "updr2/other.htm",
+                                             "updr2/upd/notes.txt", "updr2/upd/.htm"};
+    for (const auto& name : served)
+        put("site/" + name, name);
+    for (const auto& name : others)
+        put("site/" + name, name);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string time = round == 0 ? "1797148800" : "1797148801";
+        ASSERT_EQ(run({"sign-tree", "--key", path("key"), "--time", time, path("site")}), 0)
+            << err_.str();
+        std::string expected;
+        for (const auto& name : served)
+            expected += "signed " + name + " at " + time + ": " + (dir_ / "site" / name).string() +
+                        ".sig\n";
+        EXPECT_EQ(out_.str(), expected);
+        for (const auto& name : served) {
+            ASSERT_EQ(run({"verify", "--key", path("key.pub"), path("site/" + name)}), 0)
+                << name << ": " << err_.str();
+            EXPECT_EQ(out_.str(), "valid: " + name + " signed at " + time + "\n");
+        }
+        for (const auto& name : others)
+            EXPECT_FALSE(exists("site/" + name + ".sig")) << name;
+        EXPECT_FALSE(exists("site/updr2/list.htm.sig.sig"));
+        EXPECT_FALSE(exists("site/updr2/upd/old.htm.sig"));
+    }
+}
+
+TEST(VlqdbSigning, KeyFilesHoldOneKeyLine) {
+    const std::string key = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
+    const std::string line = "vq-ed25519-public " + key;
+    std::string error;
+    for (const std::string& text :
+         {line, line + "\n", "# a comment\n\n" + line + "\n# after\n", "#\r\n" + line + "\r\n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParseKeyFile(text, PublicKeyKeyword, error), hexBytes(key));
+    }
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"", "no line \"vq-ed25519-public\""},
+        {"# only a comment\n", "no line \"vq-ed25519-public\""},
+        {line + "\n" + line + "\n", "line 2: a second key"},
+        {std::string("vq-ed25519-public ") + key.substr(1) + "\n",
+         "line 1: neither a comment nor \"vq-ed25519-public\" and 64 lower-case hexadecimal "
+         "digits"},
+        {"vq-ed25519-private " + key + "\n",
+         "line 1: \"vq-ed25519-private\" where \"vq-ed25519-public\" is wanted"},
+        {" # indented\n" + line, "line 1: neither a comment nor \"vq-ed25519-public\" and 64 "
+                                 "lower-case hexadecimal digits"},
+        {line + " \n", "line 1: neither a comment nor \"vq-ed25519-public\" and 64 lower-case "
+                       "hexadecimal digits"},
+        {"\n\nvq-ed25519-public D75A980182B10AB7D54BFED3C964073A0EE172F3DAA62325AF021A68F707511A",
+         "line 3: the key is not 64 lower-case hexadecimal digits"},
+        {line + "\r\r\n", "line 1: neither a comment nor \"vq-ed25519-public\" and 64 lower-case "
+                          "hexadecimal digits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        error.clear();
+        EXPECT_FALSE(ParseKeyFile(c.text, PublicKeyKeyword, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(VlqdbSigning, DefaultNameStartsAtTheLastUpdr2Folder) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"/srv/site/updr2/upd/14.htm", "updr2/upd/14.htm"},
+        {"updr2/list.htm", "updr2/list.htm"},
+        {"./updr2/files2.htm", "updr2/files2.htm"},
+        {"C:\\site\\updr2\\vlqxt.htm", "updr2/vlqxt.htm"},
+        {"/a/updr2/b/updr2/list.htm", "updr2/list.htm"},
+        {"/a/xupdr2/list.htm", "list.htm"},
+        {"/a/updr2x/list.htm", "list.htm"},
+        {"/srv/site/list.htm", "list.htm"},
+        {"list.htm", "list.htm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultServedName(c.path), c.name) << c.path;
 }
 
 } // namespace

@@ -4,4 +4,5 @@
 #include "../../../publisher/vlqdb/vlqdb_commands.cpp"
 #include "../../../publisher/vlqdb/vlqdb_files.cpp"
 #include "../../../publisher/vlqdb/vlqdb_listing.cpp"
+#include "../../../publisher/vlqdb/vlqdb_signing.cpp"
 #include "../../../publisher/vlqdb/vlqdb_source_text.cpp"
