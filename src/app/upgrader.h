@@ -1,8 +1,10 @@
 #pragma once
 // The upgrader role: the program started as "vlqxt.exe" copies its own file
 // over "velqora.exe" beside it, starts that and ends. The old program may
-// still be ending, so the copy is tried again after a pause, a bounded
-// number of times; each try replaces the file whole or not at all.
+// still be ending (it tells the user "upgraded" once the upgrader runs and
+// quits when the box is answered), so the copy is tried again after a
+// pause, for up to two minutes; each try replaces the file whole or not at
+// all.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +14,7 @@ namespace vq {
 class Machine;
 
 inline constexpr const char* ProgramFileName = "velqora.exe";
-inline constexpr int UpgraderAttempts = 50;
+inline constexpr int UpgraderAttempts = 600;
 inline constexpr std::uint32_t UpgraderPauseMs = 200;
 
 struct UpgraderResult {

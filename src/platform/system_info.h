@@ -53,6 +53,9 @@ class SystemInfo {
     virtual Result<std::string> formatDate(const DateTime& when) = 0;
     // A variable of the process's environment; EnvVarNotFound when unset.
     virtual Result<std::string> environmentVariable(const std::string& name) = 0;
+    // The system's text for an error code, without its line break ("" when
+    // it has none).
+    virtual std::string errorText(std::uint32_t code) = 0;
 };
 
 } // namespace vq

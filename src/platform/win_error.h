@@ -31,6 +31,7 @@ inline constexpr std::uint32_t InvalidName = 123;
 inline constexpr std::uint32_t NegativeSeek = 131;
 inline constexpr std::uint32_t DirNotEmpty = 145;
 inline constexpr std::uint32_t AlreadyExists = 183;
+inline constexpr std::uint32_t BadExeFormat = 193; // not a program for this system
 inline constexpr std::uint32_t EnvVarNotFound = 203;
 inline constexpr std::uint32_t MoreData = 234;
 inline constexpr std::uint32_t WaitTimeout = 258;

@@ -255,4 +255,17 @@ void FakeSystemInfo::setEnvironmentVariable(const std::string& name,
         environment_.erase(asciiUpperCase(name));
 }
 
+std::string FakeSystemInfo::errorText(std::uint32_t code) {
+    switch (code) {
+    case WinError::FileNotFound:
+        return "The system cannot find the file specified.";
+    case WinError::AccessDenied:
+        return "Access is denied.";
+    case WinError::BadExeFormat:
+        return "%1 is not a valid Win32 application.";
+    default:
+        return "";
+    }
+}
+
 } // namespace vq

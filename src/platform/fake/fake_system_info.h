@@ -39,6 +39,8 @@ class FakeSystemInfo : public SystemInfo {
     Result<std::string> formatTime(const DateTime& when) override;
     Result<std::string> formatDate(const DateTime& when) override;
     Result<std::string> environmentVariable(const std::string& name) override;
+    // The texts Windows gives for the codes tests meet; "" for the others.
+    std::string errorText(std::uint32_t code) override;
 
     // --- test set-up ---
     void setVersion(std::optional<VersionRecord> record); // nullopt: cannot be read

@@ -138,4 +138,14 @@ Result<std::string> Win32SystemInfo::environmentVariable(const std::string& name
     });
 }
 
+std::string Win32SystemInfo::errorText(std::uint32_t code) {
+    char text[1024] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, text, sizeof text, nullptr);
+    std::string message(text, length < sizeof text ? length : sizeof text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+        message.pop_back();
+    return message;
+}
+
 } // namespace vq

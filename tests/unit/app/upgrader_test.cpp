@@ -66,8 +66,9 @@ TEST_F(UpgraderTest, GivesUpAfterItsBoundAndStartsTheOldProgramWhole) {
     const std::uint64_t before = machine.clock().tickCount();
     const UpgraderResult result = RunUpgrader(machine, Upgrader);
     EXPECT_FALSE(result.copied);
-    EXPECT_EQ(result.attempts, 50);
-    EXPECT_EQ(machine.clock().tickCount() - before, 49u * 200u);
+    // Two minutes of tries, 200 ms apart.
+    EXPECT_EQ(result.attempts, 600);
+    EXPECT_EQ(machine.clock().tickCount() - before, 599u * 200u);
     EXPECT_EQ(program(), "MZ old build");
     expectStarted();
 }

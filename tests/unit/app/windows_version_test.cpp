@@ -133,6 +133,7 @@ class ScriptedSystemInfo : public SystemInfo {
     Result<std::string> environmentVariable(const std::string&) override {
         return Failure{WinError::EnvVarNotFound};
     }
+    std::string errorText(std::uint32_t) override { return {}; }
 
     VersionRecord record;
     std::uint16_t arch = ProcessorArch::Intel;
