@@ -68,6 +68,11 @@ int RunConsoleUpdate(Machine& machine, const std::string& programFolder, std::os
     ui.processMessages();
 
     if (programOffered) out << "new program: " << offeredProgram << '\n';
+    // The refusal's box named the file and the reason on stderr.
+    if (check.UpdateCheckOutcome == Refused) {
+        err << "vlqscan: the update was refused: the update list is not signed by the publisher\n";
+        return ConsoleScanError;
+    }
     if (check.UpdateCheckOutcome == NoValidAnswer) {
         err << "vlqscan: no valid answer from the update server " << app.UpdateServer << '\n';
         return ConsoleScanError;

@@ -367,8 +367,7 @@ void TForm1::FormResize() {
 void TForm1::Timer3Timer() {
     // One check per showing; at start-up only an offer shows anything.
     Timer3.setEnabled(false);
-    if (runUpdateCheck() && updateCheck_.UpdateCheckOutcome == Offered &&
-        !updateCheck_.cancelled())
+    if (runUpdateCheck() && updateCheck_.UpdateCheckOutcome == Offered && !updateCheck_.cancelled())
         offerActionDialog();
 }
 

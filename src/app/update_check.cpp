@@ -23,25 +23,34 @@ constexpr const char* DatabaseFile = "files.dat";
 
 UpdateCheck::UpdateCheck(AppContext& app, UpdateView& view, std::string server)
     : Get1(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui),
-      Get2(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui), app_(app),
-      view_(view), server_(std::move(server)) {
+      Get2(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui),
+      GetSig(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui), app_(app),
+      view_(view), server_(std::move(server)), trust_(app, GetSig, server_) {
     Get1.BinaryData = true;
     Get1.WaitThread = true;
     Get1.DeadlineMs = DatabaseDeadlineMs;
     Get1.OnProgress = [this](std::uint64_t total, std::uint64_t received) {
         Get1Progress(total, received);
     };
-    Get1.OnDoneFile = [this](const std::string&, std::uint64_t size) { Get1DoneFile(size); };
-    Get1.OnError = [this] { Get1Error(); };
+    // The ends are only noted: a file is used once its signature is checked.
+    Get1.OnDoneFile = [this](const std::string&, std::uint64_t size) {
+        got1_ = true;
+        got1Size_ = size;
+    };
+    Get1.OnError = [this] { got1_ = false; };
     Get2.BinaryData = false;
     Get2.WaitThread = true;
     Get2.DeadlineMs = ListDeadlineMs;
+    GetSig.BinaryData = false;
+    GetSig.WaitThread = true;
+    GetSig.DeadlineMs = SignatureDeadlineMs;
 }
 
 void UpdateCheck::Cancel() {
     cancelled_ = true;
     Get1.CancelDownload();
     Get2.CancelDownload();
+    GetSig.CancelDownload();
 }
 
 bool UpdateCheck::ask(const std::string& text) {
@@ -66,6 +75,20 @@ void UpdateCheck::RunUpdateCheck() {
         return;
     }
     UpdateCheckOutcome = NoValidAnswer;
+    const SignatureCheck signature = trust_.check(listPath, "updr2/list.htm", SignedKind::List);
+    if (cancelled_) return;
+    if (signature.verdict != SignatureVerdict::Valid) {
+        UpdateCheckOutcome = Refused;
+        app_.ui.messageBox(RefusedUpdateText("updr2/list.htm", signature.verdict),
+                           app_.messages[Msg::Error], MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
+    // Accepted before it is read: an older list never counts again. A
+    // record that cannot be kept leaves the check as it was before.
+    if (const Status kept = trust_.accept(SignedKind::List, signature.time); !kept) {
+        (void)files.deleteFile(listPath);
+        return;
+    }
     // The list is a few short lines; more than this is no list.
     std::string text;
     auto reader = files.openRead(listPath);
@@ -117,6 +140,8 @@ void UpdateCheck::offerDatabaseUpdate(const UpdateList& list) {
     PartialCurrent = 0;
     PartialTarget = 0;
     partialStop_ = false;
+    databaseTime_ = 0;
+    databaseBefore_ = app_.database.text();
     if (!ask(app_.messages[Msg::DatabaseOutOfDate] + "\r" +
              app_.messages[Msg::DownloadDatabaseUpdating] + list.databaseLine)) {
         view_.setMainWindowEnabled(true);
@@ -139,9 +164,17 @@ void UpdateCheck::offerDatabaseUpdate(const UpdateList& list) {
         PartialMode = true;
         view_.setUpdateButtonsEnabled(false);
         view_.setLabel2(app_.messages[Msg::UpdatingDatabase]);
-        Get1.URL = url("/updr2/upd/" + std::to_string(n) + ".htm");
-        Get1.FileName = app_.programFile(PartFile);
-        Get1.StartFileDownload();
+        const Fetch fetched = fetchDatabaseFile(app_.programFile(PartFile),
+                                                "updr2/upd/" + std::to_string(n) + ".htm");
+        if (cancelled_) return;
+        if (fetched == Fetch::Refused) {
+            view_.setMainWindowEnabled(true);
+            return;
+        }
+        if (fetched == Fetch::Failed)
+            Get1Error();
+        else
+            Get1DoneFile(got1Size_);
     }
     if (cancelled_) return;
     if (partialStop_) {
@@ -154,9 +187,48 @@ void UpdateCheck::offerDatabaseUpdate(const UpdateList& list) {
 void UpdateCheck::fetchWhole() {
     view_.setUpdateButtonsEnabled(false);
     view_.setLabel2(app_.messages[Msg::UpdatingDatabase]);
-    Get1.URL = url("/updr2/files2.htm");
-    Get1.FileName = app_.programFile(WholeFile);
+    switch (fetchDatabaseFile(app_.programFile(WholeFile), "updr2/files2.htm")) {
+    case Fetch::Done:
+        Get1DoneFile(got1Size_);
+        break;
+    case Fetch::Failed:
+        Get1Error();
+        break;
+    case Fetch::Refused:
+        break;
+    }
+}
+
+UpdateCheck::Fetch UpdateCheck::fetchDatabaseFile(const std::string& path,
+                                                  const std::string& servedName) {
+    got1_ = false;
+    got1Size_ = 0;
+    Get1.URL = url("/" + servedName);
+    Get1.FileName = path;
     Get1.StartFileDownload();
+    if (cancelled_ || !got1_) return Fetch::Failed;
+    const SignatureCheck signature = trust_.check(path, servedName, SignedKind::Database);
+    if (cancelled_) return Fetch::Failed;
+    if (signature.verdict != SignatureVerdict::Valid) {
+        refuse(servedName, signature.verdict);
+        return Fetch::Refused;
+    }
+    if (signature.time > databaseTime_) databaseTime_ = signature.time;
+    return Fetch::Done;
+}
+
+void UpdateCheck::restoreDatabase() {
+    if (databaseBefore_.empty() || app_.database.text() == databaseBefore_) return;
+    app_.database.assign(databaseBefore_);
+}
+
+void UpdateCheck::refuse(const std::string& servedName, SignatureVerdict verdict) {
+    restoreDatabase();
+    view_.setLabel2(app_.messages[Msg::CannotUpdateDatabase]);
+    app_.ui.messageBox(RefusedUpdateText(servedName, verdict), app_.messages[Msg::Error],
+                       MsgButtons::Ok, MsgIcon::Error);
+    showDatabaseDate();
+    view_.setUpdateButtonsEnabled(true);
 }
 
 void UpdateCheck::Get1Progress(std::uint64_t total, std::uint64_t received) {
@@ -172,6 +244,7 @@ void UpdateCheck::showDatabaseDate() {
 
 void UpdateCheck::failDatabaseUpdate() {
     if (cancelled_) return;
+    restoreDatabase();
     view_.setLabel2(app_.messages[Msg::CannotUpdateDatabase]);
     app_.ui.messageBox(app_.messages[Msg::CannotUpdateCheckConnection], app_.messages[Msg::Error],
                        MsgButtons::Ok, MsgIcon::Error);
@@ -237,6 +310,12 @@ void UpdateCheck::Get1DoneFile(std::uint64_t size) {
 
 void UpdateCheck::finishDatabaseUpdate(std::uint64_t size) {
     if (cancelled_) return;
+    // From now on no older database is taken. The new one is in place
+    // already; a record that cannot be kept is told like a failed update.
+    if (const Status kept = trust_.accept(SignedKind::Database, databaseTime_); !kept) {
+        failDatabaseUpdate();
+        return;
+    }
     const std::string date = DatabaseVersionLine(app_.database);
     view_.setLabel2(app_.messages[Msg::DatabaseUpdated] + date);
     view_.setStatusPanel(2, app_.messages[Msg::LastUpdate] + date);

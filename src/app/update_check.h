@@ -6,6 +6,7 @@
 
 #include "app/http_download.h"
 #include "app/update_list.h"
+#include "app/update_trust.h"
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,8 @@ enum UpdateOutcome : int {
     UpToDate = 1,
     Offered = 2,
     NoValidAnswer = 3,
+    // The list's signature was refused; its box has said so.
+    Refused = 4,
 };
 
 class UpdateCheck {
@@ -57,12 +60,19 @@ class UpdateCheck {
     std::int64_t PartialCurrent = 0;
     std::int64_t PartialTarget = 0;
 
-    THttpDownload Get1; // database files
-    THttpDownload Get2; // the update list
+    THttpDownload Get1;   // database files
+    THttpDownload Get2;   // the update list
+    THttpDownload GetSig; // the signature beside each file
 
     std::string url(const std::string& path) const { return "http://" + server_ + path; }
 
   private:
+    enum class Fetch { Done, Failed, Refused };
+    // Downloads a database file served as `servedName` into `path` and
+    // checks its signature.
+    Fetch fetchDatabaseFile(const std::string& path, const std::string& servedName);
+    // The box that says a file was refused; the database stays as it was.
+    void refuse(const std::string& servedName, SignatureVerdict verdict);
     void offerDatabaseUpdate(const UpdateList& list);
     void fetchWhole();
     void Get1DoneFile(std::uint64_t size);
@@ -80,6 +90,16 @@ class UpdateCheck {
     // Set when a part of a partial update failed: the database is then fetched whole.
     bool partialStop_ = false;
     bool cancelled_ = false;
+    UpdateTrust trust_;
+    // What Get1's last transfer ended with.
+    bool got1_ = false;
+    std::uint64_t got1Size_ = 0;
+    // The newest signing time among this run's database files.
+    std::int64_t databaseTime_ = 0;
+    // The database as it was before this run merged increments into it: a
+    // refused or failed run puts it back, as it still is on disk.
+    std::string databaseBefore_;
+    void restoreDatabase();
 };
 
 } // namespace vq

@@ -1,5 +1,8 @@
 #include "app/upgrade_form.h"
 
+#include "engine/pe_header.h"
+#include "platform/system_info.h"
+
 #include "engine/message_ids.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
@@ -26,8 +29,9 @@ TForm4::TForm4(AppContext& app, Navigator& navigator)
       Label2(add<Label>("Label2", "Transfer", {12, 32, 336, 16})),
       ProgressBar1(add<ProgressBar>("ProgressBar1", "", {12, 54, 336, 18})),
       Button1(add<Button>("Button1", "Cancel", {268, 84, 80, 26})),
-      Get1(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui), app_(app),
-      navigator_(navigator) {
+      Get1(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui),
+      GetSig(app.machine.internet(), app.machine.files(), app.machine.clock(), app.ui), app_(app),
+      navigator_(navigator), trust_(app, GetSig, app.UpdateServer) {
     setBorderStyle(BorderStyle::Dialog);
     setPosition(FormPosition::MainFormCenter);
     setMinimizeBox(false);
@@ -42,6 +46,9 @@ TForm4::TForm4(AppContext& app, Navigator& navigator)
     };
     Get1.OnDoneFile = [this](const std::string&, std::uint64_t size) { Get1DoneFile(size); };
     Get1.OnError = [this] { Get1Error(); };
+    GetSig.BinaryData = false;
+    GetSig.WaitThread = true;
+    GetSig.DeadlineMs = SignatureDeadlineMs;
 
     Button1.OnClick = [this] { close(); };
     OnShow = [this] { FormShow(); };
@@ -91,14 +98,52 @@ void TForm4::Get1Progress(std::uint64_t total, std::uint64_t received) {
 void TForm4::Get1DoneFile(std::uint64_t size) {
     // An empty reply is no program.
     if (size == 0) return;
+    if (!buildTrusted()) return;
+    const Status started = app_.machine.shell().execute("open", app_.programFile(UpgraderFileName),
+                                                        "", app_.programFolder(), true);
+    if (!started) {
+        const std::string reason = app_.machine.systemInfo().errorText(started.error());
+        giveUp("The new version could not be started: " +
+               (reason.empty() ? "error " + std::to_string(started.error()) : reason) +
+               " Velqora Pro stays as it is.");
+        return;
+    }
     Label2.setCaption(app_.messages[Msg::FinishedEllipsis]);
     app_.ui.messageBox(app_.messages[Msg::ProgramUpgraded], app_.messages[Msg::Finished],
                        MsgButtons::Ok, MsgIcon::Information);
-    (void)app_.machine.shell().execute("open", app_.programFile(UpgraderFileName), "",
-                                       app_.programFolder(), true);
     finished_ = true;
     app_.ExitCode = 1;
     app_.ui.terminate();
+}
+
+bool TForm4::buildTrusted() {
+    const std::string path = app_.programFile(UpgraderFileName);
+    const SignatureCheck signature = trust_.check(path, "updr2/vlqxt.htm", SignedKind::Program);
+    if (signature.verdict != SignatureVerdict::Valid) {
+        giveUp(RefusedUpdateText("updr2/vlqxt.htm", signature.verdict));
+        return false;
+    }
+    std::string head;
+    if (auto reader = app_.machine.files().openRead(path); reader.ok()) {
+        head.resize(PeHeaderWindow);
+        const Result<std::size_t> got = reader.value()->read(head.data(), head.size());
+        head.resize(got.ok() ? got.value() : 0);
+    }
+    if (ReadPeMachine(head) != ThisProgramMachine) {
+        giveUp("The update was refused: the new version is not a program for this computer. "
+               "Nothing was changed.");
+        return false;
+    }
+    return true;
+}
+
+// The running program stays: the downloaded file goes, the window closes.
+void TForm4::giveUp(const std::string& text) {
+    (void)app_.machine.files().deleteFile(app_.programFile(UpgraderFileName));
+    Label2.setCaption(app_.messages[Msg::Error]);
+    app_.ui.messageBox(text, app_.messages[Msg::Error], MsgButtons::Ok, MsgIcon::Error);
+    finished_ = true;
+    close();
 }
 
 void TForm4::Get1Error() {

@@ -1,10 +1,13 @@
 #pragma once
 // The program-upgrade window: downloads the new build as "vlqxt.exe" in the
-// background while it shows the progress, then starts it and ends the
-// program, which hands the rest to the upgrader. "Cancel" and the close box
-// ask once before they stop the download.
+// background while it shows the progress, checks that the publisher signed
+// it and that it is a program for this architecture, then starts it and,
+// once it runs, says "upgraded" and ends the program, which hands the rest
+// to the upgrader. "Cancel" and the close box ask once before they stop the
+// download.
 
 #include "app/http_download.h"
+#include "app/update_trust.h"
 #include "ui/controls.h"
 #include "ui/form.h"
 
@@ -40,6 +43,7 @@ class TForm4 : public Form {
     Button& Button1; // Cancel
 
     THttpDownload Get1;
+    THttpDownload GetSig; // the new build's signature
 
   private:
     void FormShow();
@@ -48,9 +52,14 @@ class TForm4 : public Form {
     void Get1Progress(std::uint64_t total, std::uint64_t received);
     void Get1DoneFile(std::uint64_t size);
     void Get1Error();
+    // The new build is used only when it is signed and a program for this
+    // architecture; otherwise a box says why and the file goes.
+    bool buildTrusted();
+    void giveUp(const std::string& text);
 
     AppContext& app_;
     Navigator& navigator_;
+    UpdateTrust trust_;
     // The user gave the download up: its end takes the partial file away.
     bool cancelled_ = false;
     // The build arrived and the program ends: closing asks nothing.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The update check against a web server nobody here wrote: nginx from Debian
-# serves an update folder on loopback (started and stopped here). The
-# start-up check offers the newer database, which arrives whole and is
-# installed; then "Update" finds everything current.
+# serves an update folder, signed with the test key, on loopback (started and
+# stopped here). The start-up check offers the newer database, which arrives
+# whole with its signature and is installed; then "Update" finds everything
+# current.
 set -u
 name=nginx_update
 source "$(dirname "$0")/../../scripts/wine-window-check.sh"
@@ -34,6 +35,7 @@ printf '%s\r\n[Start]\r\n[Trojan.Nginx]:vq-nginx.exe\r\n%s\r\n_end\r\n' "$newest
 "$vlqdb" pack-db "$results/whole.txt" "$site/updr2/files2.htm" >/dev/null || fail "vlqdb pack-db whole"
 # No base number (line 6 empty): the database comes whole.
 printf 'Velqora Pro\r\n%s\r\n%s\r\n\r\n0\r\n\r\n' "$newest" "$version" >"$site/updr2/list.htm"
+"$vlqdb" sign-tree --key "$root/publisher/keys/test-update.key" "$site" >/dev/null || fail "vlqdb sign-tree"
 cp "$build/velqora.exe" "$build/RegBase.rgk" "$prog/" || fail "no programs in $build"
 
 # Started as root, nginx's workers would read as another user, and the run
@@ -99,8 +101,11 @@ wait_exit || fail "program did not end"
 awk '{print $6, $7, $9}' "$conf/access.log" | tr -d '"' >"$results/requests.txt"
 cat >"$results/expected.txt" <<'EXPECTED'
 GET /updr2/list.htm 200
+GET /updr2/list.htm.sig 200
 GET /updr2/files2.htm 200
+GET /updr2/files2.htm.sig 200
 GET /updr2/list.htm 200
+GET /updr2/list.htm.sig 200
 EXPECTED
 diff -u "$results/expected.txt" "$results/requests.txt" || fail "nginx saw other requests"
 grep -qF '"UtilMind HTTPGet"' "$conf/access.log" || fail "the downloader's agent is missing"

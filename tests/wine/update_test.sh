@@ -62,8 +62,10 @@ prepare() { # the program folder with the installed database, and the site
   text "$results/whole.txt" "$newest" '[Start]' '[Trojan.Whole]:vq-not-whole.exe'
   "$vlqdb" pack-db "$results/whole.txt" "$site/updr2/files2.htm" >/dev/null || fail "vlqdb pack-db whole"
 }
-list() { # LINE2 LINE3 LINE6 [LINE5]: the update list
+sign_site() { "$vlqdb" sign-tree --key "$root/publisher/keys/test-update.key" "$site" >/dev/null || fail "vlqdb sign-tree"; }
+list() { # LINE2 LINE3 LINE6 [LINE5]: the update list, and the site signed
   printf 'Velqora Pro\r\n%s\r\n%s\r\n\r\n%s\r\n%s\r\n' "$1" "$2" "${4:-0}" "$3" >"$site/updr2/list.htm"
+  sign_site
 }
 start_server() { # FAULT...
   local faults=()
@@ -168,7 +170,8 @@ wait_window "Connection error" || fail "no 'Connection error' box without a serv
 texts "Connection error"
 grep -qF 'Cannot upgrade, please check your internet connection.' "$results/texts.txt" || fail "outcome 3 text"
 answer "Connection error" "OK" || fail "could not close the error box"
-[ "$(requests)" = "/updr2/list.htm /updr2/list.htm /uploads.php " ] || fail "requests: $(requests)"
+[ "$(requests)" = "/updr2/list.htm /updr2/list.htm.sig /updr2/list.htm /updr2/list.htm.sig /uploads.php " ] ||
+  fail "requests: $(requests)"
 [ -f "$prog/list.htm" ] && fail "list.htm was left behind"
 helper close_window.exe "$main"
 wait_exit || fail "program did not end"
@@ -188,7 +191,7 @@ wait_window "Velqora Pro Info" || fail "no box after the update"
 texts "Velqora Pro Info"
 grep -qF "Database updated last update date is $newest" "$results/texts.txt" || fail "end box: $(cat "$results/texts.txt")"
 answer "Velqora Pro Info" "OK" || fail "could not close the end box"
-[ "$(requests)" = "/updr2/list.htm /updr2/upd/13.htm /updr2/upd/14.htm /updr2/upd/15.htm " ] ||
+[ "$(requests)" = "/updr2/list.htm /updr2/list.htm.sig /updr2/upd/13.htm /updr2/upd/13.htm.sig /updr2/upd/14.htm /updr2/upd/14.htm.sig /updr2/upd/15.htm /updr2/upd/15.htm.sig " ] ||
   fail "requests: $(requests)"
 decoded >"$results/after-parts.txt" || fail "files.dat does not decode"
 head -1 "$results/after-parts.txt" | grep -qxF "$newest" || fail "files.dat header: $(head -1 "$results/after-parts.txt")"
@@ -213,7 +216,7 @@ wait_window "Information" || fail "no database offer at start-up"
 answer "Information" "Yes" || fail "could not accept the database update"
 wait_window "Velqora Pro Info" || fail "no box after the whole download"
 answer "Velqora Pro Info" "OK"
-[ "$(requests)" = "/updr2/list.htm /updr2/upd/13.htm /updr2/upd/14.htm /updr2/files2.htm " ] ||
+[ "$(requests)" = "/updr2/list.htm /updr2/list.htm.sig /updr2/upd/13.htm /updr2/upd/13.htm.sig /updr2/upd/14.htm /updr2/files2.htm /updr2/files2.htm.sig " ] ||
   fail "requests: $(requests)"
 decoded >"$results/after-whole.txt" || fail "files.dat does not decode"
 grep -qxF '[Trojan.Whole]:vq-not-whole.exe' "$results/after-whole.txt" || fail "the whole database is not installed"
@@ -244,8 +247,9 @@ echo "a failed part: the whole database fetched and installed; a failed upload k
 # --- vlqscan --update: the same check without a window --------------------------
 # Line 6 decides: a base at or below the installed number fetches the parts,
 # one above it or one that is no number fetches the whole database.
-for case in "10 /updr2/list.htm /updr2/upd/13.htm /updr2/upd/14.htm /updr2/upd/15.htm " \
-  "13 /updr2/list.htm /updr2/files2.htm " "ten /updr2/list.htm /updr2/files2.htm "; do
+for case in "10 /updr2/list.htm /updr2/list.htm.sig /updr2/upd/13.htm /updr2/upd/13.htm.sig /updr2/upd/14.htm /updr2/upd/14.htm.sig /updr2/upd/15.htm /updr2/upd/15.htm.sig " \
+  "13 /updr2/list.htm /updr2/list.htm.sig /updr2/files2.htm /updr2/files2.htm.sig " \
+  "ten /updr2/list.htm /updr2/list.htm.sig /updr2/files2.htm /updr2/files2.htm.sig "; do
   base=${case%% *}
   expected=${case#* }
   prepare
@@ -272,8 +276,8 @@ echo "vlqscan --update: parts for base 10, the whole database for bases 13 and '
 
 # --- The upgrade cycle --------------------------------------------------------
 prepare
-list "$installed" 'Velqora Pro v8' 10
 { cat "$build/velqora.exe"; printf 'VQ-NEW-BUILD-MARK'; } >"$site/updr2/vlqxt.htm"
+list "$installed" 'Velqora Pro v8' 10
 start_server
 start_program "$prog"
 wait_window "Information" || fail "no upgrade offer at start-up"

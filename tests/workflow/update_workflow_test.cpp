@@ -11,6 +11,8 @@
 #include "app/upgrade_form.h"
 #include "engine/threat_database.h"
 
+#include "signed_update.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -32,6 +34,21 @@ constexpr const char* ConnectionError =
     "off option Work offline if it is active.\r3. Make sure that you have latest Microsoft "
     "Internet Explorer version.";
 
+// The headers of a program file for `machine` (0x8664 x64, 0x014c x86),
+// then a body.
+std::string programImage(std::uint16_t machine) {
+    std::string bytes(0x80, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = '\x80';
+    bytes += std::string("PE\0\0", 4);
+    bytes += static_cast<char>(machine & 0xFF);
+    bytes += static_cast<char>(machine >> 8);
+    return bytes + std::string(5000, 'n');
+}
+// The machine the program under test is built for.
+constexpr std::uint16_t ThisMachine = sizeof(void*) == 8 ? 0x8664 : 0x014c;
+
 class UpdateWorkflow : public ::testing::Test {
   protected:
     void start(const char* server = "update.test:8080") {
@@ -43,7 +60,11 @@ class UpdateWorkflow : public ::testing::Test {
     TForm1& main() { return *h.windows().Form1; }
     TForm4& upgrade() { return *h.windows().Form4; }
 
+    // Each file with its signature by the test key, as a publisher serves it.
     void serve(const std::string& host, const std::string& path, std::string body) {
+        FakeResponse sig;
+        sig.body = TestSignature(body, path.substr(1));
+        h.machine.internet().respond(host, path + ".sig", sig);
         FakeResponse r;
         r.body = std::move(body);
         h.machine.internet().respond(host, path, r);
@@ -99,13 +120,20 @@ TEST_F(UpdateWorkflow, TheServerComesFromTheEnvironmentOnceOrIsTheShippedOne) {
         const std::string expected = c.expected;
         FakeResponse list;
         list.body = "Velqora Pro\r\n" + Header + "\r\n" + ProgramVersionText + "\r\n";
-        each.machine.internet().respond(expected.substr(0, expected.find(':')), "/updr2/list.htm",
-                                        list);
-        each.machine.internet().respond("other.test", "/updr2/list.htm", list);
+        FakeResponse sig;
+        sig.body = TestSignature(list.body, "updr2/list.htm");
+        for (const std::string& host :
+             {expected.substr(0, expected.find(':')), std::string("other.test")}) {
+            each.machine.internet().respond(host, "/updr2/list.htm", list);
+            each.machine.internet().respond(host, "/updr2/list.htm.sig", sig);
+        }
         each.ui.script().answerBox(MsgResult::Ok, "already upgraded");
         each.windows().Form1->Button5.click();
         const std::vector<RecordedRequest> requests = each.machine.internet().requests();
-        ASSERT_EQ(requests.size(), 1u);
+        // The list and its signature, from the same server.
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].host, requests[0].host);
+        EXPECT_EQ(requests[1].object, "/updr2/list.htm.sig");
         const RecordedRequest& r = requests[0];
         EXPECT_EQ(r.host + ":" + std::to_string(r.port),
                   std::string(c.expected).find(':') == std::string::npos
@@ -133,6 +161,7 @@ TEST_F(UpdateWorkflow, UpdateTellsACurrentVersionAndAConnectionError) {
     EXPECT_EQ(h.ui.boxes()[1].options.caption, "Connection error");
     EXPECT_EQ(h.ui.boxes()[1].options.icon, MsgIcon::Error);
     EXPECT_EQ(requested(), (std::vector<std::string>{"update.test:8080/updr2/list.htm",
+                                                     "update.test:8080/updr2/list.htm.sig",
                                                      "update.test:8080/updr2/list.htm"}));
 }
 
@@ -143,7 +172,8 @@ TEST_F(UpdateWorkflow, TheStartUpCheckRunsOnceAndOnlyAnOfferBringsTheActionDialo
     h.ui.advance(1999);
     EXPECT_TRUE(requested().empty());
     h.ui.advance(1);
-    EXPECT_EQ(requested(), (std::vector<std::string>{"update.test:8080/updr2/list.htm"}));
+    EXPECT_EQ(requested(), (std::vector<std::string>{"update.test:8080/updr2/list.htm",
+                                                     "update.test:8080/updr2/list.htm.sig"}));
     EXPECT_EQ(main().updateCheck().UpdateCheckOutcome, Offered);
     EXPECT_FALSE(h.windows().Form2->visible());
     h.ui.advance(1000);
@@ -152,7 +182,7 @@ TEST_F(UpdateWorkflow, TheStartUpCheckRunsOnceAndOnlyAnOfferBringsTheActionDialo
 
     // Once per showing.
     h.ui.advance(10000);
-    EXPECT_EQ(requested().size(), 1u);
+    EXPECT_EQ(requested().size(), 2u);
 }
 
 TEST_F(UpdateWorkflow, NoAnswerAtStartUpShowsNothing) {
@@ -205,7 +235,7 @@ TEST_F(UpdateWorkflow, ClosingTheWindowDuringTheStartUpDownloadEndsItWithoutAnot
 TEST_F(UpdateWorkflow, AnAcceptedUpgradeDownloadsTheBuildStartsItAndEndsTheProgram) {
     start();
     serveList(Header, "Velqora Pro v8");
-    const std::string build = "MZ" + std::string(5000, 'n');
+    const std::string build = programImage(ThisMachine);
     serve("update.test", "/updr2/vlqxt.htm", build);
     h.ui.script().answerBox(MsgResult::Yes, "Velqora Pro v8");
     h.ui.script().answerBox(MsgResult::Ok, "Velqora Pro is upgraded!");
@@ -224,7 +254,82 @@ TEST_F(UpdateWorkflow, AnAcceptedUpgradeDownloadsTheBuildStartsItAndEndsTheProgr
     EXPECT_EQ(started[0].file, std::string(Folder) + "vlqxt.exe");
     EXPECT_EQ(h.app().ExitCode, 1);
     EXPECT_EQ(requested(), (std::vector<std::string>{"update.test:8080/updr2/list.htm",
-                                                     "update.test:8080/updr2/vlqxt.htm"}));
+                                                     "update.test:8080/updr2/list.htm.sig",
+                                                     "update.test:8080/updr2/vlqxt.htm",
+                                                     "update.test:8080/updr2/vlqxt.htm.sig"}));
+}
+
+TEST(UpgradeTrust, ANewBuildStartsOnlyWhenSignedAndBuiltForThisMachine) {
+    const std::string good = programImage(ThisMachine);
+    const std::string otherMachine = programImage(ThisMachine == 0x8664 ? 0x014c : 0x8664);
+    const std::string errorPage = "<html><body>Upgrade soon</body></html>";
+    enum Signature { Signed, NoSignature, FlippedAfterSigning };
+    struct Case {
+        const char* what;
+        std::string build;
+        Signature signature;
+        std::uint32_t startError;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"no signature", good, NoSignature, 0,
+         "The update was refused: the file updr2/vlqxt.htm is not signed by the publisher: the "
+         "signature is missing. Nothing was changed."},
+        {"a byte changed after signing", good, FlippedAfterSigning, 0,
+         "The update was refused: the file updr2/vlqxt.htm is not signed by the publisher: the "
+         "file differs from what the publisher signed. Nothing was changed."},
+        {"a signed error page", errorPage, Signed, 0,
+         "The update was refused: the new version is not a program for this computer. Nothing "
+         "was changed."},
+        {"a signed build for the other architecture", otherMachine, Signed, 0,
+         "The update was refused: the new version is not a program for this computer. Nothing "
+         "was changed."},
+        {"a signed build Windows will not start", good, Signed, 193,
+         "The new version could not be started: %1 is not a valid Win32 application. Velqora "
+         "Pro stays as it is."},
+    };
+    for (const Case& c : cases) {
+        AppHarness h;
+        h.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, "update.test");
+        h.putDatabase(Header);
+        ASSERT_EQ(h.startUp(), std::nullopt);
+        h.run();
+        const std::string list = "Velqora Pro\r\n" + Header + "\r\nVelqora Pro v8\r\n\r\n0\r\n\r\n";
+        FakeResponse r;
+        r.body = list;
+        h.machine.internet().respond("update.test", "/updr2/list.htm", r);
+        r.body = TestSignature(list, "updr2/list.htm");
+        h.machine.internet().respond("update.test", "/updr2/list.htm.sig", r);
+        r.body = c.build;
+        if (c.signature == FlippedAfterSigning) r.body[r.body.size() - 1] ^= 0x01;
+        h.machine.internet().respond("update.test", "/updr2/vlqxt.htm", r);
+        if (c.signature != NoSignature) {
+            r.body = TestSignature(c.build, "updr2/vlqxt.htm");
+            h.machine.internet().respond("update.test", "/updr2/vlqxt.htm.sig", r);
+        }
+        h.machine.shell().setExecuteError(c.startError);
+        h.ui.script().answerBox(MsgResult::Yes, "Velqora Pro v8");
+        h.ui.script().setAutoAnswerOk(true);
+        h.windows().Form1->Button5.click();
+        TForm4& upgrade = *h.windows().Form4;
+        for (int i = 0; i < 500 && upgrade.visible(); ++i) {
+            h.ui.waitForPosted(std::chrono::milliseconds(10));
+            h.ui.processMessages();
+        }
+
+        EXPECT_FALSE(upgrade.visible()) << c.what;
+        ASSERT_FALSE(h.ui.boxes().empty()) << c.what;
+        EXPECT_EQ(h.ui.boxes().back().options.text, c.box) << c.what;
+        EXPECT_EQ(h.ui.boxes().back().options.icon, MsgIcon::Error) << c.what;
+        // The running program stays, its window usable; the download is gone.
+        EXPECT_FALSE(h.ui.terminated()) << c.what;
+        EXPECT_EQ(h.app().ExitCode, 0) << c.what;
+        EXPECT_TRUE(h.windows().Form1->enabled()) << c.what;
+        EXPECT_FALSE(h.fileExists(std::string(Folder) + "vlqxt.exe")) << c.what;
+        EXPECT_FALSE(h.fileExists(std::string(Folder) + "vlqxt.exe.sig")) << c.what;
+        const std::size_t starts = h.machine.shell().executed().size();
+        EXPECT_EQ(starts, c.startError != 0 ? 1u : 0u) << c.what;
+    }
 }
 
 TEST_F(UpdateWorkflow, CancelAsksOnceAndYesStopsTheDownloadAndRemovesTheFile) {

@@ -12,6 +12,8 @@
 
 #include "console_run.h"
 
+#include "signed_update.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -37,7 +39,11 @@ class ConsoleUpdateTest : public ::testing::Test {
         machine.systemInfo().setEnvironmentVariable("VELQORA_UPDATE_SERVER", "updates.test:8080");
     }
     ConsoleRun run(const std::vector<std::string>& args) { return RunConsole(machine, args); }
+    // Each file with its signature by the test key, as a publisher serves it.
     void serve(const std::string& path, std::string body) {
+        FakeResponse sig;
+        sig.body = TestSignature(body, path.substr(1));
+        machine.internet().respond("updates.test", path + ".sig", sig);
         FakeResponse r;
         r.status = 200;
         r.body = std::move(body);
@@ -60,7 +66,9 @@ TEST_F(ConsoleUpdateTest, CurrentDatabaseIsReportedFromTheNamedServer) {
     const ConsoleRun r = run({"--update"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "database up to date: 1.1.2026, Upd 12\n");
-    ASSERT_EQ(machine.internet().requests().size(), 1u);
+    // The list and its signature.
+    ASSERT_EQ(machine.internet().requests().size(), 2u);
+    EXPECT_EQ(machine.internet().requests()[1].object, "/updr2/list.htm.sig");
     EXPECT_EQ(machine.internet().requests()[0].host, "updates.test");
     EXPECT_EQ(machine.internet().requests()[0].port, 8080);
     EXPECT_EQ(onDisk(), CipherText(installed));
