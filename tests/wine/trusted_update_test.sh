@@ -5,8 +5,10 @@
 # missing signature, and an older database replayed after a newer one. Each
 # time the installed database stays as it was, nothing downloaded is left,
 # and the refusal names the file and the reason; the running program stays.
+# And nothing hangs: a list that trickles for ever meets its deadline, and
+# closing the main window during the start-up check ends the program.
 set -u
-name=signed_update
+name=trusted_update
 source "$(dirname "$0")/../../scripts/wine-window-check.sh"
 
 work="$WINEPREFIX/drive_c/vq-signed"
@@ -155,7 +157,11 @@ for spoil in unsigned flipped; do
   wait_window "Error" || fail "$spoil: no refusal of the new program"
   wait_text "Error" "The update was refused: the file updr2/vlqxt.htm is not signed by the publisher: $reason." ||
     fail "$spoil: the box said: $(cat "$results/texts.txt")"
-  [ "$spoil" = unsigned ] && { timeout 30 import -window root "$shot" || fail "screenshot failed"; }
+  if [ "$spoil" = unsigned ]; then
+    # The refusal alone: the start-up offer's action dialog may stand beside it.
+    sleep 0.5
+    timeout 30 import -window "$(window_ids "Error" | head -1)" "$shot" || fail "screenshot failed"
+  fi
   click_to_close "Error" "OK" || fail "$spoil: could not close the refusal"
   kill -0 "$pid" 2>/dev/null || fail "$spoil: the program ended after the refusal"
   window_shown "$main" || fail "$spoil: the main window went"
@@ -172,4 +178,45 @@ for spoil in unsigned flipped; do
   echo "new program $spoil: refused, the running program kept"
 done
 echo "screenshot: $shot"
-echo "PASS $name: unsigned, changed and replayed update files are refused and nothing changes"
+
+# --- Nothing hangs -------------------------------------------------------------------
+# A list that never ends, a kilobyte a second: each read comes in time, the
+# list's deadline (30 s) ends the check.
+prepare 10
+start_server_with() { # FAULT: the server with one fault
+  rm -f "$results/port"
+  python3 "$root/publisher/update_server.py" --root "$site" --port-file "$results/port" \
+    --log "$results/requests.log" --fault "$1" >>"$results/server.txt" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 100); do [ -s "$results/port" ] && break; sleep 0.1; done
+  [ -s "$results/port" ] || fail "the update server did not start"
+  export VELQORA_UPDATE_SERVER="127.0.0.1:$(cat "$results/port")"
+}
+start_server_with /updr2/list.htm=endless,slow=1000
+started=$SECONDS
+(cd "$prog" && timeout -k 5 300 "$root/scripts/wine-exec.sh" 'C:\vq-signed\prog\vlqscan.exe' --update \
+  >"$results/vlqscan.raw" 2>"$results/vlqscan.stderr" </dev/null)
+code=$?
+took=$((SECONDS - started))
+stop_server
+[ "$code" = 2 ] || fail "a trickling list: vlqscan --update ended with $code"
+grep -qF 'no valid answer from the update server' "$results/vlqscan.stderr" ||
+  fail "a trickling list: vlqscan said: $(tr -d '\r' <"$results/vlqscan.stderr")"
+[ "$took" -ge 28 ] && [ "$took" -le 90 ] || fail "a trickling list: vlqscan took $took s, not about 30"
+cmp -s "$prog/files.dat" "$results/installed.dat" || fail "a trickling list: files.dat changed"
+echo "a list that trickles for ever: the check ended after $took s"
+
+# The window closed while the start-up check waits on a slow list: the
+# program ends at once (a box left waiting would keep it running).
+prepare 10
+start_server_with /updr2/list.htm=endless,slow=1000
+start_program "$prog"
+wait_window "$main" || fail "no main window within 60 s"
+helper close_window.exe "$main" || fail "could not ask the main window to close"
+closed_at=$SECONDS
+wait_exit || fail "the program did not end within 30 s after its window closed during the check"
+[ "$code" = 0 ] || fail "closed during the check: the program ended with $code"
+stop_server
+grep -qF '/updr2/list.htm' "$results/requests.log" || fail "the start-up check had not started"
+echo "closed during the start-up check: the program ended $((SECONDS - closed_at)) s later"
+echo "PASS $name: unsigned, changed and replayed update files are refused and nothing changes; nothing hangs"
