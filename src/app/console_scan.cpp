@@ -368,6 +368,12 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
         return ConsoleScanError;
     }
 
+    // Said once: a scan without administrator rights misses what it cannot
+    // read, and a fix or quarantine run then reports each step refused.
+    if (const Result<bool> admin = machine.systemInfo().elevated(); admin && !*admin)
+        err << "vlqscan: running without administrator rights: some files, processes and "
+               "registry keys cannot be read or changed\n";
+
     if (!options->report.empty())
         return RunConsoleReport(machine, database, programFolder, options->report, out, err,
                                 progress);

@@ -56,6 +56,9 @@ class SystemInfo {
     // The system's text for an error code, without its line break ("" when
     // it has none).
     virtual std::string errorText(std::uint32_t code) = 0;
+    // Whether the process runs with administrator rights: an elevated token,
+    // or before Vista a member of the Administrators group.
+    virtual Result<bool> elevated() = 0;
 };
 
 } // namespace vq

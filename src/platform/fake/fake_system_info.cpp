@@ -268,4 +268,14 @@ std::string FakeSystemInfo::errorText(std::uint32_t code) {
     }
 }
 
+Result<bool> FakeSystemInfo::elevated() {
+    std::lock_guard lock(mutex_);
+    return elevated_;
+}
+
+void FakeSystemInfo::setElevated(bool elevated) {
+    std::lock_guard lock(mutex_);
+    elevated_ = elevated;
+}
+
 } // namespace vq

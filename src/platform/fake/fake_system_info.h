@@ -41,6 +41,9 @@ class FakeSystemInfo : public SystemInfo {
     Result<std::string> environmentVariable(const std::string& name) override;
     // The texts Windows gives for the codes tests meet; "" for the others.
     std::string errorText(std::uint32_t code) override;
+    // True unless a test set otherwise.
+    Result<bool> elevated() override;
+    void setElevated(bool elevated);
 
     // --- test set-up ---
     void setVersion(std::optional<VersionRecord> record); // nullopt: cannot be read
@@ -72,6 +75,7 @@ class FakeSystemInfo : public SystemInfo {
     std::string timeFormat_ = "HH:mm:ss";
     std::string dateFormat_ = "dd.MM.yyyy";
     std::map<std::string, std::string> environment_; // by upper-case name
+    bool elevated_ = true;
 };
 
 } // namespace vq

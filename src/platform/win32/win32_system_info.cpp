@@ -3,6 +3,7 @@
 #include "platform/win32/growing_text.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/proc_address.h"
+#include "platform/win32/scoped_handle.h"
 
 #include <windows.h>
 
@@ -146,6 +147,27 @@ std::string Win32SystemInfo::errorText(std::uint32_t code) {
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
         message.pop_back();
     return message;
+}
+
+Result<bool> Win32SystemInfo::elevated() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return lastFailure();
+    ScopedHandle owned(token);
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    if (GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size))
+        return elevation.TokenIsElevated != 0;
+    // Before Vista there is no elevation: administrators have their rights.
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0,
+                                  0, 0, 0, 0, 0, &administrators))
+        return lastFailure();
+    BOOL member = FALSE;
+    const BOOL checked = CheckTokenMembership(nullptr, administrators, &member);
+    FreeSid(administrators);
+    if (!checked) return lastFailure();
+    return member != FALSE;
 }
 
 } // namespace vq

@@ -20,6 +20,7 @@ class Win32SystemInfo : public SystemInfo {
     Result<std::string> formatDate(const DateTime& when) override;
     Result<std::string> environmentVariable(const std::string& name) override;
     std::string errorText(std::uint32_t code) override;
+    Result<bool> elevated() override;
 };
 
 } // namespace vq

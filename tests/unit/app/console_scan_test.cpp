@@ -64,6 +64,18 @@ TEST_F(ConsoleScanTest, PrintsEachAlertThenTheCount) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(ConsoleScanTest, WithoutAdministratorRightsItSaysSoOnceAndStillLists) {
+    infect();
+    machine.systemInfo().setElevated(false);
+    const ConsoleRun r = run({});
+    EXPECT_EQ(r.code, ConsoleScanAlerts);
+    EXPECT_EQ(r.out.substr(r.out.size() - 9), "5 alerts\n");
+    EXPECT_EQ(r.err, "vlqscan: running without administrator rights: some files, processes and "
+                     "registry keys cannot be read or changed\n");
+    // Listing the quarantine reads the program's own folder: nothing to say.
+    EXPECT_EQ(run({"--quarantine-list"}).err, "");
+}
+
 TEST_F(ConsoleScanTest, ACleanMachineGivesExitCodeZero) {
     machine.files().addFile(ProgramDatabase, databaseFile({"[System32Root]", "[Gone]:gone.exe"}));
     const ConsoleRun r = run({});

@@ -134,6 +134,7 @@ class ScriptedSystemInfo : public SystemInfo {
         return Failure{WinError::EnvVarNotFound};
     }
     std::string errorText(std::uint32_t) override { return {}; }
+    Result<bool> elevated() override { return true; }
 
     VersionRecord record;
     std::uint16_t arch = ProcessorArch::Intel;
