@@ -12,6 +12,7 @@ Result<ServiceState> Services::waitWhilePending(const std::string& keyName, Serv
         Result<ServiceState> now = state(keyName);
         if (!now || *now != pending) return now;
         if (wait.betweenPolls) wait.betweenPolls();
+        if (wait.giveUp && wait.giveUp()) break;
         if (wait.clock.tickCount() - started >= wait.timeoutMs) break;
         wait.clock.sleep(poll);
     }

@@ -40,6 +40,16 @@ inline constexpr std::uint32_t Win32ShareProcess = 0x20;
 inline constexpr std::uint32_t Win32 = 0x30;
 } // namespace ServiceType
 
+// What the system does when the service fails to start at boot: Severe and
+// Critical mean Windows itself needs the service (it falls back to the last
+// good configuration, or stops starting).
+namespace ServiceErrorControl {
+inline constexpr std::uint32_t Ignore = 0;
+inline constexpr std::uint32_t Normal = 1;
+inline constexpr std::uint32_t Severe = 2;
+inline constexpr std::uint32_t Critical = 3;
+} // namespace ServiceErrorControl
+
 struct ServiceStatusEntry {
     std::string keyName;
     std::string displayName;
@@ -52,6 +62,7 @@ struct ServiceConfig {
     StartType startType = StartType::Manual;
     std::uint32_t serviceType = 0;
     std::string displayName;
+    std::uint32_t errorControl = ServiceErrorControl::Normal;
 };
 
 // How far reading one service of the list got (the service list shows a
@@ -79,12 +90,16 @@ struct ServiceWait {
     std::uint32_t timeoutMs = 30000;
     std::uint32_t pollMs = 100;
     std::function<void()> betweenPolls;
+    // Asked after each poll: true ends the wait early (ServiceRequestTimeout),
+    // for a program that is closing.
+    std::function<bool()> giveUp;
 };
 
 class Services {
   public:
     virtual ~Services() = default;
-    // The Win32 services (active and inactive).
+    // The Win32 services (active and inactive). Opens the manager with full
+    // access, as only an administrator may: AccessDenied for anyone else.
     virtual Result<std::vector<ServiceStatusEntry>> list() = 0;
     // GetServiceKeyNameA (display names compare without case).
     virtual Result<std::string> keyName(const std::string& displayName) = 0;
@@ -101,6 +116,12 @@ class Services {
     // stopped service, ServiceCannotAcceptControl while it is stopping.
     virtual Status requestStop(const std::string& keyName) = 0;
     virtual Status setStartType(const std::string& keyName, StartType type) = 0;
+    // The services that depend on `keyName`, directly or through others, in
+    // the order they must stop (a dependent's own dependents before it);
+    // with `runningOnly` only those that are not stopped. A stop request for
+    // a service with running dependents fails with DependentServicesRunning.
+    virtual Result<std::vector<ServiceStatusEntry>> dependents(const std::string& keyName,
+                                                               bool runningOnly) = 0;
 
     // A string of a file's version information ("CompanyName",
     // "FileDescription", "FileVersion", ...) in its first language;

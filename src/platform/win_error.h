@@ -38,6 +38,7 @@ inline constexpr std::uint32_t WaitTimeout = 258;
 inline constexpr std::uint32_t NoMoreItems = 259;
 inline constexpr std::uint32_t DirectoryInvalid = 267; // a file where a folder was expected
 inline constexpr std::uint32_t PartialCopy = 299;
+inline constexpr std::uint32_t DependentServicesRunning = 1051;
 inline constexpr std::uint32_t InvalidServiceControl = 1052;
 inline constexpr std::uint32_t ServiceRequestTimeout = 1053; // no final state in time
 inline constexpr std::uint32_t ServiceAlreadyRunning = 1056;

@@ -10,7 +10,7 @@ namespace vq {
 namespace {
 
 ServiceWait waitOn(Machine& machine, const std::function<void()>& betweenPolls) {
-    return ServiceWait{machine.clock(), ServiceWaitLimitMs, ServiceWaitPollMs, betweenPolls};
+    return ServiceWait{machine.clock(), ServiceWaitLimitMs, ServiceWaitPollMs, betweenPolls, {}};
 }
 
 } // namespace

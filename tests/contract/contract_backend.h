@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vq::contract {
 
@@ -76,10 +77,17 @@ class ContractBackend {
     virtual std::optional<std::uint32_t> startProgramAt(const std::string& path) = 0;
 
     // Installs a stopped Win32 service of its own process, started on demand,
-    // with this display name and program path; its key name is returned
+    // with this display name and program path, needing the services named
+    // in `dependsOn`, with this error control; its key name is returned
     // (nullopt when it cannot be installed). The backend uninstalls it.
     virtual std::optional<std::string> installService(const std::string& displayName,
-                                                      const std::string& binaryPath) = 0;
+                                                      const std::string& binaryPath,
+                                                      const std::vector<std::string>& dependsOn,
+                                                      std::uint32_t errorControl) = 0;
+    std::optional<std::string> installService(const std::string& displayName,
+                                              const std::string& binaryPath) {
+        return installService(displayName, binaryPath, {}, 1);
+    }
 };
 
 // Defined once per backend file.

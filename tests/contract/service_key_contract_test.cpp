@@ -5,6 +5,8 @@
 
 #include "contract/contract_test.h"
 
+#include "base/ansi_text.h"
+
 namespace vq::contract {
 namespace {
 
@@ -80,6 +82,42 @@ TEST_F(ServiceKeyContract, ValuesWrittenStraightIntoTheKeyWaitForTheManagersNext
     ASSERT_TRUE(registry().writeDWord(RootKey::LocalMachine, handMade, "Type", 0x10));
     EXPECT_FALSE(services().config(*name_ + "Hand").ok());
     EXPECT_TRUE(registry().deleteKey(RootKey::LocalMachine, handMade));
+}
+
+// The services that need one are found whatever the manager answers for
+// them (Wine's EnumDependentServices names none, and its configuration
+// leaves the dependencies out, but the keys hold them); the error control
+// is read with the configuration.
+TEST_F(ServiceKeyContract, DependentsAndErrorControlOfInstalledServices) {
+    const auto needing = backend().installService("Velqora Contract Dependent", binary_, {*name_},
+                                                  ServiceErrorControl::Normal);
+    ASSERT_TRUE(needing.has_value());
+    const auto second = backend().installService("Velqora Contract Second", binary_, {*needing},
+                                                 ServiceErrorControl::Critical);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(registry().readMultiString(RootKey::LocalMachine,
+                                         "SYSTEM\\CurrentControlSet\\Services\\" + *needing,
+                                         "DependOnService"),
+              std::vector<std::string>{*name_});
+
+    auto all = services().dependents(*name_, false);
+    ASSERT_TRUE(all.ok());
+    std::vector<std::string> keys;
+    for (const ServiceStatusEntry& e : *all)
+        keys.push_back(ansiUpperCase(e.keyName));
+    // The one that needs the dependent stops before it.
+    EXPECT_EQ(keys, (std::vector<std::string>{ansiUpperCase(*second), ansiUpperCase(*needing)}));
+    ASSERT_EQ(all->size(), 2u);
+    EXPECT_EQ((*all)[1].displayName, "Velqora Contract Dependent");
+    EXPECT_EQ((*all)[1].state, ServiceState::Stopped);
+    EXPECT_TRUE(services().dependents(*name_, true)->empty()) << "none of them runs";
+    EXPECT_TRUE(services().dependents(*second, false)->empty());
+    EXPECT_EQ(services().dependents("VqNoSuchService", false).error(),
+              WinError::ServiceDoesNotExist);
+
+    EXPECT_EQ(services().config(*name_)->errorControl, ServiceErrorControl::Normal);
+    EXPECT_EQ(services().config(*second)->errorControl, ServiceErrorControl::Critical);
+    EXPECT_EQ(services().details(*second).config.errorControl, ServiceErrorControl::Critical);
 }
 
 } // namespace

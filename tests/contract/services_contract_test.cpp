@@ -85,7 +85,7 @@ TEST_F(ServicesContract, RequestsThatDoNotFitTheStateAreRefused) {
     EXPECT_EQ(services().requestStart(running->keyName).error(), WinError::ServiceAlreadyRunning);
     // A wait on a service that is not pending ends at once with its state.
     int polls = 0;
-    ServiceWait wait{machine().clock(), 1000, 10, [&] { ++polls; }};
+    ServiceWait wait{machine().clock(), 1000, 10, [&] { ++polls; }, {}};
     EXPECT_EQ(services().waitWhilePending(running->keyName, ServiceState::StartPending, wait),
               ServiceState::Running);
     EXPECT_EQ(polls, 0);

@@ -4,6 +4,9 @@
 #include "platform/fake/fake_files.h"
 #include "platform/fake/fake_registry.h"
 
+#include <chrono>
+#include <functional>
+
 namespace vq {
 
 namespace {
@@ -59,9 +62,19 @@ Status FakeServices::react(FakeService& s, ServiceReaction reaction, ServiceStat
     return Failure{WinError::InvalidParameter};
 }
 
+bool FakeServices::waitWhileHeld(std::unique_lock<std::mutex>& lock, const std::string& keyName) {
+    const std::string key = ansiUpperCase(keyName);
+    if (!held_.count(key)) return true;
+    ++heldWaiting_;
+    const bool released =
+        released_.wait_for(lock, std::chrono::seconds(20), [&] { return held_.count(key) == 0; });
+    --heldWaiting_;
+    return released;
+}
+
 Result<std::vector<ServiceStatusEntry>> FakeServices::list() {
     std::lock_guard lock(mutex_);
-    if (!available_) return Failure{WinError::AccessDenied};
+    if (!available_ || !elevated_) return Failure{WinError::AccessDenied};
     std::vector<ServiceStatusEntry> out;
     for (const auto& [k, s] : services_) {
         if (!(s.serviceType & ServiceType::Win32)) continue;
@@ -84,7 +97,7 @@ Result<ServiceConfig> FakeServices::config(const std::string& keyName) {
     if (!s) return s.failure();
     FakeService& f = **s;
     if (f.readError != ServiceReadError::None) return Failure{readErrorCode(f.readError)};
-    return ServiceConfig{f.binaryPath, f.startType, f.serviceType, f.displayName};
+    return ServiceConfig{f.binaryPath, f.startType, f.serviceType, f.displayName, f.errorControl};
 }
 
 Result<ServiceState> FakeServices::state(const std::string& keyName) {
@@ -107,10 +120,12 @@ Result<ServiceState> FakeServices::state(const std::string& keyName) {
 }
 
 Status FakeServices::requestStart(const std::string& keyName) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     calls_.push_back("start " + keyName);
+    if (!waitWhileHeld(lock, keyName)) return Failure{WinError::ServiceRequestTimeout};
     auto s = reach(keyName);
     if (!s) return s.failure();
+    if (!elevated_) return Failure{WinError::AccessDenied};
     FakeService& f = **s;
     if (f.startType == StartType::Disabled) return Failure{WinError::ServiceDisabled};
     if (f.state != ServiceState::Stopped) return Failure{WinError::ServiceAlreadyRunning};
@@ -118,13 +133,19 @@ Status FakeServices::requestStart(const std::string& keyName) {
 }
 
 Status FakeServices::requestStop(const std::string& keyName) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     calls_.push_back("stop " + keyName);
+    if (!waitWhileHeld(lock, keyName)) return Failure{WinError::ServiceRequestTimeout};
     auto s = reach(keyName);
     if (!s) return s.failure();
+    if (!elevated_) return Failure{WinError::AccessDenied};
     FakeService& f = **s;
     if (f.state == ServiceState::Stopped) return Failure{WinError::ServiceNotActive};
     if (f.state == ServiceState::StopPending) return Failure{WinError::ServiceCannotAcceptControl};
+    for (const auto& [k, other] : services_)
+        for (const std::string& needed : other.dependsOn)
+            if (sameText(needed, f.keyName) && other.state != ServiceState::Stopped)
+                return Failure{WinError::DependentServicesRunning};
     return react(f, f.onStop, ServiceState::Stopped, ServiceState::StopPending);
 }
 
@@ -141,16 +162,19 @@ ServiceDetails FakeServices::details(const std::string& keyName) {
     d.error = f.readError;
     d.errorCode = readErrorCode(f.readError);
     if (d.error != ServiceReadError::None) return d;
-    d.config = ServiceConfig{f.binaryPath, f.startType, f.serviceType, f.displayName};
+    d.config =
+        ServiceConfig{f.binaryPath, f.startType, f.serviceType, f.displayName, f.errorControl};
     if (f.stateReadable) d.state = f.state;
     return d;
 }
 
 Status FakeServices::setStartType(const std::string& keyName, StartType type) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     calls_.push_back("config " + keyName + " " + std::to_string(static_cast<int>(type)));
+    if (!waitWhileHeld(lock, keyName)) return Failure{WinError::ServiceRequestTimeout};
     auto s = reach(keyName);
     if (!s) return s.failure();
+    if (!elevated_) return Failure{WinError::AccessDenied};
     if (!(*s)->canReconfigure) return Failure{WinError::AccessDenied};
     (*s)->startType = type;
     if (registry_)
@@ -158,6 +182,32 @@ Status FakeServices::setStartType(const std::string& keyName, StartType type) {
                                     std::string(ServicesKey) + "\\" + (*s)->keyName, "Start",
                                     static_cast<std::uint32_t>(type));
     return succeeded();
+}
+
+Result<std::vector<ServiceStatusEntry>> FakeServices::dependents(const std::string& keyName,
+                                                                 bool runningOnly) {
+    std::lock_guard lock(mutex_);
+    auto s = reach(keyName);
+    if (!s) return s.failure();
+    // Depth first: a dependent's own dependents go before it; each service
+    // once, however many paths lead to it (the visited set bounds the walk).
+    std::vector<ServiceStatusEntry> out;
+    std::set<std::string> visited{ansiUpperCase((*s)->keyName)};
+    std::function<void(const std::string&)> walk = [&](const std::string& needed) {
+        for (const auto& [k, other] : services_) {
+            if (visited.count(k)) continue;
+            bool depends = false;
+            for (const std::string& d : other.dependsOn)
+                depends = depends || sameText(d, needed);
+            if (!depends) continue;
+            visited.insert(k);
+            walk(other.keyName);
+            if (!runningOnly || other.state != ServiceState::Stopped)
+                out.push_back({other.keyName, other.displayName, other.state, other.serviceType});
+        }
+    };
+    walk((*s)->keyName);
+    return out;
 }
 
 Result<std::string> FakeServices::fileVersionValue(const std::string& path,
@@ -191,7 +241,10 @@ void FakeServices::writeKey(const FakeService& s) {
     (void)registry_->writeDWord(RootKey::LocalMachine, key, "Type", s.serviceType);
     (void)registry_->writeDWord(RootKey::LocalMachine, key, "Start",
                                 static_cast<std::uint32_t>(s.startType));
-    (void)registry_->writeDWord(RootKey::LocalMachine, key, "ErrorControl", 1);
+    (void)registry_->writeDWord(RootKey::LocalMachine, key, "ErrorControl", s.errorControl);
+    if (!s.dependsOn.empty())
+        (void)registry_->writeMultiString(RootKey::LocalMachine, key, "DependOnService",
+                                          s.dependsOn);
     if (!s.binaryPath.empty())
         (void)registry_->writeString(RootKey::LocalMachine, key, "ImagePath", s.binaryPath,
                                      ValueType::ExpandString);
@@ -250,6 +303,10 @@ void FakeServices::restartManager() {
         // Without a display name a service shows its key name.
         s.displayName =
             registry_->readString(RootKey::LocalMachine, key, "DisplayName").valueOr(name);
+        s.errorControl = registry_->readDWord(RootKey::LocalMachine, key, "ErrorControl")
+                             .valueOr(ServiceErrorControl::Normal);
+        s.dependsOn = registry_->readMultiString(RootKey::LocalMachine, key, "DependOnService")
+                          .valueOr(std::vector<std::string>{});
         loaded[ansiUpperCase(name)] = s;
     }
     services_ = std::move(loaded);
@@ -290,6 +347,27 @@ void FakeServices::setState(const std::string& keyName, ServiceState state) {
 void FakeServices::setManagerAvailable(bool available) {
     std::lock_guard lock(mutex_);
     available_ = available;
+}
+
+void FakeServices::setElevated(bool elevated) {
+    std::lock_guard lock(mutex_);
+    elevated_ = elevated;
+}
+
+void FakeServices::holdRequests(const std::string& keyName, bool held) {
+    {
+        std::lock_guard lock(mutex_);
+        if (held)
+            held_.insert(ansiUpperCase(keyName));
+        else
+            held_.erase(ansiUpperCase(keyName));
+    }
+    released_.notify_all();
+}
+
+int FakeServices::heldRequests() {
+    std::lock_guard lock(mutex_);
+    return heldWaiting_;
 }
 
 void FakeServices::setFileVersionValue(const std::string& path, const std::string& name,

@@ -13,6 +13,7 @@
 
 #include "platform/services.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -57,6 +58,9 @@ struct FakeService {
     // How far details() gets: CannotOpen also makes config() and state() fail.
     ServiceReadError readError = ServiceReadError::None;
     bool stateReadable = true; // false: state() fails, details() has no state
+    std::uint32_t errorControl = ServiceErrorControl::Normal;
+    // Key names of the services this one needs running ("DependOnService").
+    std::vector<std::string> dependsOn;
 };
 
 class FakeFiles;
@@ -68,8 +72,9 @@ class FakeServices : public Services {
     explicit FakeServices(FakeFiles& files, FakeRegistry* registry = nullptr);
 
     // Win32 services only (drivers are left out), in key-name order.
-    // AccessDenied for every call while the manager is unavailable;
-    // ServiceDoesNotExist for an unknown key name.
+    // AccessDenied for every call while the manager is unavailable, and for
+    // the list (full access) and every control request while the user is
+    // not elevated; ServiceDoesNotExist for an unknown key name.
     Result<std::vector<ServiceStatusEntry>> list() override;
     Result<std::string> keyName(const std::string& displayName) override;
     Result<ServiceConfig> config(const std::string& keyName) override;
@@ -79,9 +84,12 @@ class FakeServices : public Services {
     // start reaction.
     Status requestStart(const std::string& keyName) override;
     // ServiceNotActive when stopped, ServiceCannotAcceptControl when
-    // stopping, or the stop reaction.
+    // stopping, DependentServicesRunning while a dependent is not stopped,
+    // or the stop reaction.
     Status requestStop(const std::string& keyName) override;
     Status setStartType(const std::string& keyName, StartType type) override;
+    Result<std::vector<ServiceStatusEntry>> dependents(const std::string& keyName,
+                                                       bool runningOnly) override;
     Result<std::string> fileVersionValue(const std::string& path, const std::string& name) override;
     // True for a path set with setSystemFileProtected (any letter case).
     bool systemFileProtected(const std::string& path) override;
@@ -103,6 +111,15 @@ class FakeServices : public Services {
     void finishPending(const std::string& keyName);
     void setState(const std::string& keyName, ServiceState state);
     void setManagerAvailable(bool available); // false: every call fails
+    // false: the user is not an administrator (see list()).
+    void setElevated(bool elevated);
+    // While held, requestStart / requestStop / setStartType on the service
+    // do not return (a service that hangs in its start): they go on once
+    // released, or fail with ServiceRequestTimeout after 20 s of real time,
+    // so a test that forgets to release ends instead of hanging.
+    void holdRequests(const std::string& keyName, bool held);
+    // How many requests wait on a hold now.
+    int heldRequests();
     void setFileVersionValue(const std::string& path, const std::string& name,
                              const std::string& value);
     // The system's file protection lists `path` (or no longer does).
@@ -124,6 +141,8 @@ class FakeServices : public Services {
     // The service, or why it cannot be reached.
     Result<FakeService*> reach(const std::string& keyName);
     Status react(FakeService& s, ServiceReaction reaction, ServiceState done, ServiceState pending);
+    // Waits while the key is held; false when the hold outlasted its limit.
+    bool waitWhileHeld(std::unique_lock<std::mutex>& lock, const std::string& keyName);
 
     FakeRegistry* registry_ = nullptr;
     std::mutex mutex_;
@@ -133,6 +152,10 @@ class FakeServices : public Services {
     std::vector<std::string> calls_;
     std::map<std::string, Settling> settling_; // by upper-case key name
     bool available_ = true;
+    bool elevated_ = true;
+    std::set<std::string> held_; // upper-case key names
+    int heldWaiting_ = 0;
+    std::condition_variable released_;
 };
 
 } // namespace vq

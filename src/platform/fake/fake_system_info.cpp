@@ -240,7 +240,7 @@ Result<std::string> FakeSystemInfo::environmentVariable(const std::string& name)
     std::lock_guard lock(mutex_);
     const std::string key = asciiUpperCase(name);
     // Windows keeps its folder in the environment as well.
-    if (key == "WINDIR") return windows_;
+    if (key == "WINDIR" || key == "SYSTEMROOT") return windows_;
     const auto found = environment_.find(key);
     if (found == environment_.end()) return Failure{WinError::EnvVarNotFound};
     return found->second;

@@ -1,11 +1,15 @@
 #include "platform/win32/win32_services.h"
 
+#include "base/ansi_text.h"
 #include "platform/win32/last_error.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <set>
 
 namespace vq {
 
@@ -98,15 +102,49 @@ bool queryConfig(SC_HANDLE service, ServiceDetails& d) {
     d.config.startType = static_cast<StartType>(c.dwStartType);
     d.config.serviceType = c.dwServiceType;
     d.config.displayName = textOf(c.lpDisplayName);
+    d.config.errorControl = c.dwErrorControl;
     d.error = ServiceReadError::None;
     d.errorCode = 0;
     return true;
 }
 
+// The items of a service key's "DependOnService" (none when it has none).
+std::vector<std::string> dependsOnOf(const std::string& keyName) {
+    std::vector<std::string> items;
+    HKEY key = nullptr;
+    const std::string path = "SYSTEM\\CurrentControlSet\\Services\\" + keyName;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return items;
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, "DependOnService", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_MULTI_SZ && size > 0 && size <= 64 * 1024) {
+        std::string data(size + 2, '\0');
+        if (RegQueryValueExA(key, "DependOnService", nullptr, &type,
+                             reinterpret_cast<BYTE*>(data.data()), &size) == ERROR_SUCCESS) {
+            data.resize(std::min<std::size_t>(size, data.size()));
+            std::size_t at = 0;
+            while (at < data.size()) {
+                const std::size_t end = data.find('\0', at);
+                const std::string item = data.substr(at, end - at);
+                if (!item.empty()) items.push_back(item);
+                if (end == std::string::npos) break;
+                at = end + 1;
+            }
+        }
+    }
+    RegCloseKey(key);
+    return items;
+}
+
 } // namespace
 
 Result<std::vector<ServiceStatusEntry>> Win32Services::list() {
-    ScHandle manager = openManager(SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE);
+    return enumerate(SC_MANAGER_ALL_ACCESS);
+}
+
+Result<std::vector<ServiceStatusEntry>> Win32Services::enumerate(std::uint32_t managerAccess) {
+    ScHandle manager = openManager(managerAccess);
     if (!manager) return lastFailure();
     std::vector<ServiceStatusEntry> services;
     auto buffer = recordBuffer<ENUM_SERVICE_STATUSA>(std::max<DWORD>(firstListBuffer_, 1));
@@ -205,6 +243,59 @@ Status Win32Services::setStartType(const std::string& keyName, StartType type) {
                               nullptr, nullptr))
         return lastFailure();
     return succeeded();
+}
+
+Result<std::vector<ServiceStatusEntry>> Win32Services::dependents(const std::string& keyName,
+                                                                  bool runningOnly) {
+    OpenedService opened{openManager(SC_MANAGER_CONNECT), ScHandle(nullptr)};
+    auto service = openServiceFor(opened, keyName, SERVICE_ENUMERATE_DEPENDENTS);
+    if (!service) return service.failure();
+    const DWORD states = runningOnly ? SERVICE_ACTIVE : SERVICE_STATE_ALL;
+    std::vector<ServiceStatusEntry> out;
+    auto buffer = recordBuffer<ENUM_SERVICE_STATUSA>(4096);
+    for (int round = 0; round < 4; ++round) {
+        DWORD needed = 0;
+        DWORD returned = 0;
+        if (EnumDependentServicesA((*service)->get(), states, buffer.data(), byteSize(buffer),
+                                   &needed, &returned)) {
+            for (DWORD i = 0; i < returned && i < buffer.size(); ++i) {
+                const ENUM_SERVICE_STATUSA& s = buffer[i];
+                if (!s.lpServiceName) continue;
+                out.push_back({s.lpServiceName, textOf(s.lpDisplayName),
+                               static_cast<ServiceState>(s.ServiceStatus.dwCurrentState),
+                               s.ServiceStatus.dwServiceType});
+            }
+            break;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_MORE_DATA || needed <= byteSize(buffer) || needed > kMaxBuffer)
+            return Failure{error};
+        buffer = recordBuffer<ENUM_SERVICE_STATUSA>(needed);
+    }
+    if (!out.empty()) return out;
+
+    // The keys: every Win32 service's dependencies, walked from this one,
+    // a dependent's own dependents first; each service once.
+    auto all = enumerate(SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE);
+    if (!all) return all.failure();
+    std::map<std::string, std::vector<std::string>> needs;
+    for (const ServiceStatusEntry& e : *all)
+        for (const std::string& item : dependsOnOf(e.keyName))
+            needs[ansiUpperCase(e.keyName)].push_back(ansiUpperCase(item));
+    std::set<std::string> visited{ansiUpperCase(keyName)};
+    std::function<void(const std::string&)> walk = [&](const std::string& needed) {
+        for (const ServiceStatusEntry& e : *all) {
+            const std::string key = ansiUpperCase(e.keyName);
+            if (visited.count(key)) continue;
+            const auto& items = needs[key];
+            if (std::find(items.begin(), items.end(), needed) == items.end()) continue;
+            visited.insert(key);
+            walk(key);
+            if (!runningOnly || e.state != ServiceState::Stopped) out.push_back(e);
+        }
+    };
+    walk(ansiUpperCase(keyName));
+    return out;
 }
 
 ServiceDetails Win32Services::details(const std::string& keyName) {

@@ -25,11 +25,17 @@ class Win32Services : public Services {
     Status requestStart(const std::string& keyName) override;
     Status requestStop(const std::string& keyName) override;
     Status setStartType(const std::string& keyName, StartType type) override;
+    // EnumDependentServicesA; where the manager names none (Wine answers so,
+    // and leaves the dependencies out of the configuration too), the
+    // "DependOnService" values of the services' keys, which both keep.
+    Result<std::vector<ServiceStatusEntry>> dependents(const std::string& keyName,
+                                                       bool runningOnly) override;
 
     Result<std::string> fileVersionValue(const std::string& path, const std::string& name) override;
     bool systemFileProtected(const std::string& path) override;
 
   private:
+    Result<std::vector<ServiceStatusEntry>> enumerate(std::uint32_t managerAccess);
     std::uint32_t firstListBuffer_;
 };
 

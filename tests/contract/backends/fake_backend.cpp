@@ -41,10 +41,15 @@ class FakeBackend : public ContractBackend {
         return machine_.processes().add(path, machine_.processes().currentProcessId());
     }
 
+    using ContractBackend::installService;
     std::optional<std::string> installService(const std::string& displayName,
-                                              const std::string& binaryPath) override {
+                                              const std::string& binaryPath,
+                                              const std::vector<std::string>& dependsOn,
+                                              std::uint32_t errorControl) override {
         FakeService s;
-        s.keyName = "VqContract1";
+        s.keyName = "VqContract" + intToStr(++installed_);
+        s.dependsOn = dependsOn;
+        s.errorControl = errorControl;
         s.displayName = displayName;
         s.binaryPath = binaryPath;
         s.serviceType = ServiceType::Win32OwnProcess;
@@ -57,6 +62,7 @@ class FakeBackend : public ContractBackend {
     FakeMachine machine_;
     std::string scratch_;
     std::string key_ = "Software\\VelqoraContract\\1";
+    int installed_ = 0;
 };
 
 } // namespace

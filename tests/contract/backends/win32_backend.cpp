@@ -151,21 +151,26 @@ class Win32Backend : public ContractBackend {
     }
 
     std::string interpreter() {
-        return machine_.systemInfo().systemFolder().valueOr("C:\\windows\\system32") +
-               "\\cmd.exe";
+        return machine_.systemInfo().systemFolder().valueOr("C:\\windows\\system32") + "\\cmd.exe";
     }
 
-    std::optional<std::uint32_t> startProcess() override {
-        return launch(interpreter());
-    }
+    std::optional<std::uint32_t> startProcess() override { return launch(interpreter()); }
 
     std::optional<std::uint32_t> startProgramAt(const std::string& path) override {
         if (!CopyFileA(interpreter().c_str(), path.c_str(), TRUE)) return std::nullopt;
         return launch(path);
     }
 
+    using ContractBackend::installService;
     std::optional<std::string> installService(const std::string& displayName,
-                                              const std::string& binaryPath) override {
+                                              const std::string& binaryPath,
+                                              const std::vector<std::string>& dependsOn,
+                                              std::uint32_t errorControl) override {
+        // A double-null-terminated list, as CreateServiceA takes it.
+        std::string needs;
+        for (const std::string& item : dependsOn)
+            needs += item + '\0';
+        needs += '\0';
         SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         if (!manager) return std::nullopt;
         std::optional<std::string> installed;
@@ -174,8 +179,8 @@ class Win32Backend : public ContractBackend {
             const std::string name = tag + intToStr(n);
             SC_HANDLE service = CreateServiceA(
                 manager, name.c_str(), displayName.c_str(), SERVICE_ALL_ACCESS,
-                SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
-                binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+                SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, errorControl, binaryPath.c_str(),
+                nullptr, nullptr, dependsOn.empty() ? nullptr : needs.c_str(), nullptr, nullptr);
             if (service) {
                 CloseServiceHandle(service);
                 services_.push_back(name);

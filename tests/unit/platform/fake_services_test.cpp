@@ -34,7 +34,7 @@ class FakeServicesTest : public ::testing::Test {
     }
     // A wait of `timeoutMs` in steps of 100 ms that counts its callbacks.
     ServiceWait waitFor(std::uint32_t timeoutMs) {
-        return ServiceWait{clock, timeoutMs, 100, [this] { ++callbacks; }};
+        return ServiceWait{clock, timeoutMs, 100, [this] { ++callbacks; }, {}};
     }
 
     FakeClock clock;
