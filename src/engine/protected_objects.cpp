@@ -1,6 +1,7 @@
 #include "engine/protected_objects.h"
 
 #include "base/ansi_text.h"
+#include "engine/environment_text.h"
 #include "engine/special_folders.h"
 #include "engine/system_view.h"
 #include "platform/machine.h"
@@ -43,23 +44,6 @@ bool namesMicrosoft(const std::string& company) {
     return ansiLowerCase(company).find("microsoft") != std::string::npos;
 }
 
-// "%SystemDrive%\Users" with the process's variables put in; an unknown
-// variable stays as it is.
-std::string expandVariables(SystemInfo& info, const std::string& text) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t open = text.find('%', at);
-        const std::size_t close = open == std::string::npos ? open : text.find('%', open + 1);
-        if (close == std::string::npos) break;
-        out += text.substr(at, open - at);
-        auto value = info.environmentVariable(text.substr(open + 1, close - open - 1));
-        out += value ? *value : text.substr(open, close - open + 1);
-        at = close + 1;
-    }
-    return out + text.substr(std::min(at, text.size()));
-}
-
 } // namespace
 
 ProtectedObjects::ProtectedObjects(Machine& machine, std::string_view programFolder)
@@ -93,7 +77,7 @@ void ProtectedObjects::readFolders() {
          readValuesInEveryView(machine_, RootKey::LocalMachine, CurrentVersionKey))
         for (const char* name : ProgramFilesValues)
             if (sameText(v.name, name))
-                addFolder(expandVariables(info, Registry::stringOf(v.value).valueOr("")));
+                addFolder(expandEnvironmentText(info, Registry::stringOf(v.value).valueOr("")));
     for (const char* name : ProgramFilesVariables)
         addFolder(info.environmentVariable(name).valueOr(std::string()));
     addFolder(shell.specialFolder(Csidl::ProgramFiles).valueOr(std::string()));
@@ -101,12 +85,12 @@ void ProtectedObjects::readFolders() {
 
     // The profiles folder, each profile, and the user's own through every
     // source that names it.
-    const std::string profiles = expandVariables(
+    const std::string profiles = expandEnvironmentText(
         info, registry.readString(RootKey::LocalMachine, ProfileListKey, "ProfilesDirectory")
                   .valueOr(std::string()));
     addFolder(profiles);
     for (const char* name : SharedProfileValues) {
-        const std::string value = expandVariables(
+        const std::string value = expandEnvironmentText(
             info, registry.readString(RootKey::LocalMachine, ProfileListKey, name).valueOr(""));
         if (value.empty()) continue;
         const bool whole = value.find(':') != std::string::npos || value.starts_with("\\\\");
@@ -117,11 +101,11 @@ void ProtectedObjects::readFolders() {
     }
     for (const std::string& sid :
          registry.subKeys(RootKey::LocalMachine, ProfileListKey).valueOr({}))
-        addFolder(expandVariables(info, registry
-                                            .readString(RootKey::LocalMachine,
-                                                        std::string(ProfileListKey) + "\\" + sid,
-                                                        "ProfileImagePath")
-                                            .valueOr(std::string())));
+        addFolder(expandEnvironmentText(
+            info, registry
+                      .readString(RootKey::LocalMachine, std::string(ProfileListKey) + "\\" + sid,
+                                  "ProfileImagePath")
+                      .valueOr(std::string())));
     for (const char* name : ProfileVariables)
         addFolder(info.environmentVariable(name).valueOr(std::string()));
     const std::string profile = shell.specialFolder(Csidl::Profile).valueOr(std::string());

@@ -1,6 +1,8 @@
 #include "system/service_list.h"
 
 #include "base/ansi_text.h"
+#include "engine/environment_text.h"
+#include "engine/system_view.h"
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -95,12 +97,31 @@ ServiceRecord ServiceList::read(const ServiceStatusEntry& entry) {
     record.binaryPath = details.config.binaryPath;
     record.startType = details.config.startType;
     record.state = details.state;
-    record.microsoft = namesMicrosoft(record.binaryPath);
+    record.microsoft = namesMicrosoft(record.keyName, record.binaryPath);
     return record;
 }
 
-bool ServiceList::namesMicrosoft(const std::string& binaryPath) {
-    const std::string program = ServiceImagePath(binaryPath);
+std::string serviceCodeFile(Machine& machine, const std::string& keyName,
+                            const std::string& binaryPath) {
+    SystemInfo& info = machine.systemInfo();
+    std::string file = ServiceImagePath(binaryPath);
+    if (file.empty()) return file;
+    // A shared host runs the code of the DLLs its services name.
+    if (sameText(extractFileName(expandEnvironmentText(info, file)), "svchost.exe") &&
+        !keyName.empty()) {
+        const std::string parameters =
+            "SYSTEM\\CurrentControlSet\\Services\\" + keyName + "\\Parameters";
+        const std::string dll =
+            trim(machine.registry()
+                     .readString(RootKey::LocalMachine, parameters, "ServiceDll")
+                     .valueOr(""));
+        if (!dll.empty()) file = dll;
+    }
+    return nativeSystemPath(info, expandEnvironmentText(info, file));
+}
+
+bool ServiceList::namesMicrosoft(const std::string& keyName, const std::string& binaryPath) {
+    const std::string program = serviceCodeFile(machine_, keyName, binaryPath);
     if (program.empty()) return true;
     // Exact case, as the copyright line of Windows' own programs reads.
     return legalCopyrightOf(machine_.services(), program).find("Microsoft Corp") !=

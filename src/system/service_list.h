@@ -21,9 +21,10 @@ struct ServiceRecord {
     std::string binaryPath;            // as configured: quotes and arguments included
     std::optional<ServiceState> state; // nullopt when the status query failed
     StartType startType = StartType::Manual;
-    // False when the program's copyright text does not name Microsoft (or
-    // the file or its version strings are missing). A service without a
-    // program path counts as Microsoft's.
+    // False when the copyright text of the code the service runs does not
+    // name Microsoft (or the file or its version strings are missing): its
+    // program, or for a service hosted by svchost.exe its service DLL. A
+    // service without a program path counts as Microsoft's.
     bool microsoft = true;
 };
 
@@ -46,7 +47,7 @@ class ServiceList {
 
   private:
     ServiceRecord read(const ServiceStatusEntry& entry);
-    bool namesMicrosoft(const std::string& binaryPath);
+    bool namesMicrosoft(const std::string& keyName, const std::string& binaryPath);
 
     Machine& machine_;
     ServiceListing listing_ = ServiceListing::ListFailed;
@@ -71,6 +72,13 @@ std::string serviceListingText(ServiceListing listing, const std::string& listFa
 std::string ServiceImagePath(const std::string& binaryPath);
 // The same cut; a cut at the blank appends ".exe" only with `exeAtBlank`.
 std::string ServiceProgramPart(const std::string& binaryPath, bool exeAtBlank);
+
+// The file whose maker a service is judged by ("" without a program path):
+// the program cut out of the binary path, or, when that program is
+// svchost.exe, the "ServiceDll" of the service's Parameters key; variables
+// expanded, a system-folder path as this program reaches the real file.
+std::string serviceCodeFile(Machine& machine, const std::string& keyName,
+                            const std::string& binaryPath);
 
 // The version strings read in their order up to "LegalCopyright": a string
 // counts only when every one before it exists.

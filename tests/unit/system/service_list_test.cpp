@@ -224,3 +224,56 @@ TEST(ServiceRows, ColumnsSortingIconsAndPlaceholders) {
                   .subItems,
               std::vector<std::string>{"Dienstliste nicht lesbar"});
 }
+
+// svchost.exe runs the code of its services' DLLs: the DLL named by the
+// service's Parameters key is what the mark judges.
+TEST(ServiceList, AServiceHostedBySvchostIsJudgedByItsServiceDll) {
+    const std::string svchost = "C:\\WINDOWS\\system32\\svchost.exe";
+    struct Case {
+        const char* what;
+        const char* serviceDll;  // nullptr: no ServiceDll value
+        const char* versionPath; // where the DLL's version strings are
+        const char* copyright;
+        bool wow64Program;
+        bool microsoft;
+    };
+    const Case cases[] = {
+        {"a third party's DLL in the shared host", "C:\\Program Files\\Agent\\agentsvc.dll",
+         "C:\\Program Files\\Agent\\agentsvc.dll", "(C) Orvandel Solutions", false, false},
+        {"Windows' own DLL, variables expanded", "%SystemRoot%\\System32\\wuaueng.dll",
+         "C:\\WINDOWS\\system32\\wuaueng.dll", "(C) Microsoft Corporation", false, true},
+        {"read through the native system folder by a 32-bit program",
+         "%SystemRoot%\\system32\\wuaueng.dll", "C:\\WINDOWS\\Sysnative\\wuaueng.dll",
+         "(C) Microsoft Corporation", true, true},
+        {"a DLL without version strings", "%SystemRoot%\\system32\\odd.dll", nullptr, nullptr,
+         false, false},
+        {"no ServiceDll: the host itself", nullptr, nullptr, nullptr, false, true},
+    };
+    for (const Case& c : cases) {
+        FakeMachine fresh;
+        fresh.services().clear();
+        fresh.systemInfo().setWow64Program(c.wow64Program);
+        giveVersion(fresh, svchost, "Microsoft Corporation", "(C) Microsoft Corporation");
+        fresh.services().add(service("AgentSvc", "Agent Service", svchost + " -k netsvcs"));
+        if (c.serviceDll != nullptr) {
+            ASSERT_TRUE(fresh.registry().writeString(
+                RootKey::LocalMachine, "SYSTEM\\CurrentControlSet\\Services\\AgentSvc\\Parameters",
+                "ServiceDll", c.serviceDll, ValueType::ExpandString));
+        }
+        if (c.versionPath != nullptr)
+            giveVersion(fresh, c.versionPath, "Some Company", c.copyright);
+        ServiceList services(fresh);
+        ASSERT_EQ(services.refresh(), ServiceListing::Listed);
+        ASSERT_EQ(services.services().size(), 1u);
+        EXPECT_EQ(services.services()[0].microsoft, c.microsoft) << c.what;
+    }
+}
+
+TEST_F(ServiceListTest, AnUnelevatedUserGetsNoList) {
+    machine.services().add(service("AgentSvc", "Agent Service", "C:\\Tools\\agent.exe"));
+    machine.services().setElevated(false);
+    EXPECT_EQ(list.refresh(), ServiceListing::ListFailed);
+    EXPECT_TRUE(list.services().empty());
+    machine.services().setElevated(true);
+    EXPECT_EQ(list.refresh(), ServiceListing::Listed);
+}
