@@ -158,7 +158,9 @@ TForm1::TForm1(AppContext& app, Navigator& navigator, QuarantineStore& quarantin
       Savescanreport1(add<MenuItem>("Savescanreport1", "Save scan report", {}, MainMenu1)),
       Timer1(add<Timer>("Timer1")), Timer3(add<Timer>("Timer3")), ie1(app.machine.internet()),
       app_(app), navigator_(navigator), quarantine_(quarantine), lists_(lists),
-      serviceActions_(app.machine, app.ui, List4), scanView_(*this, app, navigator),
+      serviceActions_(app.machine, app.ui, List4,
+                      [this](const std::string& text) { sb1.setPanelText(0, text); }),
+      scanView_(*this, app, navigator),
       session_({.machine = app.machine,
                 .database = app.database,
                 .programFolder = app.programFolder(),
@@ -273,10 +275,10 @@ void TForm1::wireHandlers() {
     Button12.OnClick = [this] { Button12Click(); };
     xpButton7.OnClick = [this] { xpButton7Click(); };
     xpButton12.OnClick = [this] { xpButton12Click(); };
-    xpButton10.OnClick = [this] { serviceButtonClick(false, true); };
-    xpButton9.OnClick = [this] { serviceButtonClick(true, false); };
+    xpButton10.OnClick = [this] { serviceButtonClick(ServiceCommand::Start); };
+    xpButton9.OnClick = [this] { serviceButtonClick(ServiceCommand::Stop); };
     // A restart is a stop, then a start.
-    xpButton11.OnClick = [this] { serviceButtonClick(true, true); };
+    xpButton11.OnClick = [this] { serviceButtonClick(ServiceCommand::Restart); };
     Button7.OnClick = [this] { goToPage(StartupPage); };
     Button14.OnClick = [this] { Button14Click(); };
     Button15.OnClick = [this] { Button15Click(); };
@@ -464,12 +466,12 @@ void TForm1::showServices() {
     List4.setEnabled(services.listing() != ServiceListing::NotNt);
 }
 
-void TForm1::serviceButtonClick(bool stop, bool start) {
+void TForm1::serviceButtonClick(ServiceCommand command) {
     const int row = List4.selectedIndex();
     if (row < 0) return;
-    const auto index = static_cast<std::size_t>(row);
-    if (stop) (void)serviceActions_.run(index, ServiceCommand::Stop, app_.messages[Msg::Stopped]);
-    if (start) (void)serviceActions_.run(index, ServiceCommand::Start, app_.messages[Msg::Running]);
+    const ServiceWords words{app_.messages[Msg::Running], app_.messages[Msg::Stopped],
+                             app_.messages[Msg::Question]};
+    (void)serviceActions_.run(static_cast<std::size_t>(row), command, words);
 }
 
 void TForm1::Button15Click() {

@@ -155,6 +155,9 @@ class TForm1 : public Form {
     // The request component of the log upload.
     THttpRequest ie1;
 
+    // A service command of the Service Manager page is still running.
+    bool servicesBusy() const { return serviceActions_.busy(); }
+
   private:
     void wireHandlers();
     // Shows a list SystemLists read again: the task list, the startup values,
@@ -186,7 +189,7 @@ class TForm1 : public Form {
     void Button12Click();
     void xpButton7Click();
     void xpButton12Click();
-    void serviceButtonClick(bool stop, bool start);
+    void serviceButtonClick(ServiceCommand command);
     void Button14Click();
     void Button15Click();
     void Note1Enter();

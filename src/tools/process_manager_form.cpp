@@ -3,6 +3,7 @@
 #include "tools/quarantine_store.h"
 
 #include "base/ansi_text.h"
+#include "engine/message_ids.h"
 #include "engine/registry_backup.h"
 #include "platform/machine.h"
 #include "shared/app_context.h"
@@ -87,8 +88,11 @@ TfrmMain::TfrmMain(AppContext& app, SystemLists& lists, QuarantineStore& quarant
       PopupMenu2(add<PopupMenu>("PopupMenu2")),
       mnuAutomatic(add<MenuItem>("mnuAutomatic", "&Automatic", {}, PopupMenu2)),
       mnuManual(add<MenuItem>("mnuManual", "&Manual", {}, PopupMenu2)),
-      mnuDisabled(add<MenuItem>("mnuDisabled", "&Disabled", {}, PopupMenu2)), app_(app),
-      lists_(lists), quarantine_(quarantine), serviceActions_(app.machine, app.ui, ListView2) {
+      mnuDisabled(add<MenuItem>("mnuDisabled", "&Disabled", {}, PopupMenu2)),
+      lblServiceStatus(add<Label>("lblServiceStatus", "", {8, 376, 420, 16}, TabSheet2)), app_(app),
+      lists_(lists), quarantine_(quarantine),
+      serviceActions_(app.machine, app.ui, ListView2,
+                      [this](const std::string& text) { lblServiceStatus.setCaption(text); }) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);
 
@@ -156,14 +160,16 @@ void TfrmMain::wireHandlers() {
         ChangeCmdStatus(row >= 0, row);
     };
     ListView2.OnDblClick = [this] { ListView2DblClick(); };
-    cmdServiceStart.OnClick = [this] { serviceButtonClick(false, true); };
-    cmdServiceStop.OnClick = [this] { serviceButtonClick(true, false); };
+    cmdServiceStart.OnClick = [this] { serviceButtonClick(ServiceCommand::Start); };
+    cmdServiceStop.OnClick = [this] { serviceButtonClick(ServiceCommand::Stop); };
     // A restart is a stop, then a start.
-    cmdServiceRestart.OnClick = [this] { serviceButtonClick(true, true); };
+    cmdServiceRestart.OnClick = [this] { serviceButtonClick(ServiceCommand::Restart); };
     cmdServiceChangeStartupMode.OnClick = [this] { PopupMenu2.popup(); };
-    mnuAutomatic.OnClick = [this] { startTypeClick(StartType::Automatic, "Automatic"); };
-    mnuManual.OnClick = [this] { startTypeClick(StartType::Manual, "Manual"); };
-    mnuDisabled.OnClick = [this] { startTypeClick(StartType::Disabled, "Disabled"); };
+    mnuAutomatic.OnClick = [this] { startTypeClick(StartType::Automatic); };
+    mnuManual.OnClick = [this] { startTypeClick(StartType::Manual); };
+    mnuDisabled.OnClick = [this] { startTypeClick(StartType::Disabled); };
+    // The list may have been reloaded meanwhile: the buttons follow what is selected now.
+    serviceActions_.OnDone = [this] { ChangeCmdStatus(true, ListView2.selectedIndex()); };
 }
 
 void TfrmMain::showList(SystemList list) {
@@ -383,27 +389,31 @@ void TfrmMain::ChangeCmdStatus(bool enable, int row) {
     cmdServiceChangeStartupMode.setEnabled(commands.startupMode);
 }
 
-void TfrmMain::serviceButtonClick(bool stop, bool start) {
-    const int row = ListView2.selectedIndex();
-    if (row < 0 || serviceActions_.busy()) return;
+void TfrmMain::disableServiceButtons() {
     for (Button* button :
          {&cmdServiceStart, &cmdServiceStop, &cmdServiceRestart, &cmdServiceChangeStartupMode})
         button->setEnabled(false);
-    const auto index = static_cast<std::size_t>(row);
-    if (stop) (void)serviceActions_.run(index, ServiceCommand::Stop, "Stopped");
-    if (start) (void)serviceActions_.run(index, ServiceCommand::Start, "Running");
-    // The list may have been reloaded meanwhile: the buttons follow what is selected now.
-    ChangeCmdStatus(true, ListView2.selectedIndex());
 }
 
-void TfrmMain::startTypeClick(StartType type, const char* text) {
+void TfrmMain::serviceButtonClick(ServiceCommand command) {
     const int row = ListView2.selectedIndex();
     if (row < 0 || serviceActions_.busy()) return;
-    for (Button* button :
-         {&cmdServiceStart, &cmdServiceStop, &cmdServiceRestart, &cmdServiceChangeStartupMode})
-        button->setEnabled(false);
-    (void)serviceActions_.setStartType(static_cast<std::size_t>(row), type, text);
-    ChangeCmdStatus(true, ListView2.selectedIndex());
+    disableServiceButtons();
+    ServiceWords words;
+    words.questionCaption = app_.messages[Msg::Question];
+    // Nothing sent (answered No): the buttons come back at once.
+    if (!serviceActions_.run(static_cast<std::size_t>(row), command, words))
+        ChangeCmdStatus(true, ListView2.selectedIndex());
+}
+
+void TfrmMain::startTypeClick(StartType type) {
+    const int row = ListView2.selectedIndex();
+    if (row < 0 || serviceActions_.busy()) return;
+    disableServiceButtons();
+    ServiceWords words;
+    words.questionCaption = app_.messages[Msg::Question];
+    if (!serviceActions_.setStartType(static_cast<std::size_t>(row), type, words))
+        ChangeCmdStatus(true, ListView2.selectedIndex());
 }
 
 void TfrmMain::ListView2DblClick() {

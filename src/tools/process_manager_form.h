@@ -78,6 +78,11 @@ class TfrmMain : public Form {
     MenuItem& mnuAutomatic;
     MenuItem& mnuManual;
     MenuItem& mnuDisabled;
+    // Below the services tab's buttons: why the last service command failed.
+    Label& lblServiceStatus;
+
+    // A service command is still running (its outcome not shown yet).
+    bool servicesBusy() const { return serviceActions_.busy(); }
 
   private:
     void wireHandlers();
@@ -99,8 +104,9 @@ class TfrmMain : public Form {
     void DelKBf();
     void iniMouseUp(ListView& list, const std::string& fileName, const MouseEvent& event);
     void warnNoWindowsFolder();
-    void serviceButtonClick(bool stop, bool start);
-    void startTypeClick(StartType type, const char* text);
+    void serviceButtonClick(ServiceCommand command);
+    void startTypeClick(StartType type);
+    void disableServiceButtons();
     void ListView2DblClick();
     bool TrapMSG(std::uint32_t message);
 

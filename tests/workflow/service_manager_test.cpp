@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vq;
@@ -41,6 +44,32 @@ class ServiceManager : public ::testing::Test {
         details().PageControl1.setActivePage(details().TabSheet2.pageIndex());
     }
     TfrmMain& details() { return *h.windows().frmMain; }
+    // Pumps until the list's service command has shown its outcome (the
+    // command runs on a worker thread).
+    void settle(const std::function<bool()>& busy) {
+        for (int i = 0; i < 3000 && busy(); ++i) {
+            (void)h.ui.waitForPosted(std::chrono::milliseconds(10));
+            h.ui.processMessages();
+        }
+        ASSERT_FALSE(busy()) << "the service command never finished";
+    }
+    void settleTab() {
+        settle([this] { return details().servicesBusy(); });
+    }
+    void settleMain() {
+        settle([this] { return main().servicesBusy(); });
+    }
+    // Pumps until `count` requests wait on a held service.
+    void waitUntilHeld(int count) {
+        for (int i = 0; i < 3000 && services().heldRequests() < count; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            h.ui.processMessages();
+        }
+        ASSERT_EQ(services().heldRequests(), count);
+        // The pending text was posted before the request went out.
+        h.ui.processMessages();
+    }
+    std::string tabLine() { return details().lblServiceStatus.caption(); }
     TForm1& main() { return *h.windows().Form1; }
     FakeServices& services() { return h.machine.services(); }
     ListView& tabList() { return details().ListView2; }
@@ -160,15 +189,18 @@ TEST_F(ServiceManager, StartStopAndRestartFromTheTabWriteTheNewStatus) {
     showServicesTab();
     tabList().userSelect(RemoteRegistry);
     ASSERT_TRUE(details().cmdServiceStart.click());
+    settleTab();
     EXPECT_EQ(services().find("RemoteRegistry")->state, ServiceState::Running);
     EXPECT_EQ(tabStatus(RemoteRegistry), "Running");
     EXPECT_EQ(tabButtons(), (std::vector<bool>{false, true, true, true}));
     EXPECT_TRUE(tabList().enabled());
-    EXPECT_TRUE(tabList().focused());
     EXPECT_FALSE(h.ui.busyCursor());
+    EXPECT_EQ(tabLine(), "");
 
     ASSERT_TRUE(details().cmdServiceRestart.click());
+    settleTab();
     ASSERT_TRUE(details().cmdServiceStop.click());
+    settleTab();
     EXPECT_EQ(services().find("RemoteRegistry")->state, ServiceState::Stopped);
     EXPECT_EQ(tabStatus(RemoteRegistry), "Stopped");
     EXPECT_EQ(tabButtons(), (std::vector<bool>{true, false, false, true}));
@@ -180,68 +212,85 @@ TEST_F(ServiceManager, StartStopAndRestartFromTheTabWriteTheNewStatus) {
     EXPECT_TRUE(h.ui.boxes().empty());
 }
 
-TEST_F(ServiceManager, ARefusedRequestPutsTheOldStatusBackWithoutAMessage) {
+TEST_F(ServiceManager, ARefusedRequestShowsTheSystemsReasonAndTheStateTheServiceIsIn) {
     start();
     showServicesTab();
     // Started behind the list's back: the row still says Stopped.
     services().setState("RemoteRegistry", ServiceState::Running);
     tabList().userSelect(RemoteRegistry);
     ASSERT_TRUE(details().cmdServiceStart.click());
-    EXPECT_EQ(tabStatus(RemoteRegistry), "Stopped");
+    settleTab();
+    EXPECT_EQ(tabStatus(RemoteRegistry), "Running") << "read again after the refusal";
+    // The fake system has no text for this code: its number shows.
+    EXPECT_EQ(tabLine(), "Error 1056");
 
     services().setReactions("Spooler", ServiceReaction::Succeed, ServiceReaction::Fail);
     tabList().userSelect(PrintSpooler);
     ASSERT_TRUE(details().cmdServiceStop.click());
+    settleTab();
     EXPECT_EQ(tabStatus(PrintSpooler), "Running");
-    // A restart whose stop fails still tries the start, which the running
-    // service refuses.
+    EXPECT_EQ(tabLine(), "Access is denied.");
+    // A restart whose stop fails does not go on to the start.
     ASSERT_TRUE(details().cmdServiceRestart.click());
+    settleTab();
     EXPECT_EQ(tabStatus(PrintSpooler), "Running");
     EXPECT_EQ(services().find("Spooler")->state, ServiceState::Running);
+    EXPECT_EQ(services().calls(),
+              (std::vector<std::string>{"start RemoteRegistry", "stop Spooler", "stop Spooler"}));
     EXPECT_TRUE(h.ui.boxes().empty());
+
+    // The main window's status bar shows the same.
+    main().xpButton7.click();
+    main().List4.userSelect(PrintSpooler);
+    ASSERT_TRUE(main().xpButton9.click());
+    settleMain();
+    EXPECT_EQ(main().sb1.panelText(0), "Access is denied.");
+    EXPECT_EQ(main().List4.subItem(PrintSpooler, 1), "Running");
 }
 
-TEST_F(ServiceManager, AServiceThatStaysPendingIsGivenUpAtTheTimeLimitWhileTheWindowsKeepWorking) {
+TEST_F(ServiceManager, AServiceThatHangsInStartShowsStartingWhileTheWindowsKeepWorking) {
+    start();
+    showServicesTab();
+    services().holdRequests("RemoteRegistry", true);
+    tabList().userSelect(RemoteRegistry);
+    ASSERT_TRUE(details().cmdServiceStart.click());
+    waitUntilHeld(1);
+
+    // The click came back while the start hangs; the row says so.
+    EXPECT_EQ(tabStatus(RemoteRegistry), "Starting...");
+    EXPECT_TRUE(tabList().enabled());
+    EXPECT_FALSE(h.ui.busyCursor());
+    EXPECT_EQ(tabButtons(), (std::vector<bool>{false, false, false, false}));
+    // Both windows still answer; a second command on the list is refused.
+    main().Button10.click();
+    EXPECT_EQ(main().Note1.activePage(), TForm1::AboutPage);
+    tabList().userSelect(PrintSpooler);
+    details().cmdServiceStop.click();
+    EXPECT_EQ(services().calls(), std::vector<std::string>{"start RemoteRegistry"});
+
+    services().holdRequests("RemoteRegistry", false);
+    settleTab();
+    EXPECT_EQ(tabStatus(RemoteRegistry), "Running");
+    EXPECT_EQ(services().find("Spooler")->state, ServiceState::Running);
+    EXPECT_EQ(tabLine(), "");
+    EXPECT_EQ(tabButtons(), (std::vector<bool>{false, true, true, true})) << "Print Spooler";
+}
+
+TEST_F(ServiceManager, AServiceThatStaysPendingIsGivenUpAtTheTimeLimitAndShowsWhereItIs) {
     services().setReactions("RemoteRegistry", ServiceReaction::StayPending,
                             ServiceReaction::Succeed);
     start();
     showServicesTab();
     tabList().userSelect(RemoteRegistry);
-
-    struct During {
-        bool ran = false;
-        std::string status;
-        bool listEnabled = true;
-        bool busyCursor = false;
-        std::vector<bool> buttons;
-    } during;
-    h.ui.queue([&] {
-        during.ran = true;
-        during.status = tabStatus(RemoteRegistry);
-        during.listEnabled = tabList().enabled();
-        during.busyCursor = h.ui.busyCursor();
-        during.buttons = tabButtons();
-        // The main window still answers.
-        main().Button10.click();
-    });
     const std::uint64_t before = h.machine.clock().tickCount();
-    const std::size_t pumpsBefore = h.ui.pumpCount();
     ASSERT_TRUE(details().cmdServiceStart.click());
+    settleTab();
     const std::uint64_t waited = h.machine.clock().tickCount() - before;
-
-    EXPECT_TRUE(during.ran) << "the window was not pumped while waiting";
-    EXPECT_EQ(during.status, "");
-    EXPECT_FALSE(during.listEnabled);
-    EXPECT_TRUE(during.busyCursor);
-    EXPECT_EQ(during.buttons, (std::vector<bool>{false, false, false, false}));
-    EXPECT_EQ(main().Note1.activePage(), TForm1::AboutPage);
-    EXPECT_GE(h.ui.pumpCount() - pumpsBefore, 100u);
     // Given up at 30 s, polled every 100 ms.
     EXPECT_GE(waited, 30000u);
     EXPECT_LT(waited, 30500u);
-    EXPECT_EQ(tabStatus(RemoteRegistry), "Stopped");
-    EXPECT_TRUE(tabList().enabled());
-    EXPECT_FALSE(h.ui.busyCursor());
+    EXPECT_EQ(tabStatus(RemoteRegistry), "Starting...") << "still pending when read again";
+    EXPECT_EQ(tabLine(), "Error 1053");
     EXPECT_EQ(tabButtons(), (std::vector<bool>{true, false, false, true}));
 }
 
@@ -253,28 +302,28 @@ TEST_F(ServiceManager, TheMainPageButtonsUseTheMessageTableAndRefuseASecondComma
     ListView& list = main().List4;
     list.userSelect(RemoteRegistry);
     ASSERT_TRUE(main().xpButton10.click());
+    settleMain();
     EXPECT_EQ(list.subItem(RemoteRegistry, 1), "Gestartet");
     ASSERT_TRUE(main().xpButton9.click());
+    settleMain();
     EXPECT_EQ(list.subItem(RemoteRegistry, 1), "Beendet");
     // The tab's copy was not touched.
     EXPECT_EQ(tabStatus(RemoteRegistry), "Stopped");
 
-    services().setReactions("RemoteRegistry", ServiceReaction::StayPending,
-                            ServiceReaction::Succeed);
-    services().setReactions("Spooler", ServiceReaction::Succeed, ServiceReaction::Succeed);
-    bool clickedMeanwhile = false;
-    h.ui.queue([&] {
-        // The page's buttons stay enabled: a second command is refused, not queued.
-        list.setSelectedIndex(PrintSpooler);
-        clickedMeanwhile = main().xpButton9.click();
-    });
+    services().setState("RemoteRegistry", ServiceState::Running);
+    services().holdRequests("RemoteRegistry", true);
     list.userSelect(RemoteRegistry);
     ASSERT_TRUE(main().xpButton11.click());
-    EXPECT_TRUE(clickedMeanwhile);
+    waitUntilHeld(1);
+    EXPECT_EQ(list.subItem(RemoteRegistry, 1), "Stopping...");
+    // The page's buttons stay enabled: a second command is refused, not queued.
+    list.setSelectedIndex(PrintSpooler);
+    ASSERT_TRUE(main().xpButton9.click());
+    services().holdRequests("RemoteRegistry", false);
+    settleMain();
     EXPECT_EQ(services().find("Spooler")->state, ServiceState::Running);
     EXPECT_EQ(list.subItem(PrintSpooler, 1), "Running");
-    // The restart's stop went through, its start was given up.
-    EXPECT_EQ(list.subItem(RemoteRegistry, 1), "Beendet");
+    EXPECT_EQ(list.subItem(RemoteRegistry, 1), "Gestartet");
     EXPECT_EQ(services().calls(),
               (std::vector<std::string>{"start RemoteRegistry", "stop RemoteRegistry",
                                         "stop RemoteRegistry", "start RemoteRegistry"}));
@@ -293,12 +342,15 @@ TEST_F(ServiceManager, StartupModeOffersItsMenuAndWritesTheNewStartType) {
     EXPECT_EQ(h.ui.lastPopup(), &details().PopupMenu2);
 
     ASSERT_TRUE(details().mnuDisabled.click());
+    settleTab();
     EXPECT_EQ(services().find("Spooler")->startType, StartType::Disabled);
     EXPECT_EQ(tabList().subItem(spooler, 2), "Disabled");
     EXPECT_EQ(tabButtons(), (std::vector<bool>{false, false, false, true}));
     ASSERT_TRUE(details().mnuManual.click());
+    settleTab();
     EXPECT_EQ(tabList().subItem(spooler, 2), "Manual");
     ASSERT_TRUE(details().mnuAutomatic.click());
+    settleTab();
     EXPECT_EQ(tabList().subItem(spooler, 2), "Automatic");
     EXPECT_EQ(services().find("Spooler")->startType, StartType::Automatic);
     EXPECT_EQ(tabButtons(), (std::vector<bool>{false, true, true, true}));
@@ -306,8 +358,133 @@ TEST_F(ServiceManager, StartupModeOffersItsMenuAndWritesTheNewStartType) {
     const std::size_t locked = rowOf("Locked Config");
     tabList().userSelect(static_cast<int>(locked));
     ASSERT_TRUE(details().mnuDisabled.click());
+    settleTab();
     EXPECT_EQ(tabList().subItem(locked, 2), "Manual");
     EXPECT_EQ(services().find("Locked")->startType, StartType::Manual);
+    EXPECT_EQ(tabLine(), "Access is denied.");
+}
+
+// Print Spooler with two running services that need it (one through the
+// other) and a stopped one.
+class ServiceDependents : public ServiceManager {
+  protected:
+    void SetUp() override {
+        FakeService fax =
+            service("Fax", "Fax", "C:\\WINDOWS\\system32\\fxssvc.exe", ServiceState::Running);
+        fax.dependsOn = {"Spooler"};
+        services().add(fax);
+        FakeService monitor = service("FaxMon", "Fax Monitor", "C:\\fm.exe", ServiceState::Running);
+        monitor.dependsOn = {"fax"};
+        services().add(monitor);
+        FakeService idle = service("PrintLog", "Print Log", "C:\\pl.exe");
+        idle.dependsOn = {"Spooler"};
+        services().add(idle);
+        start();
+        showServicesTab();
+    }
+    std::string statusOf(const char* caption) { return tabStatus(rowOf(caption)); }
+};
+
+TEST_F(ServiceDependents, StopAsksNamingTheRunningDependentsAndNoChangesNothing) {
+    tabList().userSelect(static_cast<int>(rowOf("Print Spooler")));
+    h.ui.script().answerBox(MsgResult::No, "depend on");
+    ASSERT_TRUE(details().cmdServiceStop.click());
+    ASSERT_EQ(h.ui.boxes().size(), 1u);
+    const MessageBoxOptions& box = h.ui.boxes()[0].options;
+    EXPECT_EQ(box.text, "These running services depend on \"Print Spooler\" and will be stopped "
+                        "first:\r\n    Fax Monitor\r\n    Fax\r\n\r\nDo you want to stop "
+                        "\"Print Spooler\" anyway?");
+    EXPECT_EQ(box.caption, "Question");
+    EXPECT_EQ(box.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(box.defaultButton, 2);
+    EXPECT_FALSE(details().servicesBusy());
+    EXPECT_TRUE(services().calls().empty());
+    EXPECT_EQ(statusOf("Print Spooler"), "Running");
+    EXPECT_EQ(tabButtons(), (std::vector<bool>{false, true, true, true}));
+}
+
+TEST_F(ServiceDependents, YesStopsTheDependentsFirstAndARestartBringsThemBack) {
+    tabList().userSelect(static_cast<int>(rowOf("Print Spooler")));
+    h.ui.script().answerBox(MsgResult::Yes, "depend on");
+    ASSERT_TRUE(details().cmdServiceStop.click());
+    settleTab();
+    EXPECT_EQ(services().calls(),
+              (std::vector<std::string>{"stop FaxMon", "stop Fax", "stop Spooler"}));
+    for (const char* caption : {"Print Spooler", "Fax", "Fax Monitor"})
+        EXPECT_EQ(statusOf(caption), "Stopped") << caption;
+    EXPECT_EQ(tabLine(), "");
+
+    // Nothing depends on it while they are stopped: no question.
+    for (const char* key : {"Spooler", "Fax", "FaxMon"})
+        services().setState(key, ServiceState::Running);
+    main().xpButton7.click(); // the lists read again
+    tabList().userSelect(static_cast<int>(rowOf("Print Spooler")));
+    h.ui.script().answerBox(MsgResult::Yes, "restart");
+    ASSERT_TRUE(details().cmdServiceRestart.click());
+    settleTab();
+    const std::vector<std::string> restart = {"stop FaxMon",   "stop Fax",  "stop Spooler",
+                                              "start Spooler", "start Fax", "start FaxMon"};
+    const std::vector<std::string> calls = services().calls();
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 6, calls.end()), restart);
+    for (const char* caption : {"Print Spooler", "Fax", "Fax Monitor"})
+        EXPECT_EQ(statusOf(caption), "Running") << caption;
+    EXPECT_EQ(statusOf("Print Log"), "Stopped");
+}
+
+TEST_F(ServiceDependents, WithoutTheQuestionTheSystemRefusesAndSaysWhy) {
+    // The dependents were read as none (they started after the question):
+    // the stop is refused, and the refusal is no longer silent.
+    services().setState("Fax", ServiceState::Stopped);
+    services().setState("FaxMon", ServiceState::Stopped);
+    tabList().userSelect(static_cast<int>(rowOf("Print Spooler")));
+    services().holdRequests("Spooler", true);
+    ASSERT_TRUE(details().cmdServiceStop.click());
+    waitUntilHeld(1);
+    services().setState("Fax", ServiceState::Running);
+    services().holdRequests("Spooler", false);
+    settleTab();
+    EXPECT_TRUE(h.ui.boxes().empty());
+    EXPECT_EQ(statusOf("Print Spooler"), "Running");
+    EXPECT_EQ(tabLine(), "Error 1051");
+}
+
+TEST_F(ServiceManager, ABootCriticalServiceAsksBeforeAStopAndBeforeDisabled) {
+    FakeService critical = *services().find("Eventlog");
+    critical.errorControl = ServiceErrorControl::Critical;
+    services().add(critical);
+    start();
+    showServicesTab();
+    tabList().userSelect(EventLog);
+
+    h.ui.script().answerBox(MsgResult::No, "Windows needs");
+    ASSERT_TRUE(details().cmdServiceStop.click());
+    EXPECT_EQ(h.ui.boxes().back().options.text,
+              "Windows needs the service \"Event Log\" to start.\r\n\r\nDo you want to stop "
+              "\"Event Log\" anyway?");
+    h.ui.script().answerBox(MsgResult::No, "disable");
+    ASSERT_TRUE(details().mnuDisabled.click());
+    EXPECT_TRUE(services().calls().empty());
+    EXPECT_EQ(tabList().subItem(EventLog, 2), "Automatic");
+
+    h.ui.script().answerBox(MsgResult::Yes, "disable");
+    ASSERT_TRUE(details().mnuDisabled.click());
+    settleTab();
+    EXPECT_EQ(h.ui.boxes().back().options.text,
+              "Windows needs the service \"Event Log\" to start.\r\n\r\nDo you want to disable "
+              "\"Event Log\" anyway?");
+    EXPECT_EQ(services().calls(), std::vector<std::string>{"config Eventlog 4"});
+    EXPECT_EQ(tabList().subItem(EventLog, 2), "Disabled");
+    EXPECT_EQ(h.ui.boxes().size(), 3u);
+}
+
+TEST_F(ServiceManager, AnUnelevatedUserSeesThatTheListCannotBeRead) {
+    services().setElevated(false);
+    start();
+    for (ListView* list : {&tabList(), &main().List4}) {
+        ASSERT_EQ(list->rowCount(), 1u);
+        EXPECT_EQ(list->row(0).caption, "");
+        EXPECT_EQ(list->row(0).subItems, std::vector<std::string>{"Can not get Service List!"});
+    }
 }
 
 TEST_F(ServiceManager, TheMainRefreshReloadsEveryTabOfTheManager) {
