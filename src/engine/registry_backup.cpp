@@ -1,5 +1,6 @@
 #include "engine/registry_backup.h"
 
+#include "base/ansi_text.h"
 #include "base/ansi_unicode.h"
 
 #include "platform/clock.h"
@@ -84,6 +85,21 @@ std::string twoDigits(int number) {
 
 } // namespace
 
+std::string RegFileKeyPath(RegView view, RootKey root, const std::string& key) {
+    constexpr std::string_view Software = "Software\\";
+    if (view != RegView::Bits32 || root != RootKey::LocalMachine || !startsWithText(key, Software))
+        return key;
+    const std::string rest = key.substr(Software.size());
+    // The COM classes have their own redirection, not modelled here.
+    if (startsWithText(rest, "Wow6432Node\\") || sameText(rest, "Wow6432Node") ||
+        startsWithText(rest, "Classes\\") || sameText(rest, "Classes"))
+        return key;
+    std::string mapped = key.substr(0, Software.size());
+    mapped += "Wow6432Node\\";
+    mapped += rest;
+    return mapped;
+}
+
 std::string FormatRegValue(RootKey root, const std::string& key, const std::string& name,
                            const RegValue& value) {
     // Appended piece by piece: g++ 12 at -O3 warns falsely on "literal" + string&&.
@@ -103,7 +119,7 @@ RegistryBackup::RegistryBackup(Files& files, Clock& clock, std::string programFo
     : files_(files), clock_(clock), folder_(std::move(programFolder) + RegistryBackupFolder) {}
 
 Status RegistryBackup::keep(Registry& registry, RootKey root, const std::string& key,
-                            const std::string& name) {
+                            const std::string& name, RegView view) {
     const Result<RegValue> value = registry.readValue(root, key, name);
     if (!value) return value.failure();
     if (!files_.directoryExists(folder_)) {
@@ -140,13 +156,13 @@ Status RegistryBackup::keep(Registry& registry, RootKey root, const std::string&
         if (const Status read = files_.readFile(path_, text); !read) return read;
     }
     if (text.empty()) text = header;
-    text += ansiToUtf16Le(FormatRegValue(root, key, name, *value));
+    text += ansiToUtf16Le(FormatRegValue(root, RegFileKeyPath(view, root, key), name, *value));
     return files_.writeFileAtomic(path_, text);
 }
 
 Status DeleteValueKept(Registry& registry, RegistryBackup& backup, RootKey root,
-                       const std::string& key, const std::string& name) {
-    if (const Status kept = backup.keep(registry, root, key, name); !kept) return kept;
+                       const std::string& key, const std::string& name, RegView view) {
+    if (const Status kept = backup.keep(registry, root, key, name, view); !kept) return kept;
     return registry.deleteValue(root, key, name);
 }
 

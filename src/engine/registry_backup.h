@@ -24,6 +24,11 @@ inline constexpr const char* RegFileHeader = "Windows Registry Editor Version 5.
 // The folder below the program folder that holds the backups.
 inline constexpr const char* RegistryBackupFolder = "Backups";
 
+// The key as a ".reg" file must name it so that "reg import" writes to the
+// registry it was read from: a key of the 32-bit view of 64-bit Windows
+// below HKLM\Software lies in "Software\Wow6432Node".
+std::string RegFileKeyPath(RegView view, RootKey root, const std::string& key);
+
 // One value as regedit writes it: the key line, the value line (in the
 // value's own type) and a blank line, each ending in CR LF. The text is ANSI
 // (it goes to UTF-16 as a whole); string data in hex form is already the
@@ -39,7 +44,9 @@ class RegistryBackup {
 
     // Appends the value as it is now to the run's file, crash-safe. The
     // failure of reading the value or of writing the file: then it must stay.
-    Status keep(Registry& registry, RootKey root, const std::string& key, const std::string& name);
+    // `registry` is the view `view` the value is read from.
+    Status keep(Registry& registry, RootKey root, const std::string& key, const std::string& name,
+                RegView view = RegView::Own);
     // "" until a value was kept.
     const std::string& path() const { return path_; }
 
@@ -53,6 +60,7 @@ class RegistryBackup {
 // Removes the value once the backup holds it; a value that could not be
 // kept stays, with the failure of keeping it.
 Status DeleteValueKept(Registry& registry, RegistryBackup& backup, RootKey root,
-                       const std::string& key, const std::string& name);
+                       const std::string& key, const std::string& name,
+                       RegView view = RegView::Own);
 
 } // namespace vq

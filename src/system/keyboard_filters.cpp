@@ -1,6 +1,7 @@
 #include "system/keyboard_filters.h"
 
 #include "base/ansi_text.h"
+#include "engine/system_view.h"
 #include "platform/machine.h"
 
 #include <utility>
@@ -46,11 +47,13 @@ std::optional<std::vector<std::string>> KeyboardFilters::readNames() {
 }
 
 std::string KeyboardFilters::driverFile(const std::string& name) {
-    const std::string system = machine_.systemInfo().systemFolder().valueOr("");
+    SystemInfo& info = machine_.systemInfo();
+    const std::string system = info.systemFolder().valueOr("");
     Files& files = machine_.files();
+    // Shown as Windows names it, looked for where it really lies.
     for (const std::string& candidate :
          {system + "\\Drivers\\" + name + ".sys", system + "\\" + name + ".sys"}) {
-        if (files.fileExists(candidate)) return candidate;
+        if (files.fileExists(nativeSystemPath(info, candidate))) return candidate;
     }
     return DriverFileNotFound;
 }
@@ -91,8 +94,10 @@ bool KeyboardFilters::remove(std::size_t index, const std::vector<std::string>& 
         if (trim((*names)[i]) == removed.name) return false;
     }
     // A row that showed no file has nothing to rename.
-    if (removed.driverFile != DriverFileNotFound)
-        (void)machine_.files().moveFile(removed.driverFile, removed.driverFile + ".del", false);
+    if (removed.driverFile != DriverFileNotFound) {
+        const std::string real = nativeSystemPath(machine_.systemInfo(), removed.driverFile);
+        (void)machine_.files().moveFile(real, real + ".del", false);
+    }
     return true;
 }
 

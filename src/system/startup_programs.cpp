@@ -3,6 +3,7 @@
 #include "base/ansi_text.h"
 #include "engine/file_md5.h"
 #include "engine/registry_backup.h"
+#include "engine/system_view.h"
 #include "platform/machine.h"
 #include "system/command_executable.h"
 
@@ -31,17 +32,37 @@ StartupKeyPair startupKeyPair(const std::string& label) {
     return {root, live, live + "_Bak"};
 }
 
+std::string startupLocation(const StartupEntry& entry) {
+    switch (entry.view) {
+    case RegView::Bits64:
+        return entry.label + " (64-bit)";
+    case RegView::Bits32:
+        return entry.label + " (32-bit)";
+    default:
+        return entry.label;
+    }
+}
+
 void StartupPrograms::load() {
     entries_.clear();
-    for (const StartupKey& key : StartupKeys)
-        loadKey(key);
+    // The user's Software is one key in both views; the machine's Run keys
+    // are two on 64-bit Windows, and programs of both kinds start from them.
+    const std::vector<RegView> views = scanRegistryViews(machine_.systemInfo());
+    for (const StartupKey& key : StartupKeys) {
+        if (key.root != RootKey::LocalMachine || views.size() == 1) {
+            loadKey(key, RegView::Own);
+            continue;
+        }
+        for (const RegView view : views)
+            loadKey(key, view);
+    }
     folderEntries_.clear();
     loadFolder("CU");
     loadFolder("LM");
 }
 
-void StartupPrograms::loadKey(const StartupKey& key) {
-    Registry& registry = machine_.registry();
+void StartupPrograms::loadKey(const StartupKey& key, RegView view) {
+    Registry& registry = machine_.registry().view(view);
     // Every key here is opened with full access, for reading as for writing.
     if (!registry.openKey(key.root, key.key, KeyAccess::Full)) return;
     const Result<std::vector<NamedValue>> values = registry.readValues(key.root, key.key);
@@ -56,6 +77,7 @@ void StartupPrograms::loadKey(const StartupKey& key) {
         entry.label = key.label;
         entry.executable = ExtractCommandExecutable(entry.command);
         entry.live = !isBackupLabel(entry.label);
+        entry.view = view;
         entries_.push_back(std::move(entry));
     }
 }
@@ -90,7 +112,8 @@ bool StartupPrograms::move(std::size_t index, bool toLive) {
     const StartupKeyPair keys = startupKeyPair(entry.label);
     const std::string& target = toLive ? keys.live : keys.backup;
     const std::string& other = toLive ? keys.backup : keys.live;
-    Registry& registry = machine_.registry();
+    // Written to the registry the entry was read from.
+    Registry& registry = machine_.registry().view(entry.view);
     // Written first and deleted after: a failure never loses the value.
     if (!registry.writeValue(keys.root, target, entry.name, RegValue{entry.type, entry.command}))
         return false;
@@ -102,12 +125,13 @@ bool StartupPrograms::move(std::size_t index, bool toLive) {
 
 void StartupPrograms::remove(std::size_t index, RegistryBackup& backup) {
     if (index >= entries_.size()) return;
-    const StartupKeyPair keys = startupKeyPair(entries_[index].label);
-    Registry& registry = machine_.registry();
+    const StartupEntry& entry = entries_[index];
+    const StartupKeyPair keys = startupKeyPair(entry.label);
+    Registry& registry = machine_.registry().view(entry.view);
     for (const std::string& key : {keys.live, keys.backup}) {
         // Only a key that holds the value has something to keep.
-        if (registry.readValue(keys.root, key, entries_[index].name))
-            (void)DeleteValueKept(registry, backup, keys.root, key, entries_[index].name);
+        if (registry.readValue(keys.root, key, entry.name))
+            (void)DeleteValueKept(registry, backup, keys.root, key, entry.name, entry.view);
     }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
 }

@@ -45,8 +45,14 @@ struct StartupEntry {
     std::string label;                  // of the key it was read from
     std::string executable;             // ExtractCommandExecutable(command)
     bool live = false;                  // the value is in the live key now
+    // The registry it was read from: both of an HKLM key on 64-bit Windows.
+    RegView view = RegView::Own;
     bool operator==(const StartupEntry&) const = default;
 };
+
+// What a row shows as the entry's location: its key's label, and for an
+// entry of one registry view of 64-bit Windows that view ("HKLM (32-bit)").
+std::string startupLocation(const StartupEntry& entry);
 
 // One entry of a Startup folder.
 struct StartupFolderEntry {
@@ -83,7 +89,7 @@ class StartupPrograms {
     bool removeFolderEntry(std::size_t index, const QuarantineAdd& keepCopy);
 
   private:
-    void loadKey(const StartupKey& key);
+    void loadKey(const StartupKey& key, RegView view);
     void loadFolder(const char* label);
 
     Machine& machine_;

@@ -20,7 +20,7 @@ std::vector<ListRow> startupRegistryRows(const std::vector<StartupEntry>& entrie
     for (const StartupEntry& entry : entries) {
         ListRow row;
         row.caption = entry.name;
-        row.subItems = {entry.command, entry.label, entry.executable};
+        row.subItems = {entry.command, startupLocation(entry), entry.executable};
         row.checked = entry.live;
         row.data = entry.live ? 1 : 0;
         row.imageIndex = iconFor(entry.executable);

@@ -151,3 +151,29 @@ TEST(RegistryBackup, AValueThatCannotBeKeptStays) {
     EXPECT_FALSE(DeleteValueKept(reg, backup, RootKey::CurrentUser, RunKey, "Evil"));
     EXPECT_EQ(reg.readString(RootKey::CurrentUser, RunKey, "Evil"), "C:\\Bad\\evil.exe");
 }
+
+TEST(RegFileKeyPath, NamesTheKeyOfThe32BitViewWhereItLies) {
+    struct Case {
+        RegView view;
+        RootKey root;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {RegView::Bits32, RootKey::LocalMachine, "Software\\Vendor\\Run",
+         "Software\\Wow6432Node\\Vendor\\Run"},
+        {RegView::Bits32, RootKey::LocalMachine, "SOFTWARE\\Vendor",
+         "SOFTWARE\\Wow6432Node\\Vendor"},
+        {RegView::Bits64, RootKey::LocalMachine, "Software\\Vendor", "Software\\Vendor"},
+        {RegView::Own, RootKey::LocalMachine, "Software\\Vendor", "Software\\Vendor"},
+        {RegView::Bits32, RootKey::CurrentUser, "Software\\Vendor", "Software\\Vendor"},
+        {RegView::Bits32, RootKey::LocalMachine, "SYSTEM\\CurrentControlSet\\Services",
+         "SYSTEM\\CurrentControlSet\\Services"},
+        {RegView::Bits32, RootKey::LocalMachine, "Software\\Wow6432Node\\Vendor",
+         "Software\\Wow6432Node\\Vendor"},
+        {RegView::Bits32, RootKey::LocalMachine, "Software\\Classes\\CLSID",
+         "Software\\Classes\\CLSID"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RegFileKeyPath(c.view, c.root, c.key), c.expected) << c.key;
+}

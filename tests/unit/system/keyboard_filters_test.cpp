@@ -121,3 +121,19 @@ TEST_F(KeyboardFiltersTest, AFailedWriteKeepsTheFilterAndItsDriverFile) {
     machine.registry().denyWrite(RootKey::LocalMachine, KeyboardClassKey, false);
     EXPECT_TRUE(machine.files().fileExists(driver));
 }
+
+// A 32-bit program on 64-bit Windows: its "system32" is SysWOW64, and the
+// drivers lie in the real system folder.
+TEST_F(KeyboardFiltersTest, On64BitWindowsTheDriverIsFoundAndRenamedWhereItReallyLies) {
+    machine.run32BitOn64Bit();
+    // Stored as the real folder holds it.
+    machine.files().addFile("C:\\WINDOWS\\system32\\drivers\\spy.sys", "MZ spy");
+    setFilters({"kbdclass", "spy"});
+    EXPECT_EQ(listed(), Names{"spy|C:\\WINDOWS\\system32\\Drivers\\spy.sys"});
+
+    const auto plan = filters.removalPlan(0);
+    ASSERT_TRUE(plan);
+    EXPECT_TRUE(filters.remove(0, *plan));
+    EXPECT_FALSE(machine.files().contents("C:\\WINDOWS\\system32\\drivers\\spy.sys").has_value());
+    EXPECT_EQ(machine.files().contents("C:\\WINDOWS\\system32\\drivers\\spy.sys.del"), "MZ spy");
+}

@@ -229,3 +229,38 @@ TEST_F(StartupProgramsTest, RowsShowTheEntriesOrOnePlaceholderWithoutSubItems) {
     EXPECT_EQ(rows[0].data, 0);
     EXPECT_EQ(rows[0].imageIndex, 4);
 }
+
+// 64-bit Windows: the machine's Run keys are two, one per registry view, and
+// each row says which; the user's keys are one.
+TEST_F(StartupProgramsTest, On64BitWindowsBothMachineViewsAreListedAndChangedWhereTheyWereRead) {
+    machine.run32BitOn64Bit();
+    Registry& bits64 = reg().view(RegView::Bits64);
+    Registry& bits32 = reg().view(RegView::Bits32);
+    ASSERT_TRUE(bits64.writeString(RootKey::LocalMachine, RunKey, "Native", "native.exe"));
+    ASSERT_TRUE(bits32.writeString(RootKey::LocalMachine, RunKey, "Wow", "wow.exe"));
+    ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunKey, "Tray", "tray.exe"));
+    startup.load();
+    std::vector<std::string> rows;
+    for (const ListRow& row : startupRegistryRows(startup.entries(), noIcon))
+        rows.push_back(row.caption + "|" + row.subItems[1]);
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"Tray|HKCU", "Native|HKLM (64-bit)", "Wow|HKLM (32-bit)"}));
+
+    // Switched off in its own registry: the 64-bit value moves to the
+    // 64-bit "_Bak" key, the 32-bit registry stays as it was.
+    ASSERT_TRUE(startup.move(1, false));
+    EXPECT_TRUE(bits64.readValue(RootKey::LocalMachine, RunBakKey, "Native"));
+    EXPECT_FALSE(bits64.readValue(RootKey::LocalMachine, RunKey, "Native"));
+    EXPECT_FALSE(bits32.readValue(RootKey::LocalMachine, RunBakKey, "Native"));
+    EXPECT_TRUE(bits32.readValue(RootKey::LocalMachine, RunKey, "Wow"));
+
+    // Removed from the 32-bit registry, and kept where "reg import" puts it
+    // back into that registry.
+    RegistryBackup backup(machine.files(), machine.clock(),
+                          std::string(FakeMachine::ProgramFolder) + "\\");
+    startup.remove(2, backup);
+    EXPECT_FALSE(bits32.readValue(RootKey::LocalMachine, RunKey, "Wow"));
+    EXPECT_EQ(machine.files().contents(backup.path()),
+              RegFileText("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\Windows\\"
+                          "CurrentVersion\\Run]\r\n\"Wow\"=\"wow.exe\"\r\n\r\n"));
+}
