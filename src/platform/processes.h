@@ -29,6 +29,10 @@ class Processes {
     // Fails when the process cannot be opened for termination, refuses, or
     // does not end in time (WaitTimeout).
     virtual Status terminate(std::uint32_t pid, std::uint32_t exitCode) = 0;
+    // Asks the process to end and returns at once: it may still run, and
+    // hold its image file, a moment longer. Fails when the process cannot
+    // be opened for termination or refuses.
+    virtual Status requestTermination(std::uint32_t pid, std::uint32_t exitCode) = 0;
     // Whether Windows marks the process critical (ending it stops the
     // system). Fails as imagePath() does when the process cannot be opened;
     // a system that cannot tell answers false.

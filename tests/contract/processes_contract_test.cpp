@@ -1,6 +1,6 @@
 // What every Processes implementation shares: the list holds the current
 // process with a readable image, missing processes fail, a process started
-// for the test ends when terminated.
+// for the test ends when terminated, or soon after it is asked to end.
 
 #include "contract/contract_test.h"
 
@@ -56,6 +56,7 @@ TEST_F(ProcessesContract, MissingProcessesCannotBeOpenedOrEnded) {
     // OpenProcess names an id that runs nothing an invalid parameter.
     EXPECT_EQ(processes().imagePath(missing).error(), WinError::InvalidParameter);
     EXPECT_EQ(processes().terminate(missing, 1).error(), WinError::InvalidParameter);
+    EXPECT_EQ(processes().requestTermination(missing, 1).error(), WinError::InvalidParameter);
 }
 
 TEST_F(ProcessesContract, AStartedProcessIsListedAndEndsWhenTerminated) {
@@ -67,6 +68,20 @@ TEST_F(ProcessesContract, AStartedProcessIsListedAndEndsWhenTerminated) {
     EXPECT_FALSE(image->empty());
 
     ASSERT_TRUE(processes().terminate(*pid, 3));
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        gone = !listed(*pid);
+        if (!gone) machine().clock().sleep(50);
+    }
+    EXPECT_TRUE(gone);
+}
+
+// Asked to end, it goes a moment later: the call itself does not wait.
+TEST_F(ProcessesContract, AStartedProcessAskedToEndIsGoneSoonAfter) {
+    auto pid = backend().startProcess();
+    if (!pid) GTEST_SKIP() << backend().name() << " cannot start a process";
+    ASSERT_TRUE(listed(*pid));
+    ASSERT_TRUE(processes().requestTermination(*pid, 0));
     bool gone = false;
     for (int i = 0; i < 100 && !gone; ++i) {
         gone = !listed(*pid);

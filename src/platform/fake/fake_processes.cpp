@@ -9,6 +9,7 @@ namespace vq {
 
 Result<std::vector<ProcessEntry>> FakeProcesses::list() {
     std::lock_guard lock(mutex_);
+    endAsked();
     if (snapshotFails_) return Failure{WinError::AccessDenied};
     std::vector<ProcessEntry> out;
     for (const FakeProcess& p : table_)
@@ -38,6 +39,32 @@ Status FakeProcesses::terminate(std::uint32_t pid, std::uint32_t exitCode) {
             return succeeded();
         }
     return Failure{WinError::InvalidParameter};
+}
+
+Status FakeProcesses::requestTermination(std::uint32_t pid, std::uint32_t exitCode) {
+    {
+        std::lock_guard lock(mutex_);
+        for (const FakeProcess& p : table_)
+            if (p.pid == pid && p.endsLate && p.canOpen && p.canTerminate) {
+                if (std::none_of(asked_.begin(), asked_.end(),
+                                 [&](const TerminatedProcess& a) { return a.pid == pid; }))
+                    asked_.push_back({pid, p.exeName, exitCode});
+                return succeeded();
+            }
+    }
+    return terminate(pid, exitCode);
+}
+
+void FakeProcesses::endAsked() {
+    for (const TerminatedProcess& asked : asked_) {
+        const auto it = std::find_if(table_.begin(), table_.end(),
+                                     [&](const FakeProcess& p) { return p.pid == asked.pid; });
+        if (it == table_.end()) continue;
+        terminated_.push_back(asked);
+        table_.erase(it);
+        unmapImage(asked.pid);
+    }
+    asked_.clear();
 }
 
 Result<bool> FakeProcesses::isCritical(std::uint32_t pid) {

@@ -25,6 +25,9 @@ struct FakeProcess {
     bool canOpen = true;      // false: imagePath() and terminate() fail (AccessDenied)
     bool canTerminate = true; // false: terminate() fails
     bool critical = false;    // Windows marks it critical (isCritical)
+    // requestTermination() leaves it running, its image held, until the
+    // next list(): it ends a moment after it was asked to.
+    bool endsLate = false;
 };
 
 struct TerminatedProcess {
@@ -46,6 +49,8 @@ class FakeProcesses : public Processes {
     Result<std::vector<ProcessEntry>> list() override;
     Result<std::string> imagePath(std::uint32_t pid) override;
     Status terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+    // Ends the process at once, or at the next list() when it ends late.
+    Status requestTermination(std::uint32_t pid, std::uint32_t exitCode) override;
     // Fails like imagePath() for a process that cannot be opened or is missing.
     Result<bool> isCritical(std::uint32_t pid) override;
     std::uint32_t currentProcessId() override;
@@ -69,11 +74,14 @@ class FakeProcesses : public Processes {
   private:
     void mapImage(const FakeProcess& p);
     void unmapImage(std::uint32_t pid);
+    // Ends the processes asked to end late; the mutex is held.
+    void endAsked();
 
     FakeFiles* files_ = nullptr;
     std::mutex mutex_;
     std::vector<FakeProcess> table_;
     std::vector<TerminatedProcess> terminated_;
+    std::vector<TerminatedProcess> asked_; // asked to end, still running
     std::uint32_t current_ = 1000;
     std::uint32_t nextPid_ = 1200;
     bool snapshotFails_ = false;

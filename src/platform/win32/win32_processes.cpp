@@ -88,6 +88,13 @@ Status Win32Processes::terminate(std::uint32_t pid, std::uint32_t exitCode) {
     }
 }
 
+Status Win32Processes::requestTermination(std::uint32_t pid, std::uint32_t exitCode) {
+    ScopedHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+    if (!process.valid()) return lastFailure();
+    if (!TerminateProcess(process.get(), exitCode)) return lastFailure();
+    return succeeded();
+}
+
 Result<bool> Win32Processes::isCritical(std::uint32_t pid) {
     // The limited right is enough from Vista on and is granted more often;
     // older systems know only the full one.

@@ -19,6 +19,7 @@ class Win32Processes : public Processes {
     Result<std::vector<ProcessEntry>> list() override;
     Result<std::string> imagePath(std::uint32_t pid) override;
     Status terminate(std::uint32_t pid, std::uint32_t exitCode) override;
+    Status requestTermination(std::uint32_t pid, std::uint32_t exitCode) override;
     Result<bool> isCritical(std::uint32_t pid) override;
     std::uint32_t currentProcessId() override;
     Result<std::string> currentExecutablePath() override;

@@ -35,6 +35,9 @@ class TableProcesses : public Processes {
     Status terminate(std::uint32_t, std::uint32_t) override {
         return Failure{WinError::AccessDenied};
     }
+    Status requestTermination(std::uint32_t, std::uint32_t) override {
+        return Failure{WinError::AccessDenied};
+    }
     Result<bool> isCritical(std::uint32_t) override { return false; }
     std::uint32_t currentProcessId() override { return 1000; }
     Result<std::string> currentExecutablePath() override {

@@ -66,6 +66,9 @@ class CountingProcesses : public Processes {
     Status terminate(std::uint32_t pid, std::uint32_t exitCode) override {
         return inner_.terminate(pid, exitCode);
     }
+    Status requestTermination(std::uint32_t pid, std::uint32_t exitCode) override {
+        return inner_.requestTermination(pid, exitCode);
+    }
     Result<bool> isCritical(std::uint32_t pid) override { return inner_.isCritical(pid); }
     std::uint32_t currentProcessId() override { return inner_.currentProcessId(); }
     Result<std::string> currentExecutablePath() override { return inner_.currentExecutablePath(); }

@@ -68,6 +68,9 @@ class IdleAndAgent : public Processes {
     Status terminate(std::uint32_t, std::uint32_t) override {
         return Failure{WinError::AccessDenied};
     }
+    Status requestTermination(std::uint32_t, std::uint32_t) override {
+        return Failure{WinError::AccessDenied};
+    }
     Result<bool> isCritical(std::uint32_t) override { return false; }
     std::uint32_t currentProcessId() override { return 1000; }
     Result<std::string> currentExecutablePath() override { return std::string("C:\\v.exe"); }
