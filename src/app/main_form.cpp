@@ -438,14 +438,22 @@ void TForm1::Button11Click() {
         return;
     // Rows stand in the order of the process list.
     const std::vector<RunningProcess>& processes = lists_.processes();
-    std::vector<std::string> ticked;
+    std::vector<RunningProcess> ticked;
     for (std::size_t i = 0; i < std::min(List2.rowCount(), processes.size()); ++i)
-        if (List2.checked(i)) ticked.push_back(processes[i].path);
-    EndTasks(app_.machine, ticked, cbx1.checked(), app_.programFolder(),
-             [this](const std::string& path) {
-                 app_.ui.messageBox(app_.messages[Msg::CannotDeleteProcess] + path,
-                                    app_.messages[Msg::Error], MsgButtons::Ok, MsgIcon::Error);
-             });
+        if (List2.checked(i)) ticked.push_back(processes[i]);
+    const auto error = [this](const std::string& text) {
+        app_.ui.messageBox(text, app_.messages[Msg::Error], MsgButtons::Ok, MsgIcon::Error);
+    };
+    EndTasks(
+        app_.machine, ticked, cbx1.checked(), app_.programFolder(),
+        [&](const std::string& path) { error(app_.messages[Msg::CannotDeleteProcess] + path); },
+        [&](const std::string& path, Protection why) {
+            std::string text = "Cannot end process ";
+            text += path;
+            text += why == Protection::OwnFile ? ": it is this program's own process."
+                                               : ": Windows marks it as a critical system process.";
+            error(text);
+        });
     Button12Click();
 }
 

@@ -19,7 +19,8 @@ namespace {
 // and `spare` does not; the shared contract of the two kills below.
 int KillMatching(Processes& processes, std::size_t* ended,
                  const std::function<bool(std::uint32_t pid)>& spare,
-                 const std::function<bool(const ProcessEntry&)>& matches) {
+                 const std::function<bool(const ProcessEntry&)>& matches,
+                 KillWait wait = KillWait::UntilEnded) {
     if (ended != nullptr) *ended = 0;
     const auto list = processes.list();
     if (!list) return -1;
@@ -28,7 +29,10 @@ int KillMatching(Processes& processes, std::size_t* ended,
     for (const ProcessEntry& entry : *list) {
         if (entry.pid == self || !matches(entry)) continue;
         if (spare && spare(entry.pid)) continue;
-        result = processes.terminate(entry.pid, 0).ok() ? 1 : -1;
+        const Status done = wait == KillWait::UntilEnded
+                                ? processes.terminate(entry.pid, 0)
+                                : processes.requestTermination(entry.pid, 0);
+        result = done.ok() ? 1 : -1;
         if (result == 1 && ended != nullptr) ++*ended;
     }
     return result;
@@ -37,11 +41,14 @@ int KillMatching(Processes& processes, std::size_t* ended,
 } // namespace
 
 int KillProcessesByName(Processes& processes, const std::string& name, std::size_t* ended,
-                        const std::function<bool(std::uint32_t pid)>& spare) {
-    return KillMatching(processes, ended, spare, [&name](const ProcessEntry& entry) {
-        return sameAsciiText(extractFileName(entry.exeName), name) ||
-               sameAsciiText(entry.exeName, name);
-    });
+                        const std::function<bool(std::uint32_t pid)>& spare, KillWait wait) {
+    return KillMatching(
+        processes, ended, spare,
+        [&name](const ProcessEntry& entry) {
+            return sameAsciiText(extractFileName(entry.exeName), name) ||
+                   sameAsciiText(entry.exeName, name);
+        },
+        wait);
 }
 
 int KillProcessesOfFile(Processes& processes, const std::string& path, std::size_t* ended,

@@ -10,15 +10,20 @@ namespace vq {
 
 class Processes;
 
+// A kill waits until each process has ended (a delete may follow at once),
+// or only asks each to end and goes on (the task manager's "End Task").
+enum class KillWait { UntilEnded, AskOnly };
+
 // For the task list and the report manager, which end programs by name:
 // terminates (exit code 0) every process whose executable file name, or
 // whose whole executable text as listed, equals `name` (ASCII letters
-// compared without case). The program's own process is never ended. Returns 1 when the last termination tried succeeded,
-// -1 when it failed or none was tried (also when the list cannot be read).
-// `ended`, when given, gets the number of processes ended. A process for
-// which `spare` says true is left running (the scan spares ignored files).
+// compared without case). The program's own process is never ended. Returns 1 when the last
+// termination tried succeeded, -1 when it failed or none was tried (also when the list cannot be
+// read). `ended`, when given, gets the number of processes ended. A process for which `spare` says
+// true is left running (the scan spares ignored files).
 int KillProcessesByName(Processes& processes, const std::string& name, std::size_t* ended = nullptr,
-                        const std::function<bool(std::uint32_t pid)>& spare = {});
+                        const std::function<bool(std::uint32_t pid)>& spare = {},
+                        KillWait wait = KillWait::UntilEnded);
 
 // Terminates (exit code 0) every process whose image is the file `path`
 // itself: its full image path names the same file (compared as Windows

@@ -136,6 +136,11 @@ Protection ProtectedObjects::ofProcess(std::uint32_t pid) {
     return Protection::None;
 }
 
+bool ProtectedObjects::runsCriticalProcess(const std::string& path) {
+    const std::string key = keyOf(path);
+    return !key.empty() && isCriticalImage(key);
+}
+
 std::function<bool(std::uint32_t pid)>
 ProtectedObjects::spareProcesses(std::function<bool(std::uint32_t pid)> also) {
     return [this, also = std::move(also)](std::uint32_t pid) {

@@ -38,6 +38,9 @@ class ProtectedObjects {
     Protection ofPath(const std::string& path);
     // Why the process may not be ended; Protection::None when it may.
     Protection ofProcess(std::uint32_t pid);
+    // Whether a running critical process has this file as its image (such a
+    // file is a protected system file too).
+    bool runsCriticalProcess(const std::string& path);
     // For the kills: spares the processes this guard protects and those
     // `also` spares. The guard must outlive the function.
     std::function<bool(std::uint32_t pid)>

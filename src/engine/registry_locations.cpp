@@ -2,6 +2,7 @@
 
 #include "base/ansi_text.h"
 #include "base/text_lines.h"
+#include "engine/command_path.h"
 #include "engine/registry_backup.h"
 #include "platform/files.h"
 
@@ -64,15 +65,13 @@ bool walkRegistryLocations(Registry& registry, Files& files, const std::string& 
     return true;
 }
 
-bool RemoveRegistryReferences(Registry& registry, Files& files, const std::string& locationsPath,
-                              const std::string& path, RegistryBackup& backup) {
-    const std::string lowerPath = ansiLowerCase(path);
-    // An empty text occurs in every value: it must not delete them all.
-    if (trim(lowerPath).empty()) return false;
-    const std::size_t slash = lowerPath.rfind('\\');
-    const std::string lowerName =
-        slash == std::string::npos ? lowerPath : lowerPath.substr(slash + 1);
+namespace {
 
+// Deletes, each kept in `backup` first, every string value of the listed
+// keys whose data `refers` names.
+bool removeListedValues(Registry& registry, Files& files, const std::string& locationsPath,
+                        RegistryBackup& backup,
+                        const std::function<bool(const std::string& data)>& refers) {
     bool deletedAny = false;
     // One pass sees every value, since a key's values are read before any of
     // them is deleted; a further pass finds what a changing registry added
@@ -82,10 +81,7 @@ bool RemoveRegistryReferences(Registry& registry, Files& files, const std::strin
         bool deleted = false;
         const bool read =
             walkRegistryLocations(registry, files, locationsPath, [&](const LocatedValue& value) {
-                const std::string data = ansiLowerCase(value.data);
-                const bool refers = data.find(lowerPath) != std::string::npos ||
-                                    (!lowerName.empty() && data == lowerName);
-                if (refers &&
+                if (refers(value.data) &&
                     DeleteValueKept(registry, backup, value.root, value.keyPath, value.name).ok())
                     deleted = true;
             });
@@ -93,6 +89,34 @@ bool RemoveRegistryReferences(Registry& registry, Files& files, const std::strin
         deletedAny = true;
     }
     return deletedAny;
+}
+
+} // namespace
+
+bool RemoveRegistryReferences(Registry& registry, Files& files, const std::string& locationsPath,
+                              const std::string& path, RegistryBackup& backup) {
+    const std::string lowerPath = ansiLowerCase(path);
+    // An empty text occurs in every value: it must not delete them all.
+    if (trim(lowerPath).empty()) return false;
+    const std::size_t slash = lowerPath.rfind('\\');
+    const std::string lowerName =
+        slash == std::string::npos ? lowerPath : lowerPath.substr(slash + 1);
+    return removeListedValues(registry, files, locationsPath, backup, [&](const std::string& text) {
+        const std::string data = ansiLowerCase(text);
+        return data.find(lowerPath) != std::string::npos ||
+               (!lowerName.empty() && data == lowerName);
+    });
+}
+
+bool RemoveStartupValuesOf(Registry& registry, Files& files, const std::string& locationsPath,
+                           const std::string& data, CommandPathResolver& resolver,
+                           RegistryBackup& backup) {
+    if (trim(data).empty()) return false;
+    const std::string program = resolver.resolve(data);
+    return removeListedValues(registry, files, locationsPath, backup, [&](const std::string& text) {
+        if (sameText(text, data)) return true;
+        return !program.empty() && samePath(resolver.resolve(text), program);
+    });
 }
 
 } // namespace vq

@@ -15,6 +15,7 @@
 
 namespace vq {
 
+class CommandPathResolver;
 class Files;
 class RegistryBackup;
 
@@ -58,5 +59,15 @@ bool walkRegistryLocations(Registry& registry, Files& files, const std::string& 
 // be kept stays. True when at least one value was deleted.
 bool RemoveRegistryReferences(Registry& registry, Files& files, const std::string& locationsPath,
                               const std::string& path, RegistryBackup& backup);
+
+// Deletes every string value of the listed keys that starts what the
+// start-up value with the data `data` starts: its data is `data` (no case),
+// or both command texts resolve (`resolver`, as the scan resolves them) to
+// the same program file. Never by a part of the text: "1" takes no value
+// holding "10". Each is kept in `backup` first; one that cannot be kept
+// stays. True when at least one value was deleted.
+bool RemoveStartupValuesOf(Registry& registry, Files& files, const std::string& locationsPath,
+                           const std::string& data, CommandPathResolver& resolver,
+                           RegistryBackup& backup);
 
 } // namespace vq

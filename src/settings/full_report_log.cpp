@@ -164,9 +164,9 @@ void FullReportLog::fail(ReportFile& file) {
 }
 
 void FullReportLog::commonEnd() {
+    // A scan, fix or quarantine run may still be going (a "No" while it
+    // runs): only an abort stops it, never the end of a build.
     shared_.reportMode = false;
-    // Idle again: nothing runs that a stop request could reach.
-    shared_.scanAborted = true;
     host_.showBuilding(false);
 }
 

@@ -17,6 +17,18 @@ namespace {
 // time limit ends them long before.
 constexpr int MaxDeleteTries = 2000;
 
+Protection refusalOf(ProtectedObjects& guard, const std::string& path, const std::string& real) {
+    for (const std::string* p : {&path, &real}) {
+        const Protection protection = guard.ofPath(*p);
+        if (protection == Protection::None) continue;
+        // Said as such: ending the process it runs would stop Windows.
+        if (protection == Protection::SystemFile && guard.runsCriticalProcess(*p))
+            return Protection::CriticalProcess;
+        return protection;
+    }
+    return Protection::None;
+}
+
 } // namespace
 
 bool KeepReportCopy(ReportDeleteSetup& setup, const std::string& path) {
@@ -26,15 +38,22 @@ bool KeepReportCopy(ReportDeleteSetup& setup, const std::string& path) {
     return setup.keepCopy && setup.keepCopy(real, ReportManagerTask, FileMd5Hex(files, real));
 }
 
+Protection ReportDeleteRefusal(ReportDeleteSetup& setup, const std::string& path) {
+    ProtectedObjects guard(setup.machine, setup.programFolder);
+    return refusalOf(guard, path, nativeSystemPath(setup.machine.systemInfo(), path));
+}
+
 ReportDeleteResult DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path,
-                                   bool removeReferences) {
+                                   bool removeReferences, Protection* refusal) {
     Machine& machine = setup.machine;
     Files& files = machine.files();
     ProtectedObjects guard(machine, setup.programFolder);
     // A file of the system folder is deleted where it really lies.
     const std::string real = nativeSystemPath(machine.systemInfo(), path);
-    if (guard.ofPath(path) != Protection::None || guard.ofPath(real) != Protection::None)
+    if (const Protection why = refusalOf(guard, path, real); why != Protection::None) {
+        if (refusal != nullptr) *refusal = why;
         return ReportDeleteResult::Refused;
+    }
     const auto spare = guard.spareProcesses();
     auto pump = [&] {
         if (setup.pump) setup.pump();

@@ -5,6 +5,7 @@
 // machine's clock.
 
 #include "engine/alert_quarantine.h"
+#include "engine/protection.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,11 +44,18 @@ enum class ReportDeleteResult {
     Stays,   // still there when the tries ran out
 };
 
+// Why the report manager may not delete, or schedule the delete of, `path`
+// (the row's path or where it really lies): the program's own file, a
+// protected system file or folder, or the image of a critical process
+// (CriticalProcess); Protection::None when it may.
+Protection ReportDeleteRefusal(ReportDeleteSetup& setup, const std::string& path);
+
 // Ends only the processes that run the file itself, never a critical one.
 // `removeReferences`: the start-up values that name the file are removed
-// (kept in the ".reg" backup) after the first try.
+// (kept in the ".reg" backup) after the first try. A refused file is left
+// alone and `refusal`, when given, gets why.
 ReportDeleteResult DeleteWithRetry(ReportDeleteSetup& setup, const std::string& path,
-                                   bool removeReferences);
+                                   bool removeReferences, Protection* refusal = nullptr);
 
 // The copy "Delete on reboot" keeps before it schedules a delete: true when
 // the quarantine holds the file (or it is not there).

@@ -1,8 +1,10 @@
 #include "settings/report_manager_form.h"
 
 #include "base/ansi_text.h"
+#include "engine/command_path.h"
 #include "engine/file_presence.h"
 #include "engine/message_ids.h"
+#include "engine/presence_test.h"
 #include "engine/process_kill.h"
 #include "engine/protected_objects.h"
 #include "engine/registry_backup.h"
@@ -203,17 +205,45 @@ ReportDeleteSetup TFormR::deleteSetup() {
 
 bool TFormR::deletePath(const std::string& path, bool removeReferences) {
     ReportDeleteSetup setup = deleteSetup();
-    switch (DeleteWithRetry(setup, path, removeReferences)) {
+    Protection refusal = Protection::None;
+    switch (DeleteWithRetry(setup, path, removeReferences, &refusal)) {
     case ReportDeleteResult::Deleted:
         return true;
     case ReportDeleteResult::NotKept:
         error("Cannot delete file " + path +
               ": no copy could be kept in the quarantine, so it stays.");
         return false;
+    case ReportDeleteResult::Refused:
+        refuse(path, refusal);
+        return false;
     default:
         error("Cannot delete file " + path + ".");
         return false;
     }
+}
+
+void TFormR::refuse(const std::string& path, Protection why) {
+    std::string reason;
+    switch (why) {
+    case Protection::OwnFile:
+        reason = "it is one of this program's own files";
+        break;
+    case Protection::SystemFolder:
+        reason = "it is a protected system folder";
+        break;
+    case Protection::CriticalProcess:
+        reason = "it is the program of a critical system process";
+        break;
+    default:
+        reason = "it is a protected system file";
+        break;
+    }
+    std::string text = "Cannot delete file ";
+    text += path;
+    text += ": ";
+    text += reason;
+    text += ".";
+    error(text);
 }
 
 bool TFormR::deleteRow(std::size_t row, bool removeReferences) {
@@ -250,12 +280,17 @@ void TFormR::DeleteprocesesClick(const char* question) {
 }
 
 void TFormR::DeletevaluesClick() {
-    RegistryBackup backup(app_.machine.files(), app_.machine.clock(), app_.programFolder());
+    Machine& machine = app_.machine;
+    RegistryBackup backup(machine.files(), machine.clock(), app_.programFolder());
+    // Command texts resolve as the list resolved them.
+    DirectPresence presence(machine.files());
+    CommandPathResolver resolver(presence, machine.systemInfo().systemFolder().valueOr(""),
+                                 machine.systemInfo().windowsFolder().valueOr(""));
     (void)walkRows(
-        [this, &backup](std::size_t row) {
-            (void)RemoveRegistryReferences(app_.machine.registry(), app_.machine.files(),
-                                           app_.programFile(RegistryLocationsFile), pathAt(row),
-                                           backup);
+        [&](std::size_t row) {
+            (void)RemoveStartupValuesOf(machine.registry(), machine.files(),
+                                        app_.programFile(RegistryLocationsFile), pathAt(row),
+                                        resolver, backup);
             List1.removeRow(row);
             return true;
         },
@@ -298,6 +333,10 @@ void TFormR::DeleteonrebootClick() {
     std::size_t scheduled = 0;
     ReportDeleteSetup setup = deleteSetup();
     for (const std::string& path : paths) {
+        if (const Protection why = ReportDeleteRefusal(setup, path); why != Protection::None) {
+            refuse(path, why);
+            continue;
+        }
         if (!KeepReportCopy(setup, path)) {
             error("Cannot delete file " + path +
                   " on reboot: no copy could be kept in the quarantine.");

@@ -88,6 +88,8 @@ class TFormR : public Form {
     ReportDeleteSetup deleteSetup();
     bool deletePath(const std::string& path, bool removeReferences);
     void stopService(const std::string& path);
+    // The error box of a file the guard keeps, with the reason.
+    void refuse(const std::string& path, Protection why);
     bool ask(const std::string& question);
     void error(const std::string& text);
     void inform(const std::string& text);

@@ -70,12 +70,19 @@ std::string rewriteIniLine(std::string_view text, const std::string& oldLine,
 }
 
 IniResult readIniAutostarts(Files& files, SystemInfo& system, const std::string& fileName,
-                            std::vector<IniAutostart>& lines) {
+                            std::vector<IniAutostart>& lines, std::uint32_t* error) {
     lines.clear();
+    if (error != nullptr) *error = 0;
     const std::optional<std::string> path = iniPath(system, fileName);
     if (!path) return IniResult::NoWindowsFolder;
     std::string text;
-    if (!files.readFile(*path, text)) return IniResult::Unreadable;
+    if (const Status read = files.readFile(*path, text); !read) {
+        const std::uint32_t code = read.error();
+        if (code == WinError::FileNotFound || code == WinError::PathNotFound)
+            return IniResult::Done;
+        if (error != nullptr) *error = code;
+        return IniResult::Unreadable;
+    }
     lines = iniAutostarts(text);
     return IniResult::Done;
 }

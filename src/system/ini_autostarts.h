@@ -3,6 +3,7 @@
 // Windows folder, and switching one off by commenting it out with ";" (and
 // back on).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,13 +35,15 @@ std::string rewriteIniLine(std::string_view text, const std::string& oldLine,
 enum class IniResult {
     Done,
     NoWindowsFolder, // the caller shows "Error get Windows Dir!"
-    Unreadable,
-    WriteFailed, // the file is as it was
+    Unreadable,      // there, but it cannot be opened or read
+    WriteFailed,     // the file is as it was
 };
 
-// Reads Windows folder + "\" + `fileName`.
+// Reads Windows folder + "\" + `fileName`; a file that is not there has no
+// lines. `error`, when given, gets the Windows error code of an unreadable
+// file (0 otherwise).
 IniResult readIniAutostarts(Files& files, SystemInfo& system, const std::string& fileName,
-                            std::vector<IniAutostart>& lines);
+                            std::vector<IniAutostart>& lines, std::uint32_t* error = nullptr);
 // Rewrites the file through a temporary file and one replace (crash-safe).
 IniResult ChangeLine(Files& files, SystemInfo& system, const std::string& fileName,
                      const std::string& oldLine, const std::string& newLine);

@@ -58,13 +58,18 @@ void SystemLists::reloadKeyboardFilters() {
 
 void SystemLists::reloadIni(const std::string& fileName) {
     const bool system = fileName == "System.ini";
-    (system ? systemIniResult_ : winIniResult_) = readIniAutostarts(
-        machine_.files(), machine_.systemInfo(), fileName, system ? systemIni_ : winIni_);
+    (system ? systemIniResult_ : winIniResult_) =
+        readIniAutostarts(machine_.files(), machine_.systemInfo(), fileName,
+                          system ? systemIni_ : winIni_, system ? &systemIniError_ : &winIniError_);
     tell(system ? SystemList::SystemIni : SystemList::WinIni);
 }
 
 IniResult SystemLists::iniResult(const std::string& fileName) const {
     return fileName == "System.ini" ? systemIniResult_ : winIniResult_;
+}
+
+std::uint32_t SystemLists::iniError(const std::string& fileName) const {
+    return fileName == "System.ini" ? systemIniError_ : winIniError_;
 }
 
 SnapshotSources SystemLists::snapshotSources() const {

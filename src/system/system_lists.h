@@ -74,6 +74,8 @@ class SystemLists {
     const std::vector<IniAutostart>& winIni() const { return winIni_; }
     // How the last read of an INI file went (NoWindowsFolder: nothing read).
     IniResult iniResult(const std::string& fileName) const;
+    // The Windows error code of an Unreadable file (0 otherwise).
+    std::uint32_t iniError(const std::string& fileName) const;
 
     // The Runtime & Process Manager changes its own lists through these; it
     // shows the change itself.
@@ -117,6 +119,8 @@ class SystemLists {
     std::vector<IniAutostart> winIni_;
     IniResult systemIniResult_ = IniResult::Done;
     IniResult winIniResult_ = IniResult::Done;
+    std::uint32_t systemIniError_ = 0;
+    std::uint32_t winIniError_ = 0;
     struct Subscription {
         std::size_t id;
         Subscriber tell;

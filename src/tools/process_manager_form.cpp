@@ -320,6 +320,19 @@ void TfrmMain::warnNoWindowsFolder() {
                        MsgIcon::Warning);
 }
 
+void TfrmMain::showIniReadError(const std::string& fileName) {
+    SystemInfo& system = app_.machine.systemInfo();
+    const std::uint32_t code = lists_.iniError(fileName);
+    std::string reason = system.errorText(code);
+    if (reason.empty()) reason = "error " + std::to_string(code);
+    std::string text = "Cannot read ";
+    text += includeTrailingBackslash(system.windowsFolder().valueOr(""));
+    text += fileName;
+    text += ": ";
+    text += reason;
+    app_.ui.messageBox(text, app_.ui.title(), MsgButtons::Ok, MsgIcon::Error);
+}
+
 void TfrmMain::ScanSystemINI(const std::string& fileName) {
     lists_.reloadIni(fileName);
 }
@@ -330,6 +343,14 @@ void TfrmMain::showIni(const std::string& fileName) {
     const std::vector<IniAutostart>& lines = system ? lists_.systemIni() : lists_.winIni();
     if (lists_.iniResult(fileName) == IniResult::NoWindowsFolder) {
         warnNoWindowsFolder();
+        return;
+    }
+    if (lists_.iniResult(fileName) == IniResult::Unreadable) {
+        // The load ends with its error; no placeholder, which would say the
+        // file has no such lines.
+        list.setCheckBoxes(false);
+        list.setRows({});
+        showIniReadError(fileName);
         return;
     }
     // Real lines need their check boxes: a line without one reads as
@@ -440,21 +461,24 @@ bool TfrmMain::StopServiceByPath(const std::string& path) {
     // An empty path starts every path: it names no service.
     if (path.empty()) return false;
     const std::string wanted = ansiLowerCase(path);
-    // Taken first: the lists may be read again while a stop waits.
-    std::vector<std::string> keys;
+    // Only the first match: services sharing one program (svchost) are
+    // other services, and one that is already stopped must not pass the
+    // stop on to them.
+    std::string key;
     for (const ServiceRecord* service : servicesInListOrder(lists_.services().services()))
         if (service->error == ServiceReadError::None && !service->keyName.empty() &&
-            ansiLowerCase(service->binaryPath).starts_with(wanted))
-            keys.push_back(service->keyName);
-    for (const std::string& key : keys) {
-        app_.ui.processMessages();
-        if (!ServiceStop(app_.machine, key, [this] { app_.ui.processMessages(); })) continue;
-        for (std::size_t i = 0; i < ListView2.rowCount(); ++i)
-            if (ListView2.subItem(i, ServiceKeyColumn) == key)
-                ListView2.setSubItem(i, ServiceStatusColumn, "Stopped");
-        return true;
-    }
-    return false;
+            ansiLowerCase(service->binaryPath).starts_with(wanted)) {
+            key = service->keyName;
+            break;
+        }
+    if (key.empty()) return false;
+    app_.ui.processMessages();
+    if (!ServiceStop(app_.machine, key, [this] { app_.ui.processMessages(); })) return false;
+    // The list may have been read again while the stop waited.
+    for (std::size_t i = 0; i < ListView2.rowCount(); ++i)
+        if (ListView2.subItem(i, ServiceKeyColumn) == key)
+            ListView2.setSubItem(i, ServiceStatusColumn, "Stopped");
+    return true;
 }
 
 void TfrmMain::mnuInfClick() {

@@ -41,7 +41,8 @@ class TfrmMain : public Form {
     // Sets the services tab's four buttons for a row (-1: none).
     void ChangeCmdStatus(bool enable, int row);
     // Stops the first service in the list's order whose path starts with
-    // `path` (no case) that can be stopped, and marks its row "Stopped".
+    // `path` (no case), and marks its row "Stopped"; false when there is
+    // none or it does not stop. No other service is tried.
     bool StopServiceByPath(const std::string& path);
 
     // Components, in design order.
@@ -103,6 +104,8 @@ class TfrmMain : public Form {
     bool askRemove(const std::string& caption);
     void DelKBf();
     void iniMouseUp(ListView& list, const std::string& fileName, const MouseEvent& event);
+    // The error box of an INI file that is there but cannot be read.
+    void showIniReadError(const std::string& fileName);
     void warnNoWindowsFolder();
     void serviceButtonClick(ServiceCommand command);
     void startTypeClick(StartType type);

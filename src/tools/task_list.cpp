@@ -21,14 +21,20 @@ void WriteTaskListReport(const std::vector<RunningProcess>& processes, const Mes
     line("");
 }
 
-void EndTasks(Machine& machine, const std::vector<std::string>& paths, bool deleteFiles,
+void EndTasks(Machine& machine, const std::vector<RunningProcess>& ticked, bool deleteFiles,
               const std::string& programFolder,
-              const std::function<void(const std::string& path)>& notDeleted) {
+              const std::function<void(const std::string& path)>& notDeleted,
+              const std::function<void(const std::string& path, Protection why)>& refused) {
     Files& files = machine.files();
     ProtectedObjects guard(machine, programFolder);
-    for (const std::string& path : paths) {
+    for (const RunningProcess& process : ticked) {
+        const std::string& path = process.path;
+        if (const Protection why = guard.ofProcess(process.pid); why != Protection::None) {
+            if (refused) refused(path, why);
+            continue;
+        }
         (void)KillProcessesByName(machine.processes(), extractFileName(path), nullptr,
-                                  guard.spareProcesses());
+                                  guard.spareProcesses(), KillWait::AskOnly);
         if (!deleteFiles || !FilePresent(files, path)) continue;
         const bool deleted = guard.ofPath(path) == Protection::None && files.deleteFile(path).ok();
         if (!deleted && notDeleted) notDeleted(path);

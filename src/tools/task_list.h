@@ -1,6 +1,7 @@
 #pragma once
 // The task manager's lines for the full report log and its "End Task".
 
+#include "engine/protection.h"
 #include "system/process_list.h"
 
 #include <functional>
@@ -18,16 +19,17 @@ void WriteTaskListReport(const std::vector<RunningProcess>& processes, const Mes
                          const std::function<void(const std::string&)>& line,
                          const std::function<void(const std::string&)>& status);
 
-// For each path in order: ends every process of its file name (all
-// instances, ticked or not; failures pass in silence), then, with
-// `deleteFiles`, deletes the file when it is present. The deletion does not
-// wait for the process to end: a file still locked fails and goes to
-// `notDeleted`, and the next path follows. The program's own files
-// (`programFolder` and below, its executable) and protected system objects
-// (ProtectedObjects) are never deleted; they go to `notDeleted` too. No
-// critical process and not the program itself is ended.
-void EndTasks(Machine& machine, const std::vector<std::string>& paths, bool deleteFiles,
+// For each ticked process in order: asks every process of its file name to
+// end (all instances, ticked or not; failures pass in silence) and, with
+// `deleteFiles`, deletes the file right after when it is present, without
+// waiting for the processes to end: a file still held fails and goes to
+// `notDeleted`, and the next one follows. The program's own process and a
+// critical one are refused (`refused` gets why): nothing of theirs is ended
+// or deleted. The program's own files (`programFolder` and below) and
+// protected system objects are never deleted; they go to `notDeleted`.
+void EndTasks(Machine& machine, const std::vector<RunningProcess>& ticked, bool deleteFiles,
               const std::string& programFolder,
-              const std::function<void(const std::string& path)>& notDeleted);
+              const std::function<void(const std::string& path)>& notDeleted,
+              const std::function<void(const std::string& path, Protection why)>& refused);
 
 } // namespace vq

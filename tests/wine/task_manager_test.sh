@@ -41,11 +41,15 @@ rows() {
   helper list_rows.exe "$main" rows.raw || return 1
   tr -d '\r' <"$results/rows.raw" >"$results/rows.txt"
 }
-# The page lists the program (wanted=1) or not (wanted=0) within 10 s.
+# The page lists the program (wanted=1) or not (wanted=0) within 10 s. "End
+# Task" does not wait for the program to end, so its own refresh may still
+# list it: the user refreshes again.
 listed() {
   for _ in $(seq 1 20); do
     if rows; then
-      if grep -qiF "$task_win" "$results/rows.txt"; then [ "$1" = 1 ] && return 0
+      if grep -qiF "$task_win" "$results/rows.txt"; then
+        [ "$1" = 1 ] && return 0
+        helper click_button.exe "$main" "Refresh" >/dev/null 2>&1
       else [ "$1" = 0 ] && return 0; fi
     fi
     sleep 0.5

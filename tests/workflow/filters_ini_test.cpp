@@ -117,3 +117,50 @@ TEST_F(FiltersAndIni, NoFiltersShowThePlaceholderAndDisableThePopup) {
     EXPECT_FALSE(details().mnuDel.enabled());
     EXPECT_FALSE(details().mnuInf.enabled());
 }
+
+// A file that is there but cannot be read shows its error instead of the
+// placeholder; the other lists of the tab load all the same.
+TEST_F(FiltersAndIni, AnUnreadableIniFileShowsItsErrorAndTheOtherListsLoad) {
+    struct Case {
+        std::string unreadable, readable;
+        ListView& (*list)(TfrmMain&);
+        ListView& (*other)(TfrmMain&);
+    };
+    const Case cases[] = {
+        {SystemIni, WinIni, [](TfrmMain& f) -> ListView& { return f.ListView4; },
+         [](TfrmMain& f) -> ListView& { return f.ListView5; }},
+        {WinIni, SystemIni, [](TfrmMain& f) -> ListView& { return f.ListView5; },
+         [](TfrmMain& f) -> ListView& { return f.ListView4; }},
+    };
+    for (const Case& c : cases) {
+        AppHarness app;
+        app.putFile(c.unreadable, "[boot]\r\nrun=c:\\hidden.exe\r\n");
+        app.putFile(c.readable, "[windows]\r\nload=c:\\shown.exe\r\n");
+        ASSERT_TRUE(app.machine.registry().writeMultiString(
+            RootKey::LocalMachine, KeyboardClassKey, UpperFiltersValue, {"kbdclass", "spy"}));
+        app.machine.files().failOn(FileOp::Open, c.unreadable, {.once = false});
+        app.putDatabase("Database of 12.03.2014           ");
+        app.ui.script().answerBox(MsgResult::Ok, "Cannot read");
+        ASSERT_EQ(app.startUp(), std::nullopt);
+        app.run();
+        TfrmMain& form = *app.windows().frmMain;
+
+        ASSERT_EQ(app.ui.boxes().size(), 1u) << c.unreadable;
+        const MessageBoxOptions& box = app.ui.boxes()[0].options;
+        EXPECT_EQ(box.text, "Cannot read " + c.unreadable + ": Access is denied.");
+        EXPECT_EQ(box.icon, MsgIcon::Error);
+        EXPECT_TRUE(captions(c.list(form)).empty()) << c.unreadable;
+        EXPECT_EQ(captions(c.other(form)), std::vector<std::string>{"load=c:\\shown.exe [x]"});
+        EXPECT_EQ(captions(form.ListView3), std::vector<std::string>{"spy"});
+        EXPECT_GT(form.ListView2.rowCount(), 0u);
+    }
+}
+
+// A file that is not there has no such lines.
+TEST_F(FiltersAndIni, AMissingIniFileShowsThePlaceholderWithoutAnError) {
+    h.putFile(WinIni, "[windows]\r\nload=c:\\shown.exe\r\n");
+    start();
+    EXPECT_EQ(captions(details().ListView4),
+              std::vector<std::string>{"No additional driver found!"});
+    EXPECT_TRUE(h.ui.boxes().empty());
+}

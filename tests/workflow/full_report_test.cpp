@@ -227,6 +227,32 @@ TEST_F(FullReport, NoToTheQuestionWritesNothingAndLeavesTheButtons) {
     EXPECT_EQ(optimizer().reportLog().outcome(), ReportOutcome::Declined);
 }
 
+// The Log Optimizer stays open while the user scans; "Build log" answered
+// No ends nothing but the question.
+TEST_F(FullReport, NoToBuildLogDuringAScanLeavesTheScanRunning) {
+    h.machine.files().addFile("C:\\WINDOWS\\system32\\evil.exe", "evil content");
+    start({"[System32Root]", "[Trojan.Evil]:evil.exe"});
+    main().Note1.setActivePage(TForm1::ResultsPage);
+    openOptimizer();
+    h.ui.queue([&] { optimizer().Button1.click(); });
+    h.ui.script().answerBox(MsgResult::Yes, "Would you like to scan your computer");
+    h.ui.script().answerBox(MsgResult::No, BuildQuestion);
+    h.ui.script().answerBox(MsgResult::Ok, "dangerous files on your computer");
+    ASSERT_TRUE(main().Button1.click());
+
+    std::vector<std::string> texts;
+    for (const ShownBox& box : h.ui.boxes())
+        texts.push_back(box.options.caption + ": " + box.options.text);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1], std::string("Question: ") + BuildQuestion);
+    EXPECT_EQ(texts[2], "Alert: You have 1 dangerous files on your computer, Click on \"Fix\" "
+                        "button to Fix Selected Issues.");
+    EXPECT_EQ(h.app().scan.AlertCount, 1);
+    EXPECT_FALSE(h.app().scan.ScanAborted);
+    EXPECT_EQ(optimizer().reportLog().outcome(), ReportOutcome::Declined);
+    EXPECT_FALSE(h.machine.files().fileExists(ReportPath));
+}
+
 TEST_F(FullReport, WhileBuildingTheMainButtonAbortsAndTheScanButtonsAreOff) {
     start({"[System32Root]", "[Trojan.Evil]:evil.exe", "[Trojan.Other]:other.exe"});
     std::vector<std::string> seen;

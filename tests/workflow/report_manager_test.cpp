@@ -10,8 +10,11 @@
 #include "settings/report_manager_form.h"
 #include "tools/quarantine_store.h"
 
+#include "reg_file_text.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,8 +87,24 @@ class ReportManager : public ::testing::Test {
         return h.machine.processes().add(Evil);
     }
 
+    // The ".reg" backups of the program folder, one text.
+    std::string backups() {
+        std::string all;
+        (void)h.machine.files().findFiles(Folder + "Backups\\*.reg", [&](const FoundFile& f) {
+            all += h.machine.files().contents(Folder + "Backups\\" + f.name).value_or("");
+            return true;
+        });
+        return all;
+    }
+    ServiceState state(const std::string& key) {
+        const auto service = h.machine.services().find(key);
+        return service ? service->state : ServiceState::Stopped;
+    }
+
     AppHarness h;
 };
+
+const std::string Svchost = "c:\\windows\\system32\\svchost.exe";
 
 } // namespace
 
@@ -361,7 +380,8 @@ TEST_F(ReportManager, ReadOnlyFilesGoButTheProgramsOwnNever) {
     form().Button2.click();
     EXPECT_FALSE(h.fileExists("C:\\Tools\\ro.exe"));
     EXPECT_TRUE(h.fileExists(Folder + "velqora.exe"));
-    EXPECT_EQ(boxTexts().back(), "Error: Cannot delete file " + Folder + "velqora.exe.");
+    EXPECT_EQ(boxTexts().back(), "Error: Cannot delete file " + Folder +
+                                     "velqora.exe: it is one of this program's own files.");
 }
 
 TEST_F(ReportManager, ProcessMenuTerminatesAndDeletesTickedOrSelectedRows) {
@@ -478,4 +498,135 @@ TEST_F(ReportManager, SaveFullReportLogShowsTheLogOptimizer) {
     EXPECT_FALSE(h.windows().Form12->visible());
     form().Button3.click();
     EXPECT_TRUE(h.windows().Form12->visible());
+}
+
+// Three services share svchost.exe; the first in the list's order is
+// "Automatic Updates". A stop that finds it already stopped goes no further.
+TEST_F(ReportManager, AServiceRowStopsOnlyTheFirstServiceOfItsPath) {
+    start();
+    list().setSelectedIndex(rowOf("Service", Svchost));
+    ASSERT_EQ(form().currentMenu(), ReportMenu::Service);
+    form().Terminateservice1.click();
+    form().Terminateservice1.click();
+    EXPECT_EQ(state("wuauserv"), ServiceState::Stopped);
+    EXPECT_EQ(state("Dhcp"), ServiceState::Running);
+    EXPECT_EQ(state("Schedule"), ServiceState::Running);
+
+    // A delete that retries for seconds asks for the same one each time. The
+    // genuine file is protected: here it is a look-alike held open.
+    h.machine.services().setState("wuauserv", ServiceState::Running);
+    h.machine.services().setFileVersionValue(Sys + "svchost.exe", "CompanyName", "");
+    h.machine.services().setSystemFileProtected(Sys + "svchost.exe", false);
+    ASSERT_TRUE(h.machine.files().lock(Sys + "svchost.exe", LockMode::ShareRead));
+    h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected file?");
+    form().Deletefile1.click();
+    EXPECT_EQ(boxTexts().back(), "Error: Cannot delete file " + Svchost + ".");
+    EXPECT_EQ(state("wuauserv"), ServiceState::Stopped);
+    EXPECT_EQ(state("Dhcp"), ServiceState::Running);
+    EXPECT_EQ(state("Schedule"), ServiceState::Running);
+    for (const std::string& call : h.machine.services().calls())
+        EXPECT_EQ(call, "stop wuauserv");
+}
+
+// "Delete values" takes the row's own value and those starting the same
+// program, never a value that merely holds the row's text.
+TEST_F(ReportManager, DeleteValuesTakesTheSameDataOrTheSameProgramOnly) {
+    h.putFile("C:\\Tools\\tool.exe", "MZ tool");
+    h.putFile("C:\\Tools\\toolbox.exe", "MZ toolbox");
+    h.putFile("C:\\Tools\\a1.exe", "MZ a1");
+    const std::pair<const char*, const char*> values[] = {
+        {"Flag", "1"},
+        {"Ten", "10"},
+        {"A1", "C:\\Tools\\a1.exe /1"},
+        {"Tool", "C:\\Tools\\tool.exe -min"},
+        {"Quoted", "\"c:\\tools\\TOOL.EXE\" /s"},
+        {"Toolbox", "C:\\Tools\\toolbox.exe"},
+        {"Copy", "C:\\Tools\\tool.exe -min -x"},
+    };
+    for (const auto& [name, data] : values)
+        runValue(name, data);
+    start();
+    struct Case {
+        const char* row; // the RegStartup row acted on
+        std::vector<std::string> gone;
+    };
+    const Case cases[] = {
+        {"1", {"Flag"}},
+        {"C:\\Tools\\tool.exe -min", {"Flag", "Tool", "Quoted", "Copy"}},
+    };
+    for (const Case& c : cases) {
+        list().setSelectedIndex(rowOf("RegStartup", c.row));
+        form().Deletevalues1.click();
+        for (const auto& [name, data] : values) {
+            const bool gone =
+                std::find(c.gone.begin(), c.gone.end(), std::string(name)) != c.gone.end();
+            EXPECT_EQ(runValueThere(name), !gone) << c.row << ": " << name;
+        }
+    }
+    // Each one went to the backup first.
+    const std::string kept = backups();
+    for (const char* line : {"\"Flag\"=\"1\"", "\"Tool\"=\"C:\\\\Tools\\\\tool.exe -min\""})
+        EXPECT_NE(kept.find(WidenAscii(line)), std::string::npos) << line;
+    EXPECT_EQ(kept.find(WidenAscii("\"Ten\"")), std::string::npos);
+}
+
+// The guard's reason is given, whatever the row's section.
+TEST_F(ReportManager, ProtectedFilesAndCriticalProcessesAreRefusedWithTheirReason) {
+    FakeProcess critical;
+    critical.path = "C:\\Tools\\guard.exe";
+    critical.critical = true;
+    h.putFile(critical.path, "MZ guard");
+    const std::uint32_t pid = h.machine.processes().add(critical);
+    runValue("Shell", Sys + "winlogon.exe");
+    start();
+    const std::string own = ": it is one of this program's own files.";
+    const std::string system = ": it is a protected system file.";
+    const std::string process = ": it is the program of a critical system process.";
+    struct Case {
+        const char* kind;
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"Proc", critical.path, process},      {"Proc", Folder + "velqora.exe", own},
+        {"Proc", Sys + "spoolsv.exe", system}, {"RegStartup", Sys + "winlogon.exe", system},
+        {"Service", Svchost, system},
+    };
+    for (const Case& c : cases) {
+        h.ui.script().clearRecords();
+        check(c.kind, c.path);
+        h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected items?");
+        form().Button2.click();
+        EXPECT_EQ(boxTexts(),
+                  (std::vector<std::string>{"Question: Do you want to delete selected items?",
+                                            "Error: Cannot delete file " + c.path + c.reason}))
+            << c.path;
+        list().userCheck(static_cast<std::size_t>(rowOf(c.kind, c.path)), false);
+    }
+    EXPECT_TRUE(h.fileExists(critical.path));
+    EXPECT_TRUE(h.machine.processes().find(pid));
+    EXPECT_TRUE(runValueThere("Shell"));
+    EXPECT_EQ(state("wuauserv"), ServiceState::Running);
+    EXPECT_TRUE(h.quarantine().entries().empty());
+}
+
+TEST_F(ReportManager, DeleteOnRebootRefusesWhatTheGuardKeeps) {
+    plantEvil();
+    start();
+    check("RegStartup", Evil);
+    check("Proc", Folder + "velqora.exe");
+    check("Service", Svchost);
+    h.ui.script().answerBox(MsgResult::Yes, "deleted when Windows starts next time?");
+    form().Deleteonreboot1.click();
+    EXPECT_EQ(h.machine.files().pendingRebootDeletes(), std::vector<std::string>{Evil});
+    ASSERT_EQ(h.quarantine().entries().size(), 1u);
+    EXPECT_EQ(h.quarantine().entries()[0].FileName, Evil);
+    const std::vector<std::string> boxes = boxTexts();
+    ASSERT_EQ(boxes.size(), 4u);
+    // Rows from the top: the program's own process, the Run value, the service.
+    EXPECT_EQ(boxes[1], "Error: Cannot delete file " + Folder +
+                            "velqora.exe: it is one of this program's own files.");
+    EXPECT_EQ(boxes[2],
+              "Error: Cannot delete file " + Svchost + ": it is a protected system file.");
+    EXPECT_EQ(boxes[3], "Information: 1 file(s) will be deleted when Windows starts next time.");
 }

@@ -507,7 +507,7 @@ TEST_F(ServiceManager, TheMainRefreshReloadsEveryTabOfTheManager) {
     EXPECT_EQ(tabButtons(), (std::vector<bool>{false, false, false, false}));
 }
 
-TEST_F(ServiceManager, StopServiceByPathStopsTheFirstMatchingServiceThatStops) {
+TEST_F(ServiceManager, StopServiceByPathStopsOnlyTheFirstMatchingService) {
     // Three services run one program; the first refuses to stop, the second
     // names it in quotes.
     for (const char* key : {"AaaHost", "CccHost"})
@@ -526,16 +526,17 @@ TEST_F(ServiceManager, StopServiceByPathStopsTheFirstMatchingServiceThatStops) {
     EXPECT_FALSE(details().StopServiceByPath("C:\\Tools\\none.exe"));
     EXPECT_TRUE(services().calls().empty());
 
-    EXPECT_TRUE(details().StopServiceByPath("c:\\tools\\HOST.EXE"));
-    EXPECT_EQ(services().calls(), (std::vector<std::string>{"stop AaaHost", "stop CccHost"}));
-    EXPECT_EQ(tabList().subItem(0, 1), "Running");
-    EXPECT_EQ(tabList().subItem(2, 1), "Running");
-    EXPECT_EQ(tabList().subItem(3, 1), "Stopped");
-    EXPECT_EQ(services().find("BbbHost")->state, ServiceState::Running);
+    // The first one refuses: the stop is not passed on to the next one.
+    EXPECT_FALSE(details().StopServiceByPath("c:\\tools\\HOST.EXE"));
+    EXPECT_EQ(services().calls(), (std::vector<std::string>{"stop AaaHost"}));
+    for (std::size_t row : {0u, 2u, 3u})
+        EXPECT_EQ(tabList().subItem(row, 1), "Running") << row;
+    EXPECT_EQ(services().find("CccHost")->state, ServiceState::Running);
 
     EXPECT_TRUE(details().StopServiceByPath("\"c:\\tools\\host"));
     EXPECT_EQ(services().find("BbbHost")->state, ServiceState::Stopped);
     EXPECT_EQ(tabList().subItem(2, 1), "Stopped");
+    EXPECT_EQ(services().find("CccHost")->state, ServiceState::Running);
 }
 
 TEST_F(ServiceManager, ADoubleClickShowsThePropertiesOfTheServiceProgram) {

@@ -94,13 +94,14 @@ TEST_F(TaskManager, WithTheBoxTickedTheFilesAreDeletedAndALockedOneIsNamed) {
     // Gone before "End Task": not tried, no message.
     h.machine.files().remove("C:\\Tools\\notepad.exe");
     h.ui.script().answerBox(MsgResult::Yes, EndQuestion);
-    h.ui.script().answerBox(MsgResult::Ok, "Cannot delete process");
+    h.ui.script().answerBox(MsgResult::Ok, "Cannot end process");
     h.ui.script().answerBox(MsgResult::Ok, "Cannot delete process");
     main().Button11.click();
 
     ASSERT_EQ(h.ui.boxes().size(), 3u);
     const MessageBoxOptions& error = h.ui.boxes()[1].options;
-    EXPECT_EQ(error.text, "Cannot delete process C:\\Program Files\\Velqora Pro\\velqora.exe");
+    EXPECT_EQ(error.text, "Cannot end process C:\\Program Files\\Velqora Pro\\velqora.exe: it "
+                          "is this program's own process.");
     EXPECT_EQ(error.caption, "Error");
     EXPECT_EQ(error.icon, MsgIcon::Error);
     EXPECT_EQ(h.ui.boxes()[2].options.text, "Cannot delete process C:\\Tools\\stuck.exe");
@@ -112,6 +113,63 @@ TEST_F(TaskManager, WithTheBoxTickedTheFilesAreDeletedAndALockedOneIsNamed) {
     EXPECT_TRUE(h.fileExists("C:\\Tools\\stuck.exe"));
     EXPECT_TRUE(running(stuck));
     EXPECT_EQ(rowOf("C:\\Tools\\stuck.exe"), 4);
+}
+
+// The delete follows the request to end at once: a program that takes a
+// moment to end still holds its file, which is named.
+TEST_F(TaskManager, TheDeleteDoesNotWaitForTheProcessToEnd) {
+    h.machine.files().addFile("C:\\Tools\\slow.exe", "MZ slow program");
+    FakeProcess slow;
+    slow.path = "C:\\Tools\\slow.exe";
+    slow.endsLate = true;
+    const std::uint32_t pid = h.machine.processes().add(slow);
+    main().Button12.click();
+    main().cbx1.click();
+    tick("C:\\Tools\\slow.exe");
+    tick("C:\\Tools\\tool.exe");
+    h.ui.script().answerBox(MsgResult::Yes, EndQuestion);
+    h.ui.script().answerBox(MsgResult::Ok, "Cannot delete process");
+    main().Button11.click();
+
+    ASSERT_EQ(h.ui.boxes().size(), 2u);
+    EXPECT_EQ(h.ui.boxes()[1].options.text, "Cannot delete process C:\\Tools\\slow.exe");
+    EXPECT_TRUE(h.fileExists("C:\\Tools\\slow.exe"));
+    EXPECT_FALSE(h.fileExists("C:\\Tools\\tool.exe"));
+    // It ended meanwhile: the refresh no longer lists it.
+    EXPECT_FALSE(running(pid));
+    EXPECT_EQ(rowOf("C:\\Tools\\slow.exe"), -1);
+}
+
+// Neither the program itself nor a process Windows marks critical is ended;
+// each refusal says why, and the file stays.
+TEST_F(TaskManager, TheProgramsOwnAndCriticalProcessesAreRefusedWithAMessage) {
+    h.machine.files().addFile("C:\\Tools\\guard.exe", "MZ guard program");
+    FakeProcess critical;
+    critical.path = "C:\\Tools\\guard.exe";
+    critical.critical = true;
+    const std::uint32_t guard = h.machine.processes().add(critical);
+    main().Button12.click();
+    main().cbx1.click();
+    const std::string own = "C:\\Program Files\\Velqora Pro\\velqora.exe";
+    tick(own);
+    tick("C:\\Tools\\guard.exe");
+    h.ui.script().answerBox(MsgResult::Yes, EndQuestion);
+    h.ui.script().answerBox(MsgResult::Ok, "Cannot end process");
+    h.ui.script().answerBox(MsgResult::Ok, "Cannot end process");
+    main().Button11.click();
+
+    std::vector<std::string> texts;
+    for (const ShownBox& box : h.ui.boxes())
+        texts.push_back(box.options.caption + ": " + box.options.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         std::string("Question: ") + EndQuestion,
+                         "Error: Cannot end process " + own + ": it is this program's own process.",
+                         "Error: Cannot end process C:\\Tools\\guard.exe: Windows marks it as a "
+                         "critical system process."}));
+    EXPECT_TRUE(running(1000));
+    EXPECT_TRUE(running(guard));
+    EXPECT_TRUE(h.fileExists(own));
+    EXPECT_TRUE(h.fileExists("C:\\Tools\\guard.exe"));
 }
 
 TEST_F(TaskManager, NoToTheQuestionChangesNothing) {

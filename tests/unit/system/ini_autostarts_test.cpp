@@ -79,9 +79,18 @@ TEST(IniAutostarts, ChangeLineRewritesTheFileInTheWindowsFolder) {
               "; for 16-bit app support\r\n[drivers]\r\nwave=mmdrv.dll\r\n  DEVICE=C:\\X\\Vxd.386  "
               "\r\n[windows]\r\n;Run=old.exe\r\n;load=\r\nRunner=keep.exe\ndevice=second\r\n"
               "tail without line end=1");
-    EXPECT_EQ(readIniAutostarts(machine.files(), machine.systemInfo(), "Win.ini", lines),
+    // A file that is not there has no lines; one that cannot be opened fails
+    // with its error.
+    std::uint32_t error = 1;
+    EXPECT_EQ(readIniAutostarts(machine.files(), machine.systemInfo(), "Win.ini", lines, &error),
+              IniResult::Done);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(error, 0u);
+    machine.files().failOn(FileOp::Open, SystemIni, {.error = WinError::SharingViolation});
+    EXPECT_EQ(readIniAutostarts(machine.files(), machine.systemInfo(), "System.ini", lines, &error),
               IniResult::Unreadable);
     EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(error, WinError::SharingViolation);
 }
 
 TEST(IniAutostarts, AFailedWriteLeavesTheFileWholeAndNoStrayFile) {
