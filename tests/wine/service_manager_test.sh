@@ -8,6 +8,8 @@
 #   set to disabled, automatic and manual through the buttons and the
 #   "Startup mode" menu (sc query, and the service's Start value, after each:
 #   Wine 8's sc has no "qc");
+# - with a second test service running that depends on the first, Stop asks
+#   first, naming it: No leaves both running, Yes stops both;
 # - a Run value of the user is unticked into Run_Bak by a click on its check
 #   box and ticked back (reg query after each); a shortcut in the user's
 #   Startup folder shows with its target;
@@ -23,6 +25,8 @@ main="Velqora Pro - SE"
 manager="Runtime & Process Manager"
 svc=VqWineTestSvc
 svc_display="Velqora Wine Test Service"
+dep=VqWineTestDep
+dep_display="Velqora Wine Dependent Service"
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 bak_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run_Bak'
 value=VqWineRun
@@ -45,6 +49,8 @@ system_ini=$(ini_file system.ini)
 [ -f "$system_ini" ] && cp "$system_ini" "$results/system.ini.orig"
 
 cleanup() {
+  sc stop "$dep" >/dev/null
+  sc delete "$dep" >/dev/null
   sc stop "$svc" >/dev/null
   sc delete "$svc" >/dev/null
   reg delete "$run_key" /v "$value" /f
@@ -70,16 +76,18 @@ wait_row() {
   done
   return 1
 }
-# The service's state as `sc query` gives it ("4  RUNNING").
-state() { sc query "$svc" | sed -n 's/^ *STATE *: *//p' | head -n1; }
+# A service's state as `sc query` gives it ("4  RUNNING"); the test service's
+# without a name.
+state() { sc query "${1:-$svc}" | sed -n 's/^ *STATE *: *//p' | head -n1; }
+# wait_state STATE [SERVICE]
 wait_state() {
   local got=
   for _ in $(seq 1 30); do
-    got=$(state)
+    got=$(state "${2:-$svc}")
     [[ "$got" == *"$1"* ]] && return 0
     sleep 0.5
   done
-  echo "sc query $svc: STATE is '$got'"
+  echo "sc query ${2:-$svc}: STATE is '$got'"
   return 1
 }
 # in_key KEY TEXT: the Run value's line under KEY holds TEXT.
@@ -170,6 +178,39 @@ for choice in "d 0x4 Disabled" "a 0x2 Automatic" "m 0x3 Manual"; do
   echo "start type $text: Start = $(start_type)"
 done
 
+# --- a stop that would end a running dependent asks first ---
+sc create "$dep" binPath= 'C:\vq-wine-test\test_service.exe' type= own start= demand \
+  depend= "$svc" DisplayName= "$dep_display" >"$results/sc-create-dep.txt"
+sc start "$svc" >/dev/null
+wait_state RUNNING || fail "the test service did not start for the dependent"
+sc start "$dep" >/dev/null
+wait_state RUNNING "$dep" || fail "the dependent service did not start: $(cat "$results/sc-create-dep.txt")"
+# The main window's Refresh reads the manager's lists again.
+helper click_button.exe "$main" "Refresh" || fail "no 'Refresh' button on the Service Manager page"
+wait_row "$manager" dep-listed "^list \d+ row \d+: \Q$dep_display\E\t[^\t]*\tRunning\tManual$" ||
+  fail "the manager does not list the dependent running"
+for answer in No Yes; do
+  wait_until 30 helper list_click.exe "$manager" "$svc_display" select || fail "the test service is not in the list"
+  helper click_button.exe "$manager" "Stop Service" || fail "no 'Stop Service' button"
+  wait_text "Question" "$dep_display" "question-$answer" || fail "no question naming the dependent before the stop"
+  grep -qF "depend on" "$results/question-$answer.txt" || fail "the question does not say why: $(cat "$results/question-$answer.txt")"
+  click_to_close "Question" "$answer" || fail "could not answer $answer"
+  if [ "$answer" = No ]; then
+    sleep 2
+    [[ "$(state)" == *RUNNING* && "$(state "$dep")" == *RUNNING* ]] ||
+      fail "answered No, yet: $svc $(state), $dep $(state "$dep")"
+    echo "answered No: both still running"
+  else
+    wait_state STOPPED "$dep" || fail "answered Yes, the dependent did not stop"
+    wait_state STOPPED || fail "answered Yes, the test service did not stop"
+    wait_row "$manager" dep-stopped "^list \d+ row \d+: \Q$dep_display\E\t[^\t]*\tStopped\t" ||
+      fail "the list does not show the dependent stopped"
+    grep -qP "^list \d+ row \d+: \Q$svc_display\E\t[^\t]*\tStopped\t" "$results/dep-stopped.txt" ||
+      fail "the list does not show the test service stopped"
+    echo "answered Yes: dependent and service stopped"
+  fi
+done
+
 # --- startup programs tab ---
 helper click_tab.exe "$manager" "Startup Programs" || fail "no 'Startup Programs' tab"
 wait_row "$manager" startup "^list \d+ row \d+: \[x\]\t\Q$value\E\t\Q$data\E\tHKCU" ||
@@ -217,4 +258,4 @@ echo "System.ini: device line commented, run line uncommented"
 helper post_message.exe "$manager" 1033 || fail "could not post message 1033"
 wait_exit || fail "program did not end within 30 s after message 1033"
 [ "$code" = 0 ] || fail "exit code $code, expected 0"
-echo "PASS $name: services listed, started, stopped and reconfigured; Run value and INI lines ticked and unticked; message 1033 ends the program"
+echo "PASS $name: services listed, started, stopped and reconfigured; a stop with a running dependent asks, No keeps both, Yes stops both; Run value and INI lines ticked and unticked; message 1033 ends the program"

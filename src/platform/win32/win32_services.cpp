@@ -127,7 +127,10 @@ std::vector<std::string> dependsOnOf(const std::string& keyName) {
             while (at < data.size()) {
                 const std::size_t end = data.find('\0', at);
                 const std::string item = data.substr(at, end - at);
-                if (!item.empty()) items.push_back(item);
+                // The list ends at its first empty item (Wine writes stray
+                // bytes after it).
+                if (item.empty()) break;
+                items.push_back(item);
                 if (end == std::string::npos) break;
                 at = end + 1;
             }
