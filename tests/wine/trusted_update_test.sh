@@ -212,13 +212,13 @@ prepare 10
 start_server_with /updr2/list.htm=endless,slow=1000
 start_program "$prog"
 wait_window "$main" || fail "no main window within 60 s"
-# Closed once the list is arriving (the server logs a request when it ends).
+# Closed once the list is arriving: its file is there (the server logs a
+# request only when its reply ends).
 wait_until 60 test -e "$prog/list.htm" || fail "the start-up check did not start"
 helper close_window.exe "$main" || fail "could not ask the main window to close"
 closed_at=$SECONDS
 wait_exit || fail "the program did not end within 30 s after its window closed during the check"
 [ "$code" = 0 ] || fail "closed during the check: the program ended with $code"
 stop_server
-grep -qF '/updr2/list.htm' "$results/requests.log" || fail "the server saw no request for the list"
 echo "closed during the start-up check: the program ended $((SECONDS - closed_at)) s later"
 echo "PASS $name: unsigned, changed and replayed update files are refused and nothing changes; nothing hangs"
