@@ -51,6 +51,8 @@ bool walkRegistryLocations(Registry& registry, Files& files, const std::string& 
                            const std::function<void(const LocatedValue&)>& onValue) {
     std::string text;
     if (!files.readFile(locationsPath, text)) return false;
+    const std::vector<std::string_view> lines = textLines(text);
+    if (lines.empty() || !decimalNumber(lines[0])) return false;
     for (const RegistryLocation& location : parseRegistryLocations(text)) {
         const std::optional<RootKey> root = RootKeyHandle(location.rootCode);
         if (!root || !registry.openKey(*root, location.keyPath, KeyAccess::Full)) continue;

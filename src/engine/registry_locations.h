@@ -49,7 +49,8 @@ struct LocatedValue {
 // Reads the file and hands every string value of every listed key that opens
 // with full access to `onValue`, in file order and the registry's value
 // order. Keys that do not exist or refuse full access, and values of other
-// types, are passed over. False when the file cannot be read.
+// types, are passed over. False when the file cannot be read or its first
+// line holds no count.
 bool walkRegistryLocations(Registry& registry, Files& files, const std::string& locationsPath,
                            const std::function<void(const LocatedValue&)>& onValue);
 

@@ -123,17 +123,23 @@ bool StartupPrograms::move(std::size_t index, bool toLive) {
     return true;
 }
 
-void StartupPrograms::remove(std::size_t index, RegistryBackup& backup) {
-    if (index >= entries_.size()) return;
+bool StartupPrograms::remove(std::size_t index, RegistryBackup& backup) {
+    if (index >= entries_.size()) return false;
     const StartupEntry& entry = entries_[index];
     const StartupKeyPair keys = startupKeyPair(entry.label);
+    const std::string& target = entry.live ? keys.live : keys.backup;
+    const std::string& other = entry.live ? keys.backup : keys.live;
     Registry& registry = machine_.registry().view(entry.view);
-    for (const std::string& key : {keys.live, keys.backup}) {
+    // The key the value lies in is opened for writing, and made again when
+    // it went meanwhile; where that is refused the entry stays.
+    if (!registry.createKey(keys.root, target)) return false;
+    for (const std::string& key : {target, other}) {
         // Only a key that holds the value has something to keep.
         if (registry.readValue(keys.root, key, entry.name))
             (void)DeleteValueKept(registry, backup, keys.root, key, entry.name, entry.view);
     }
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
 }
 
 bool StartupPrograms::removeFolderEntry(std::size_t index, const QuarantineAdd& keepCopy) {

@@ -82,8 +82,10 @@ class StartupPrograms {
     // other. False, with nothing changed, when the value cannot be written.
     bool move(std::size_t index, bool toLive);
     // Deletes the entry's value from the live key and its twin, each kept in
-    // `backup` first, and drops it.
-    void remove(std::size_t index, RegistryBackup& backup);
+    // `backup` first, and drops it. The key the entry lies in is created when
+    // missing; false, with the entry kept, when it can be neither opened nor
+    // created for writing.
+    bool remove(std::size_t index, RegistryBackup& backup);
     // Deletes the entry's file once `keepCopy` kept it in the quarantine;
     // drops the entry when that worked. A file without a copy stays.
     bool removeFolderEntry(std::size_t index, const QuarantineAdd& keepCopy);

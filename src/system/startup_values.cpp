@@ -29,8 +29,8 @@ std::vector<StartupF> readStartupValues(Registry& registry, Files& files,
 
 StartupValueDeletion deleteStartupValue(Registry& registry, const StartupF& value,
                                         RegistryBackup& backup) {
-    if (!registry.keyExists(value.rootKey, value.keyPath)) return StartupValueDeletion::NotThere;
-    if (!registry.openKey(value.rootKey, value.keyPath, KeyAccess::Full))
+    // Opened for writing, and made again when it went meanwhile.
+    if (!registry.createKey(value.rootKey, value.keyPath))
         return StartupValueDeletion::KeyCannotOpen;
     if (!registry.readValue(value.rootKey, value.keyPath, value.valueName))
         return StartupValueDeletion::NotThere;

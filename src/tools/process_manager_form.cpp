@@ -274,8 +274,8 @@ void TfrmMain::mnuDelClick() {
         if (row < 0 || startup.entries().empty()) return;
         if (!askRemove(ListView1.row(static_cast<std::size_t>(row)).caption)) return;
         RegistryBackup backup(app_.machine.files(), app_.machine.clock(), app_.programFolder());
-        startup.remove(static_cast<std::size_t>(row), backup);
-        ListView1.removeRow(static_cast<std::size_t>(row));
+        if (startup.remove(static_cast<std::size_t>(row), backup))
+            ListView1.removeRow(static_cast<std::size_t>(row));
     } else if (ListView3.focused()) {
         DelKBf();
     } else if (ListView1_2.focused()) {

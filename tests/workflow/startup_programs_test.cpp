@@ -131,6 +131,14 @@ TEST_F(StartupWindows, RemoveAsksWithNoAsDefaultAndDeletesFromBothKeys) {
     EXPECT_FALSE(reg().readValue(RootKey::CurrentUser, RunBakKey, "Tray"));
     EXPECT_EQ(captions(list), (std::vector<std::string>{"Keep", "Tray"}));
     EXPECT_EQ(list.row(1).subItems[1], "HKCU_B");
+
+    // A key that refuses writing keeps the value and its row.
+    h.machine.registry().denyWrite(RootKey::CurrentUser, RunKey);
+    list.userSelect(0);
+    h.ui.script().answerBox(MsgResult::Yes, "Remove [Keep] from this list?");
+    details().mnuDel.click();
+    EXPECT_EQ(reg().readString(RootKey::CurrentUser, RunKey, "Keep"), "keep.exe");
+    EXPECT_EQ(captions(list), (std::vector<std::string>{"Keep", "Tray"}));
 }
 
 TEST_F(StartupWindows, PopupCommandsNeedASelectedRowOfTheFocusedList) {
@@ -238,6 +246,36 @@ TEST_F(StartupWindows, StartupFilesPageStaysEmptyWithABadCountAndWritesTheReport
     EXPECT_EQ(report,
               (std::vector<std::string>{"Startup files:", "HKEY_CURRENT_USER\\" + RunKey + "\\Tray",
                                         "[tray.exe]"}));
+
+    // A count that is no number ends the refresh before its heading.
+    report.clear();
+    ASSERT_TRUE(h.machine.files().writeFile(LocationsPath, "one\r\n1\r\n" + RunKey + "\r\n\r\n"));
+    main().Button15.click();
+    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(main().List3.rowCount(), 0u);
+}
+
+TEST_F(StartupWindows, DeleteValuesMakesAKeyThatWentMeanwhileAgainWithoutAnError) {
+    const std::string vanishing = "Software\\Vanishing";
+    h.putFile(LocationsPath, "1\r\n1\r\n" + vanishing + "\r\n\r\n");
+    ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, vanishing, "Tray", "tray.exe"));
+    start();
+    main().Button7.click();
+    main().Button15.click();
+    ASSERT_EQ(captions(main().List3), std::vector<std::string>{"Tray"});
+    main().List3.setChecked(0, true);
+    ASSERT_TRUE(reg().deleteValue(RootKey::CurrentUser, vanishing, "Tray"));
+    ASSERT_TRUE(reg().deleteKey(RootKey::CurrentUser, vanishing));
+
+    h.ui.script().setAutoAnswerOk(true);
+    h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected values?");
+    const std::size_t before = h.ui.boxes().size();
+    main().Button14.click();
+    const std::vector<ShownBox>& boxes = h.ui.boxes();
+    ASSERT_EQ(boxes.size(), before + 2);
+    EXPECT_EQ(boxes.back().options.text, "Selected values successfully deleted!");
+    EXPECT_TRUE(reg().keyExists(RootKey::CurrentUser, vanishing));
+    EXPECT_EQ(main().List3.rowCount(), 0u);
 }
 
 TEST_F(StartupWindows, FocusEnteringTheNotebookRefreshesTasksAndStartupFiles) {

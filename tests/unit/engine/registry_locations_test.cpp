@@ -129,10 +129,16 @@ TEST_F(RegistryLocationsTest, WalkGivesStringValuesOfKeysThatOpenWithFullAccess)
     EXPECT_TRUE(walked_ok);
 }
 
-TEST_F(RegistryLocationsTest, WalkWithoutTheFileGivesNothing) {
+TEST_F(RegistryLocationsTest, WalkWithoutTheFileOrItsCountGivesNothing) {
     ASSERT_TRUE(machine.registry().writeString(RootKey::CurrentUser, RunKey, "Agent", "agent.exe"));
     EXPECT_TRUE(walked().empty());
     EXPECT_FALSE(walked_ok);
+    putLocations({"one", "1", RunKey, ""});
+    EXPECT_TRUE(walked().empty());
+    EXPECT_FALSE(walked_ok);
+    putLocations({"0", "1", RunKey, ""});
+    EXPECT_TRUE(walked().empty());
+    EXPECT_TRUE(walked_ok);
 }
 
 TEST_F(RegistryLocationsTest, RemovesValuesNamingThePathOrTheBareFileNameOnly) {

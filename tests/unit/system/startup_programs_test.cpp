@@ -135,6 +135,32 @@ TEST_F(StartupProgramsTest, AMoveThatCannotWriteLeavesTheValueWhereItWas) {
     EXPECT_TRUE(startup.entries()[0].live);
 }
 
+TEST_F(StartupProgramsTest, RemovalMakesItsKeyAgainOrKeepsTheEntryWhereItCannot) {
+    RegistryBackup backup(machine.files(), machine.clock(),
+                          std::string(FakeMachine::ProgramFolder) + "\\");
+    // A switched-off entry whose "_Bak" key went meanwhile, its value now
+    // back in the live key: the "_Bak" key is made again, the value goes.
+    ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunBakKey, "Tray", "tray.exe"));
+    startup.load();
+    ASSERT_EQ(listed(), std::vector<std::string>{"HKCU_B:Tray=tray.exe bak"});
+    ASSERT_TRUE(reg().deleteValue(RootKey::CurrentUser, RunBakKey, "Tray"));
+    ASSERT_TRUE(reg().deleteKey(RootKey::CurrentUser, RunBakKey));
+    ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunKey, "Tray", "tray.exe"));
+    EXPECT_TRUE(startup.remove(0, backup));
+    EXPECT_TRUE(reg().keyExists(RootKey::CurrentUser, RunBakKey));
+    EXPECT_FALSE(value(RootKey::CurrentUser, RunKey, "Tray"));
+    EXPECT_TRUE(startup.entries().empty());
+
+    // A live key that refuses writing keeps its value and the entry.
+    ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunKey, "Keep", "keep.exe"));
+    startup.load();
+    ASSERT_EQ(startup.entries().size(), 1u);
+    machine.registry().denyWrite(RootKey::CurrentUser, RunKey);
+    EXPECT_FALSE(startup.remove(0, backup));
+    EXPECT_EQ(reg().readString(RootKey::CurrentUser, RunKey, "Keep"), "keep.exe");
+    EXPECT_EQ(startup.entries().size(), 1u);
+}
+
 TEST_F(StartupProgramsTest, RemovalDeletesFromBothKeysAndDropsTheEntry) {
     ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunKey, "Tray", "tray.exe"));
     ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunBakKey, "Tray", "old-tray.exe"));
@@ -143,7 +169,7 @@ TEST_F(StartupProgramsTest, RemovalDeletesFromBothKeysAndDropsTheEntry) {
     ASSERT_EQ(startup.entries().size(), 3u);
     RegistryBackup backup(machine.files(), machine.clock(),
                           std::string(FakeMachine::ProgramFolder) + "\\");
-    startup.remove(0, backup);
+    EXPECT_TRUE(startup.remove(0, backup));
     EXPECT_FALSE(value(RootKey::CurrentUser, RunKey, "Tray"));
     EXPECT_FALSE(value(RootKey::CurrentUser, RunBakKey, "Tray"));
     // Both values wait in the backup for "reg import".
@@ -258,7 +284,7 @@ TEST_F(StartupProgramsTest, On64BitWindowsBothMachineViewsAreListedAndChangedWhe
     // back into that registry.
     RegistryBackup backup(machine.files(), machine.clock(),
                           std::string(FakeMachine::ProgramFolder) + "\\");
-    startup.remove(2, backup);
+    EXPECT_TRUE(startup.remove(2, backup));
     EXPECT_FALSE(bits32.readValue(RootKey::LocalMachine, RunKey, "Wow"));
     EXPECT_EQ(machine.files().contents(backup.path()),
               RegFileText("[HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\Microsoft\\Windows\\"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,17 +59,37 @@ TEST_F(StartupValuesTest, ReadsEveryStringValueAndWritesTheReportLines) {
                   "[C:\\T\\tray.exe]"}));
 }
 
-TEST_F(StartupValuesTest, ABadCountGivesOnlyTheHeadingAMissingFileNothing) {
+TEST_F(StartupValuesTest, TheHeadingComesOnlyWithACount) {
     ASSERT_TRUE(machine.registry().writeString(RootKey::CurrentUser, RunKey, "Tray", "tray.exe"));
-    std::vector<std::string> report;
-    const auto write = [&](const std::string& line) { report.push_back(line); };
-    machine.files().addFile(LocationsPath, "x\r\n1\r\n" + RunKey + "\r\n\r\n");
-    EXPECT_TRUE(
-        readStartupValues(machine.registry(), machine.files(), LocationsPath, write).empty());
-    machine.files().remove(LocationsPath);
-    EXPECT_TRUE(
-        readStartupValues(machine.registry(), machine.files(), LocationsPath, write).empty());
-    EXPECT_EQ(report, std::vector<std::string>{"Startup files:"});
+    struct Case {
+        const char* name;
+        std::optional<std::string> file; // none: no file
+        std::size_t values;
+        std::vector<std::string> report;
+    };
+    const Case cases[] = {
+        {"count no number", "x\r\n1\r\n" + RunKey + "\r\n\r\n", 0, {}},
+        {"empty file", "", 0, {}},
+        {"no file", std::nullopt, 0, {}},
+        {"count 0", "0\r\n1\r\n" + RunKey + "\r\n\r\n", 0, {"Startup files:"}},
+        // The values read before a root code that is no number stay.
+        {"bad second root code",
+         "2\r\n1\r\n" + RunKey + "\r\n\r\nx\r\n" + RunKey + "\r\n\r\n",
+         1,
+         {"Startup files:",
+          "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Tray",
+          "[tray.exe]"}},
+    };
+    for (const Case& c : cases) {
+        machine.files().remove(LocationsPath);
+        if (c.file) machine.files().addFile(LocationsPath, *c.file);
+        std::vector<std::string> report;
+        const std::vector<StartupF> values =
+            readStartupValues(machine.registry(), machine.files(), LocationsPath,
+                              [&](const std::string& line) { report.push_back(line); });
+        EXPECT_EQ(report, c.report) << c.name;
+        EXPECT_EQ(values.size(), c.values) << c.name;
+    }
 }
 
 TEST_F(StartupValuesTest, DeletionTellsWhatHappened) {
@@ -83,9 +104,22 @@ TEST_F(StartupValuesTest, DeletionTellsWhatHappened) {
                     "\"Tray\"=\"tray.exe\"\r\n\r\n"));
     EXPECT_EQ(deleteStartupValue(reg, tray, backup), StartupValueDeletion::NotThere);
 
+    // A key that went meanwhile is made again, empty.
     const StartupF gone{RootKey::CurrentUser, "Software\\Gone", "X", "x.exe"};
     EXPECT_EQ(deleteStartupValue(reg, gone, backup), StartupValueDeletion::NotThere);
-    EXPECT_FALSE(reg.keyExists(RootKey::CurrentUser, "Software\\Gone"));
+    EXPECT_TRUE(reg.keyExists(RootKey::CurrentUser, "Software\\Gone"));
+    const Result<std::vector<std::string>> names =
+        reg.valueNames(RootKey::CurrentUser, "Software\\Gone");
+    ASSERT_TRUE(names);
+    EXPECT_TRUE(names->empty());
+
+    // Nor can a key be made where writing is refused.
+    ASSERT_TRUE(reg.createKey(RootKey::CurrentUser, "Software\\Policies"));
+    machine.registry().denyWrite(RootKey::CurrentUser, "Software\\Policies");
+    EXPECT_EQ(deleteStartupValue(
+                  reg, {RootKey::CurrentUser, "Software\\Policies\\Run", "X", "x.exe"}, backup),
+              StartupValueDeletion::KeyCannotOpen);
+    EXPECT_FALSE(reg.keyExists(RootKey::CurrentUser, "Software\\Policies\\Run"));
 
     ASSERT_TRUE(reg.writeString(RootKey::CurrentUser, RunKey, "Locked", "l.exe"));
     machine.registry().denyWrite(RootKey::CurrentUser, RunKey);
