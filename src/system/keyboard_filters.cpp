@@ -26,8 +26,12 @@ std::optional<std::vector<std::string>> upperFilterNames(std::string_view stored
 std::vector<std::string> upperFiltersWithout(const std::vector<std::string>& names,
                                              const std::string& name) {
     std::vector<std::string> kept;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i == 0 || trim(names[i]) != name) kept.push_back(names[i]);
+    if (names.empty()) return kept;
+    kept.push_back(names[0]);
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        std::string trimmed = trim(names[i]);
+        // A blank name would end the list early and lose the names after it.
+        if (!trimmed.empty() && trimmed != name) kept.push_back(std::move(trimmed));
     }
     return kept;
 }

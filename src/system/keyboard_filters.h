@@ -33,8 +33,8 @@ struct KeyboardFilter {
 };
 
 // The new list after removing `name` from a list that starts with the class
-// driver: the first name always stays; later names equal to `name`
-// (case-sensitive) go.
+// driver: the first name always stays as stored; later names are kept
+// trimmed, and those equal to `name` (case-sensitive) or blank go.
 std::vector<std::string> upperFiltersWithout(const std::vector<std::string>& names,
                                              const std::string& name);
 

@@ -13,6 +13,7 @@
 #include "tools/startup_rows.h"
 #include "ui/ui.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -204,10 +205,11 @@ void TfrmMain::releaseIcons() {
 }
 
 int TfrmMain::iconIndex(ListView& list, const std::string& path) {
+    // A file without an icon, or one the list refuses, shows the list's first image.
     const Result<IconHandle> icon = app_.machine.shell().extractIcon(path, 0);
-    if (!icon || *icon == 0) return -1;
+    if (!icon || *icon == 0) return 0;
     icons_.push_back(*icon);
-    return list.addIcon(*icon);
+    return std::max(list.addIcon(*icon), 0);
 }
 
 void TfrmMain::LoadStartupPrograms() {

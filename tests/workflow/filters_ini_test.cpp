@@ -80,8 +80,9 @@ TEST_F(FiltersAndIni, ThePlaceholderRowChangesNothingAndRowsGetTheirCheckBoxesBa
 TEST_F(FiltersAndIni, RemovingAFilterAsksThenRewritesUpperFiltersAndRenamesTheDriver) {
     const std::string driver = "C:\\WINDOWS\\system32\\Drivers\\spy.sys";
     h.putFile(driver, "MZ");
-    ASSERT_TRUE(h.machine.registry().writeMultiString(
-        RootKey::LocalMachine, KeyboardClassKey, UpperFiltersValue, {"kbdclass", "spy", "other"}));
+    ASSERT_TRUE(h.machine.registry().writeMultiString(RootKey::LocalMachine, KeyboardClassKey,
+                                                      UpperFiltersValue,
+                                                      {"kbdclass", "spy", " other "}));
     start();
     ListView& list = details().ListView3;
     ASSERT_EQ(list.rowCount(), 2u);
@@ -96,6 +97,7 @@ TEST_F(FiltersAndIni, RemovingAFilterAsksThenRewritesUpperFiltersAndRenamesTheDr
     EXPECT_EQ(h.ui.boxes().back().options.defaultButton, 2);
     EXPECT_TRUE(h.fileExists(driver));
 
+    // The names that stay are written back trimmed, as the list shows them.
     h.ui.script().answerBox(MsgResult::Yes, "Disable [spy] ?");
     details().mnuDel.click();
     EXPECT_EQ(h.machine.registry().readMultiString(RootKey::LocalMachine, KeyboardClassKey,

@@ -106,6 +106,22 @@ TEST_F(StartupWindows, EmptyListsShowThePlaceholderAndGetCheckBoxesBackWithRows)
     EXPECT_FALSE(reg().keyExists(RootKey::CurrentUser, RunBakKey));
 }
 
+TEST_F(StartupWindows, EachRowShowsItsProgramsIconAndOneWithoutAnIconTheFirstImage) {
+    h.putFile("C:\\Tools\\a.exe", "MZ a");
+    h.putFile("C:\\Tools\\b.exe", "MZ b");
+    ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunKey, "A", "C:\\Tools\\a.exe"));
+    ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunKey, "Gone", "C:\\Tools\\gone.exe /x"));
+    ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunKey, "B", "C:\\Tools\\b.exe"));
+    start();
+    showDetails();
+    const ListView& list = details().ListView1;
+    ASSERT_EQ(captions(list), (std::vector<std::string>{"A", "Gone", "B"}));
+    EXPECT_EQ(list.icons().size(), 2u);
+    EXPECT_EQ(list.row(0).imageIndex, 0);
+    EXPECT_EQ(list.row(1).imageIndex, 0);
+    EXPECT_EQ(list.row(2).imageIndex, 1);
+}
+
 TEST_F(StartupWindows, RemoveAsksWithNoAsDefaultAndDeletesFromBothKeys) {
     ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunKey, "Tray", "tray.exe"));
     ASSERT_TRUE(reg().writeString(RootKey::CurrentUser, RunBakKey, "Tray", "old.exe"));

@@ -45,12 +45,23 @@ TEST(UpperFilterNames, SplitsTheStoredListUpToItsEndOrLimit) {
     EXPECT_FALSE(upperFilterNames(std::string(261, 'x')));
 }
 
-TEST(UpperFilterNames, RemovalKeepsTheFirstNameAndDropsOnlyExactMatches) {
-    EXPECT_EQ(upperFiltersWithout({"kbdclass", "spy", "other"}, "spy"),
-              (Names{"kbdclass", "other"}));
-    EXPECT_EQ(upperFiltersWithout({"spy", "spy"}, "spy"), Names{"spy"});
-    EXPECT_EQ(upperFiltersWithout({"kbdclass", "Spy"}, "spy"), (Names{"kbdclass", "Spy"}));
-    EXPECT_EQ(upperFiltersWithout({"kbdclass", " spy "}, "spy"), Names{"kbdclass"});
+TEST(UpperFilterNames, RemovalKeepsTheFirstNameAndTheOthersTrimmedDroppingOnlyExactMatches) {
+    struct Case {
+        Names stored;
+        const char* removed;
+        Names expected;
+    };
+    const Case cases[] = {
+        {{"kbdclass", "spy", "other"}, "spy", {"kbdclass", "other"}},
+        {{"spy", "spy"}, "spy", {"spy"}},
+        {{"kbdclass", "Spy"}, "spy", {"kbdclass", "Spy"}},
+        {{"kbdclass", " spy "}, "spy", {"kbdclass"}},
+        {{" kbdclass ", " logger\t", " spy ", "other "}, "spy", {" kbdclass ", "logger", "other"}},
+        {{"kbdclass", "  ", "spy", "other"}, "spy", {"kbdclass", "other"}},
+        {{}, "spy", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(upperFiltersWithout(c.stored, c.removed), c.expected) << c.stored.size();
 }
 
 TEST_F(KeyboardFiltersTest, ListsEveryNameAfterTheFirstWithItsDriverFile) {
