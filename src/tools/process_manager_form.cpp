@@ -102,8 +102,7 @@ TfrmMain::TfrmMain(AppContext& app, SystemLists& lists, QuarantineStore& quarant
     ListView2.setStyle({.checkBoxes = false, .gridLines = true, .rowSelect = true});
     addServiceColumns(ListView2);
     ListView3.setStyle({.checkBoxes = false, .gridLines = true, .rowSelect = true});
-    // Wide enough for the placeholder text.
-    ListView3.addColumn("Name", 200);
+    ListView3.addColumn("Name", 150);
     ListView3.addColumn("Path", 400);
     for (ListView* ini : {&ListView4, &ListView5}) {
         ini->setStyle({.checkBoxes = true, .gridLines = false, .rowSelect = true});

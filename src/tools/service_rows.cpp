@@ -5,10 +5,10 @@
 namespace vq {
 
 void addServiceColumns(ListView& list) {
-    list.addColumn("Name", 150);
-    list.addColumn("Path", 265);
+    list.addColumn("Name", 130);
+    list.addColumn("Path", 280);
     list.addColumn("Status", 60);
-    list.addColumn("StartupType", 85);
+    list.addColumn("StartupType", 70);
 }
 
 namespace {

@@ -85,6 +85,11 @@ TEST_F(FiltersAndIni, RemovingAFilterAsksThenRewritesUpperFiltersAndRenamesTheDr
                                                       {"kbdclass", "spy", " other "}));
     start();
     ListView& list = details().ListView3;
+    ASSERT_EQ(list.columns().size(), 2u);
+    EXPECT_EQ(list.columns()[0].caption, "Name");
+    EXPECT_EQ(list.columns()[0].width, 150);
+    EXPECT_EQ(list.columns()[1].caption, "Path");
+    EXPECT_EQ(list.columns()[1].width, 400);
     ASSERT_EQ(list.rowCount(), 2u);
     EXPECT_EQ(list.row(0).subItems, std::vector<std::string>{driver});
     list.setFocus();

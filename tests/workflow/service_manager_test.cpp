@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace vq;
@@ -144,6 +145,18 @@ TEST_F(ServiceManager, TheTabListsEveryServiceWithItsMarkAndTheMainPageShowsACop
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(main().List4.row(i).subItems, tabList().row(i).subItems) << i;
         EXPECT_EQ(main().List4.row(i).imageIndex, -1) << i;
+    }
+}
+
+TEST_F(ServiceManager, BothListsHaveTheSameColumns) {
+    start();
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Name", 130}, {"Path", 280}, {"Status", 60}, {"StartupType", 70}};
+    for (const ListView* list : {&tabList(), &main().List4}) {
+        std::vector<std::pair<std::string, int>> columns;
+        for (const ListColumn& c : list->columns())
+            columns.emplace_back(c.caption, c.width);
+        EXPECT_EQ(columns, expected) << list->name();
     }
 }
 
