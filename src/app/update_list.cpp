@@ -56,9 +56,11 @@ std::int32_t UpdateNumberOf(std::string_view line) {
     const std::size_t at = line.find(Tag);
     if (at == std::string_view::npos) return 0;
     std::string rest = replaceAll(line.substr(at), Tag, "");
+    // Only blanks and dots go: any other character makes it no number. A
+    // list line's CR never gets here, since the lines are split at CR LF.
     std::string digits;
     for (char c : rest)
-        if (static_cast<unsigned char>(c) > 32 && c != '.') digits.push_back(c);
+        if (c != ' ' && c != '.') digits.push_back(c);
     return DecimalNumber(digits).value_or(0);
 }
 

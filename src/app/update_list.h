@@ -32,7 +32,8 @@ std::optional<std::int32_t> DecimalNumber(std::string_view text);
 
 // The update number of a database date line: the text from the first
 // ", Upd " on, without any ", Upd ", blanks or dots, read as a number; 0 when
-// the line has none or the rest is no number.
+// the line has none or the rest is no number (a tab or other control
+// character included).
 std::int32_t UpdateNumberOf(std::string_view line);
 
 // What a database update fetches: increments first..last (none when

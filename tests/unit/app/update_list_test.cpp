@@ -23,6 +23,11 @@ TEST(UpdateList, ReadsTheSixLinesAndTakesMissingOnesAsEmpty) {
     EXPECT_FALSE(shortList.logUploadWanted());
     EXPECT_EQ(shortList.partialBaseText, "");
 
+    // The database line of a CR LF list keeps no CR, so its number reads.
+    EXPECT_EQ(UpdateNumberOf(full.databaseLine), 15);
+    EXPECT_EQ(UpdateNumberOf(ParseUpdateList("Velqora Pro\r\n1.1.2026, Upd 7\r\n").databaseLine),
+              7);
+
     // Bare LF line ends as a plain web server may keep them.
     const UpdateList lf = ParseUpdateList("Velqora Pro\ndate\nversion\n\n0\n");
     EXPECT_EQ(lf.databaseLine, "date");
@@ -49,6 +54,11 @@ TEST(UpdateList, UpdateNumberOfALine) {
         {"12.11.2026, Upd ", 0},
         {"12.11.2026, Upd x1", 0},
         {"12.11.2026, Upd 99999999999", 0},
+        {"12.11.2026, Upd 1 2.", 12},
+        // Only blanks and dots are dropped.
+        {"12.11.2026, Upd \t12", 0},
+        {"12.11.2026, Upd 12\t", 0},
+        {"12.11.2026, Upd 12\r", 0},
         {"", 0},
     };
     for (const Case& c : cases)
