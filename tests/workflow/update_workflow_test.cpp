@@ -27,6 +27,8 @@ using namespace vq::testing;
 namespace {
 
 const std::string Header = "Database of 12.03.2014           ";
+// The program's own version text, as the update list's line 3 names it.
+constexpr const char* ThisVersion = "Velqora Pro v7 - SE (Build date: 20.10.2011)";
 constexpr const char* Folder = "C:\\Program Files\\Velqora Pro\\";
 constexpr const char* ConnectionError =
     "Cannot upgrade, please check your internet connection.\r\rTips:\r1. Check if some firewall "
@@ -119,7 +121,7 @@ TEST_F(UpdateWorkflow, TheServerComesFromTheEnvironmentOnceOrIsTheShippedOne) {
         each.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, "other.test");
         const std::string expected = c.expected;
         FakeResponse list;
-        list.body = "Velqora Pro\r\n" + Header + "\r\n" + ProgramVersionText + "\r\n";
+        list.body = "Velqora Pro\r\n" + Header + "\r\n" + ThisVersion + "\r\n";
         FakeResponse sig;
         sig.body = TestSignature(list.body, "updr2/list.htm");
         for (const std::string& host :
@@ -145,7 +147,7 @@ TEST_F(UpdateWorkflow, TheServerComesFromTheEnvironmentOnceOrIsTheShippedOne) {
 
 TEST_F(UpdateWorkflow, UpdateTellsACurrentVersionAndAConnectionError) {
     start();
-    serveList(Header, ProgramVersionText);
+    serveList(Header, ThisVersion);
     h.ui.script().answerBox(MsgResult::Ok, "already upgraded");
     main().Button5.click();
     ASSERT_EQ(h.ui.boxes().size(), 1u);
@@ -167,7 +169,7 @@ TEST_F(UpdateWorkflow, UpdateTellsACurrentVersionAndAConnectionError) {
 
 TEST_F(UpdateWorkflow, TheStartUpCheckRunsOnceAndOnlyAnOfferBringsTheActionDialog) {
     start();
-    serveList("Database of 13.03.2014           ", ProgramVersionText);
+    serveList("Database of 13.03.2014           ", ThisVersion);
     h.ui.script().answerBox(MsgResult::No, "13.03.2014");
     h.ui.advance(1999);
     EXPECT_TRUE(requested().empty());
@@ -196,7 +198,7 @@ TEST_F(UpdateWorkflow, NoAnswerAtStartUpShowsNothing) {
 
 TEST_F(UpdateWorkflow, ClosingTheWindowDuringTheStartUpDownloadEndsItWithoutAnotherBox) {
     start();
-    serveList("Database of 13.03.2014           ", ProgramVersionText);
+    serveList("Database of 13.03.2014           ", ThisVersion);
     h.ui.script().answerBox(MsgResult::Yes, "13.03.2014");
     // The database arrives slowly; once it is under way the user closes the
     // main window, and the held read waits until the close went through.

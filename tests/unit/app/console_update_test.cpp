@@ -29,6 +29,8 @@ using vq::test::RunConsole;
 namespace {
 
 const std::string Database = std::string(FakeMachine::ProgramFolder) + "\\files.dat";
+// The program's own version text, as the update list's line 3 names it.
+constexpr const char* ThisVersion = "Velqora Pro v7 - SE (Build date: 20.10.2011)";
 const std::string Filler = "[Win32Root]\\" + std::string(80, 'f') + ".exe";
 
 class ConsoleUpdateTest : public ::testing::Test {
@@ -62,7 +64,7 @@ class ConsoleUpdateTest : public ::testing::Test {
 } // namespace
 
 TEST_F(ConsoleUpdateTest, CurrentDatabaseIsReportedFromTheNamedServer) {
-    serveList(header33("1.1.2026, Upd 12"), ProgramVersionText);
+    serveList(header33("1.1.2026, Upd 12"), ThisVersion);
     const ConsoleRun r = run({"--update"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "database up to date: 1.1.2026, Upd 12\n");
@@ -76,7 +78,7 @@ TEST_F(ConsoleUpdateTest, CurrentDatabaseIsReportedFromTheNamedServer) {
 
 TEST_F(ConsoleUpdateTest, NewerDatabaseIsFetchedAndStored) {
     const std::string whole = databaseText(header33("2.1.2026, Upd 15"), {"[B]:b.exe", Filler});
-    serveList(header33("2.1.2026, Upd 15"), ProgramVersionText);
+    serveList(header33("2.1.2026, Upd 15"), ThisVersion);
     serve("/updr2/files2.htm", CipherText(whole));
     const ConsoleRun r = run({"--update"});
     EXPECT_EQ(r.code, 0) << r.err;
@@ -94,9 +96,8 @@ TEST_F(ConsoleUpdateTest, FailuresLeaveTheDatabaseAndReturnTwo) {
         std::string whole;   // the whole database it serves ("" none)
         std::string out;
     } cases[] = {
-        {"no answer", false, ProgramVersionText, "", ""},
-        {"short database", true, ProgramVersionText, "tiny",
-         "database not updated: 1.1.2026, Upd 12\n"},
+        {"no answer", false, ThisVersion, "", ""},
+        {"short database", true, ThisVersion, "tiny", "database not updated: 1.1.2026, Upd 12\n"},
         {"newer program needed", true, "Velqora Pro v8", "",
          "new program: Velqora Pro v8\ndatabase not updated: 1.1.2026, Upd 12\n"},
     };

@@ -23,6 +23,8 @@ using vq::test::header33;
 namespace {
 
 constexpr const char* Folder = "C:\\Velqora\\";
+// The program's own version text, as the update list's line 3 names it.
+constexpr const char* ThisVersion = "Velqora Pro v7 - SE (Build date: 20.10.2011)";
 constexpr const char* Host = "update.test:8080";
 const std::string Filler = "[Win32Root]\\" + std::string(80, 'f') + ".exe";
 
@@ -109,7 +111,7 @@ class UpdateCheckTest : public ::testing::Test {
 } // namespace
 
 TEST_F(UpdateCheckTest, CurrentProgramAndDatabaseIsOutcomeOne) {
-    serveList(header33("1.1.2026, Upd 12"), ProgramVersionText, "10", "1");
+    serveList(header33("1.1.2026, Upd 12"), ThisVersion, "10", "1");
     check.RunUpdateCheck();
     EXPECT_EQ(check.UpdateCheckOutcome, 1);
     EXPECT_TRUE(ui.boxes().empty());
@@ -153,7 +155,7 @@ TEST_F(UpdateCheckTest, NewProgramOfferedDeclinedBlocksTheDatabaseAcceptedUpgrad
     ASSERT_EQ(ui.boxes().size(), 2u);
     EXPECT_EQ(ui.boxes()[0].options.text,
               app.messages[Msg::ProgramOutOfDate] + "\r" + app.messages[Msg::YourVersionIs] +
-                  ProgramVersionText + "\r" + app.messages[Msg::NewVersionIs] + "Velqora Pro v8");
+                  ThisVersion + "\r" + app.messages[Msg::NewVersionIs] + "Velqora Pro v8");
     EXPECT_EQ(ui.boxes()[1].options.text, app.messages[Msg::UpgradeProgramFirst]);
     EXPECT_EQ(objects(), (std::vector<std::string>{"/updr2/list.htm", "/updr2/list.htm.sig"}));
     EXPECT_TRUE(view.mainEnabled);
@@ -168,7 +170,7 @@ TEST_F(UpdateCheckTest, NewProgramOfferedDeclinedBlocksTheDatabaseAcceptedUpgrad
 }
 
 TEST_F(UpdateCheckTest, PartsThirteenToFifteenInOrderAndTheDatabaseWrittenOnceAtTheEnd) {
-    serveList(header33("2.1.2026, Upd 15"), ProgramVersionText, "10");
+    serveList(header33("2.1.2026, Upd 15"), ThisVersion, "10");
     for (int n = 13; n <= 15; ++n) {
         std::string path = "/updr2/upd/";
         path.append(std::to_string(n)).append(".htm");
@@ -220,7 +222,7 @@ TEST_F(UpdateCheckTest, WholeDatabaseWhenIncrementsCannotApplyOrAPartFails) {
         machine.internet().clearResponses();
         app.database.assign(installed);
         machine.files().addFile(std::string(Folder) + "files.dat", CipherText(installed));
-        serveList(header33("2.1.2026, Upd 15"), ProgramVersionText, c.base);
+        serveList(header33("2.1.2026, Upd 15"), ThisVersion, c.base);
         serve("/updr2/upd/13.htm", CipherText(part(13)));
         if (!c.part14Fails) serve("/updr2/upd/14.htm", CipherText(part(14)));
         serve("/updr2/upd/15.htm", CipherText(part(15)));
@@ -263,7 +265,7 @@ TEST_F(UpdateCheckTest, AWholeDatabaseThatIsShortOrDoesNotLoadLeavesTheOldOne) {
     };
     for (const Case& c : cases) {
         machine.internet().clearResponses();
-        serveList(header33("2.1.2026, Upd 15"), ProgramVersionText, "");
+        serveList(header33("2.1.2026, Upd 15"), ThisVersion, "");
         serve("/updr2/files2.htm", c.body);
         ui.script().clearRecords();
         ui.script().answerBox(MsgResult::Yes, "2.1.2026, Upd 15");
@@ -318,7 +320,7 @@ TEST_F(UpdateCheckTest, AFileWithoutThePublishersSignatureIsRefusedAndNothingCha
         machine.files().addFile(std::string(Folder) + "files.dat", CipherText(installed));
         machine.files().addFile(std::string(Folder) + "Signed.dat", before);
         const std::string list = "Velqora Pro\r\n" + header33("2.1.2026, Upd 15") + "\r\n" +
-                                 ProgramVersionText + "\r\n\r\n0\r\n" + c.base + "\r\n";
+                                 ThisVersion + "\r\n\r\n0\r\n" + c.base + "\r\n";
         const std::vector<std::pair<std::string, std::string>> files = {
             {"/updr2/list.htm", list},
             {"/updr2/upd/13.htm", CipherText(part(13))},
@@ -388,7 +390,7 @@ TEST_F(UpdateCheckTest, AnAcceptedDatabaseMovesTheRecordOnAndAReplayOfItIsRefuse
     const std::string newer = databaseText(header33("3.1.2026, Upd 16"), {"[N]:n.exe", Filler});
     const std::string older = databaseText(header33("2.1.2026, Upd 15"), {"[O]:o.exe", Filler});
     auto list = [](const std::string& line) {
-        return "Velqora Pro\r\n" + line + "\r\n" + ProgramVersionText + "\r\n\r\n0\r\n\r\n";
+        return "Velqora Pro\r\n" + line + "\r\n" + ThisVersion + "\r\n\r\n0\r\n\r\n";
     };
     const std::string olderList = list(header33("2.1.2026, Upd 15"));
     const std::string newerList = list(header33("3.1.2026, Upd 16"));
