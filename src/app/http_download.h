@@ -38,7 +38,7 @@ class THttpDownload {
     THttpDownload& operator=(const THttpDownload&) = delete;
 
     std::string AcceptTypes = "*/*";
-    std::string Agent = "UtilMind HTTPGet";
+    std::string Agent = "Orvandel Solutions Downloader";
     // A reply without a content length fails.
     bool BinaryData = false;
     // "http://" host[:port] path; the scheme may be left out.

@@ -15,7 +15,7 @@ namespace vq {
 class Files;
 class Internet;
 
-inline constexpr const char* RequestAgent = "tiehttp";
+inline constexpr const char* RequestAgent = "orvandel-request";
 // The longest the exchange may take to connect, to send its body (a whole
 // log), and to wait for each part of the reply.
 inline constexpr std::uint32_t RequestConnectTimeoutMs = 15000;

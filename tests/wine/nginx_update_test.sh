@@ -108,5 +108,5 @@ GET /updr2/list.htm 200
 GET /updr2/list.htm.sig 200
 EXPECTED
 diff -u "$results/expected.txt" "$results/requests.txt" || fail "nginx saw other requests"
-grep -qF '"UtilMind HTTPGet"' "$conf/access.log" || fail "the downloader's agent is missing"
+grep -qF '"Orvandel Solutions Downloader"' "$conf/access.log" || fail "the downloader's agent is missing"
 echo "PASS $name: the update list and the whole database from nginx"

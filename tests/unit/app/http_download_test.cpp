@@ -87,7 +87,7 @@ TEST_F(HttpDownloadTest, WholeFileWithProgressAndEndOnTheUiThread) {
 
     const auto requests = machine.internet().requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].agent, "UtilMind HTTPGet");
+    EXPECT_EQ(requests[0].agent, "Orvandel Solutions Downloader");
     // Connecting, sending and each read wait 15, 30 and 30 seconds at most.
     EXPECT_EQ(requests[0].connectTimeout, 15000u);
     EXPECT_EQ(requests[0].sendTimeout, 30000u);

@@ -36,7 +36,7 @@ TEST_F(HttpRequestTest, TheLogUploadPostsItsMultipartBodyByteForByte) {
 
     const auto sent = machine.internet().requests();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].agent, "tiehttp");
+    EXPECT_EQ(sent[0].agent, "orvandel-request");
     // On the window's thread: connecting, sending and each read are bounded.
     EXPECT_EQ(sent[0].connectTimeout, 15000u);
     EXPECT_EQ(sent[0].sendTimeout, 60000u);
@@ -81,6 +81,10 @@ TEST_F(HttpRequestTest, GzipRepliesAreInflated) {
 TEST_F(HttpRequestTest, Failures) {
     EXPECT_EQ(request.Execute(), "THttpRequest: no url in execute method");
     EXPECT_EQ(request.AddMultipartVar("a", "b"), "request not in multipart mode");
+    // The cracker's error number and the system's text for it.
+    EXPECT_EQ(request.ExecuteUrl("://upload.test/x"),
+              "Request: Invalid URL. Error - 12005 = The URL is invalid");
+    EXPECT_TRUE(machine.internet().requests().empty());
 
     request.postStr = "a=1";
     EXPECT_EQ(request.ExecuteUrl("http://upload.test/x"), "No poststr allowed in GET method");
