@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -127,14 +128,31 @@ TEST_F(LogUpload, ACleanScanSendsTheSnapshotWhenTheListAskedForIt) {
     EXPECT_TRUE(IsUploadName(field(sent[0].body, "filename"), "User"))
         << field(sent[0].body, "filename");
 
-    // The saved log: the snapshot of the scan, one line each.
+    // The saved log: the scan's snapshot, one line each with CR LF, in
+    // case-blind order without repeats; the running programs among them.
     const std::string log = h.machine.files().readAll(SendLog).valueOr("");
-    ASSERT_FALSE(h.app().scan.SystemSnapshot.empty());
-    std::string expected;
-    for (const std::string& line : h.app().scan.SystemSnapshot)
-        expected += line + "\r\n";
-    EXPECT_EQ(log, expected);
-    EXPECT_NE(log.find("Proc C:\\Program Files\\Velqora Pro\\velqora.exe["), std::string::npos);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < log.size(); start = end + 2) {
+        end = log.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        lines.push_back(log.substr(start, end - start));
+        EXPECT_EQ(lines.back().find_first_of("\r\n"), std::string::npos);
+    }
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_LT(lower(lines[i - 1]), lower(lines[i])) << lines[i];
+    // The fake machine's files: "MZ" 90 00 and the description (md5sum).
+    for (const char* line :
+         {"Proc C:\\Program Files\\Velqora "
+          "Pro\\velqora.exe[3f7833bcb49c6f67a77960f8a50da165][15]",
+          "Proc C:\\WINDOWS\\explorer.exe[4f70156b7e1dd52c80a5a242e40031c2][20]"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     // Base64 with a bare CR after every 64 characters.
     const std::string encoded = base64(log);
     std::string wrapped;
@@ -152,6 +170,32 @@ TEST_F(LogUpload, ACleanScanSendsTheSnapshotWhenTheListAskedForIt) {
     // Asked no more once sent.
     cleanScan(MsgResult::Yes);
     EXPECT_EQ(uploads().size(), 1u);
+}
+
+// The log holds the snapshot as it stands with the summary lines in their
+// sorted place, and goes as Base64 with a bare CR after every 64 characters.
+TEST_F(LogUpload, TheLogIsTheSnapshotWithTheSummaryLines) {
+    serveUpload();
+    ScanState& scan = h.app().scan;
+    scan.SystemSnapshot = {"Proc C:\\WINDOWS\\explorer.exe[0a1b][20]",
+                           "Startup C:\\Tools\\tool.exe[unreadable][0]"};
+    ASSERT_TRUE(scan.InfectedSummary.add("!Infected evil.exe=Trojan.Evil[abc][12]"));
+    h.app().LogUploadWanted = true;
+    h.ui.script().answerBox(MsgResult::Ok, "successfully sent");
+    main().SendLogFile();
+
+    EXPECT_EQ(h.machine.files().readAll(SendLog).valueOr(""),
+              "!Infected evil.exe=Trojan.Evil[abc][12]\r\n"
+              "Proc C:\\WINDOWS\\explorer.exe[0a1b][20]\r\n"
+              "Startup C:\\Tools\\tool.exe[unreadable][0]\r\n");
+    const std::vector<RecordedRequest> sent = uploads();
+    ASSERT_EQ(sent.size(), 1u);
+    // Encoded by the base64 tool of the system.
+    EXPECT_EQ(field(sent[0].body, "file"),
+              "IUluZmVjdGVkIGV2aWwuZXhlPVRyb2phbi5FdmlsW2FiY11bMTJdDQpQcm9jIEM6\r"
+              "XFdJTkRPV1NcZXhwbG9yZXIuZXhlWzBhMWJdWzIwXQ0KU3RhcnR1cCBDOlxUb29s\r"
+              "c1x0b29sLmV4ZVt1bnJlYWRhYmxlXVswXQ0K");
+    EXPECT_FALSE(h.app().LogUploadWanted);
 }
 
 TEST_F(LogUpload, AFailingServerKeepsTheWishAndSaysSo) {
