@@ -157,6 +157,7 @@ void FullReportLog::fail(ReportFile& file) {
     (void)file.close();
     outcome_ = ReportOutcome::Failed;
     shared_.reportMode = false;
+    // The message with the file below it: the user needs to know which one.
     host_.showError(shared_.messages[Msg::LogWriteError] + "\r" + path_,
                     shared_.messages[Msg::Error]);
     commonEnd();
