@@ -181,6 +181,8 @@ inline constexpr std::size_t Name = 191;             // "Name: "
 inline constexpr std::size_t NoFile = 192;           // " (No file)"
 inline constexpr std::size_t Services = 193;         // "Services: ("
 inline constexpr std::size_t ServiceName = 194;      // "Service Name: "
+// The program's own texts (a language file's added lines).
+inline constexpr std::size_t IgnoredOnList = 199;    // ": Ignored (on the ignore list): "
 // clang-format on
 
 } // namespace vq::Msg

@@ -339,7 +339,7 @@ class QuickScanRun {
 
     void logIgnored(const std::string& path) {
         if (ignoredLogged_.insert(ansiLowerCase(path)).second)
-            view_.log(now() + IgnoredLogText + path);
+            view_.log(now() + view_.text(Msg::IgnoredOnList) + path);
     }
 
     // Ends the processes that run the detected file itself, not its namesakes.

@@ -49,8 +49,6 @@ struct QuickScanSetup {
     IgnoredPaths ignored{};
 };
 
-// The log line of a path passed over for the ignore list (after the time).
-inline constexpr const char* IgnoredLogText = ": Ignored (on the ignore list): ";
 // The log line of a folder entry naming a protected folder (after the time,
 // before the folder).
 inline constexpr const char* ProtectedFolderEntryLogText =

@@ -2,6 +2,7 @@
 
 #include "engine/database_cipher.h"
 #include "platform/machine.h"
+#include "settings/language_additions.h"
 #include "settings/language_lines.h"
 #include "shared/app_context.h"
 #include "ui/check_list_box.h"
@@ -32,11 +33,15 @@ constexpr const char* KeepTextHint = "-1";
 
 } // namespace
 
+bool IsTranslatable(const Component& component) {
+    return translatable(component.kind()) && component.hint() != KeepTextHint;
+}
+
 std::vector<LanguageSlot> TranslatableSlots(const std::vector<Form*>& windows) {
     std::vector<LanguageSlot> slots;
     for (const Form* window : windows) {
         for (Component* component : window->components()) {
-            if (!translatable(component->kind()) || component->hint() == KeepTextHint) continue;
+            if (!IsTranslatable(*component) || IsAddedControl(*component)) continue;
             if (!component->caption().empty()) slots.push_back({component, false});
             if (component->kind() != Kind::MenuItem && component->showHint())
                 slots.push_back({component, true});
@@ -58,6 +63,16 @@ bool ApplyLanguageText(std::string bytes, const std::vector<Form*>& windows,
     }
     for (std::size_t index : MessageReadingOrder)
         messages[index] = reader.ReadLanguageLine();
+    // The added lines; the last line of the data is never delivered, and a
+    // line that names nothing is passed over. Each read moves on.
+    while (!reader.ended()) {
+        const std::string line = reader.ReadLanguageLine();
+        if (reader.ended()) break;
+        const auto split = SplitAddedLine(line);
+        if (!split) continue;
+        if (const auto added = FindAddedLanguageLine(windows, split->first))
+            added->apply(std::string(split->second), messages);
+    }
     return true;
 }
 
@@ -74,6 +89,8 @@ std::string LanguageTemplateText(const std::vector<Form*>& windows, const Messag
         text += (slot.hint ? slot.component->hint() : slot.component->caption()) + "\r\n";
     for (std::size_t index : MessageReadingOrder)
         text += messages[index] + "\r\n";
+    for (const AddedLanguageLine& added : AddedLanguageLines(windows))
+        text += added.key + "=" + added.text(messages) + "\r\n";
     return text;
 }
 

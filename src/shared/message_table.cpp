@@ -220,6 +220,8 @@ constexpr std::array<std::string_view, MessageTable::Size> Defaults = {
     /* 196 */ "Name: ",
     /* 197 */ " (No file)",
     /* 198 */ "Services: (",
+    // The program's own: a language file names them in its added lines.
+    /* 199 */ ": Ignored (on the ignore list): ",
 };
 
 // Runs of consecutive indices, first and last included.
@@ -255,7 +257,8 @@ std::string_view defaultMessage(std::size_t index) {
 }
 
 void InitMessageTable(MessageTable& table) {
-    // Same order as a language file fills it, then the report labels.
+    // Same order as a language file fills it, then the report labels and
+    // the program's own texts.
     for (std::size_t index : MessageReadingOrder)
         table[index] = std::string(Defaults[index]);
     for (std::size_t index = 180; index < MessageTable::Size; ++index)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The shipped German translation applied through the registry value at
 # start-up: the main window shows German captions (screenshot of the main
-# window), the About page's "Sprache" opens the Select language window, which
-# lists German.vlng (screenshot), and "Save default language" writes a
-# template holding the German texts.
+# window), the About page's "Sprache" (a named line after the messages) opens
+# the Select language window, which lists German.vlng and shows its German
+# texts (screenshot).
 set -u
 name=language
 source "$(dirname "$0")/../../scripts/wine-window-check.sh"
@@ -47,6 +47,8 @@ helper window_texts.exe "Select language" lang.raw || fail "could not read the l
 tr -d '\r' <"$results/lang.raw" | iconv -f CP1252 -t UTF-8 >"$results/lang.txt"
 grep -qF 'line 0: German.vlng' "$results/lang.txt" || fail "German.vlng is not listed: $(cat "$results/lang.txt")"
 grep -qF ': Standardsprache speichern' "$results/lang.txt" || fail "the language window is not German"
+# The label this program added takes its text from a named line after the messages.
+grep -qF ': Sprachdateien:' "$results/lang.txt" || fail "the added label is not German: $(cat "$results/lang.txt")"
 timeout 30 import -window root "$VQ_RUN_DIR/screenshots/language_window.png" || fail "screenshot failed"
 helper close_window.exe "Select language" || fail "could not close the language window"
 wait_gone "Select language" || fail "the language window did not close"

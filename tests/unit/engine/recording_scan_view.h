@@ -30,6 +30,8 @@ class RecordingScanView : public ScanView {
             return ": Scanning, please wait...";
         case Msg::Scanning:
             return "Scanning...";
+        case Msg::IgnoredOnList:
+            return ": Ignored (on the ignore list): ";
         case Msg::InitializingPleaseWait:
             return "Initialize some settings, please wait...";
         case Msg::InitializeError:

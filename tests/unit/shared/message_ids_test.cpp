@@ -198,6 +198,7 @@ const std::pair<std::size_t, std::string_view> NamedDefaults[] = {
     {Msg::NoFile, " (No file)"},
     {Msg::Services, "Services: ("},
     {Msg::ServiceName, "Service Name: "},
+    {Msg::IgnoredOnList, ": Ignored (on the ignore list): "},
 };
 
 } // namespace

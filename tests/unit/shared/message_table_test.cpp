@@ -220,6 +220,7 @@ const std::pair<std::size_t, const char*> DefaultTexts[] = {
     {196, "Name: "},             // not shown
     {197, " (No file)"},         // not shown
     {198, "Services: ("},        // not shown
+    {199, ": Ignored (on the ignore list): "},
 };
 
 // Slots nothing shows, and 169, which is never assigned.
@@ -239,8 +240,8 @@ TEST(MessageTable, TheCasesCoverEveryEntry) {
     std::set<std::size_t> covered = EmptySlots;
     for (const auto& [index, text] : DefaultTexts)
         EXPECT_TRUE(covered.insert(index).second) << "entry " << index << " twice";
-    EXPECT_EQ(covered.size(), 199u);
-    EXPECT_EQ(*covered.rbegin(), 198u);
+    EXPECT_EQ(covered.size(), 200u);
+    EXPECT_EQ(*covered.rbegin(), 199u);
 }
 
 TEST(MessageTable, EntryWithCodePageQuotesKeepsItsBytes) {
