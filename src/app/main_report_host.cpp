@@ -60,7 +60,7 @@ SystemSectionRows MainReportHost::refreshSystemLists() {
                               .service = app_.messages[Msg::ServiceKind]};
     return lists_.reloadForReport(
         lookups, app_.folderOverrides, kinds, app_.scan.SystemSnapshot,
-        [this](const std::string& path) { main_.scanView().setStatus(path); },
+        [this](const std::string& path) { main_.scanView().showSnapshotProgress(path); },
         [this] { app_.ui.processMessages(); }, app_.messages[Msg::ServiceListFailed]);
 }
 

@@ -80,6 +80,11 @@ void MainScanView::setStatus(const std::string& text) {
     form_.sb1.setPanelText(0, text);
 }
 
+void MainScanView::showSnapshotProgress(const std::string& path) {
+    setStatus(path);
+    navigator_.showSnapshotProgress(path);
+}
+
 void MainScanView::setButtons(const ScanButtons& buttons) {
     form_.Button3.setEnabled(buttons.abort);
     form_.Button1.setEnabled(buttons.quickScan);

@@ -1,7 +1,7 @@
 #pragma once
 // The main window as the scan runs see it: alert lines in List1, the log in
-// Memo2, progress in panel 0 of the status bar, the results page's buttons
-// and the closing message box.
+// Memo2, progress in panel 0 of the status bar (the snapshot's on the report
+// manager's too), the results page's buttons and the closing message box.
 
 #include "engine/scan_view.h"
 
@@ -30,6 +30,7 @@ class MainScanView : public ScanView {
     void clearLog() override;
     void log(const std::string& line) override;
     void setStatus(const std::string& text) override;
+    void showSnapshotProgress(const std::string& path) override;
     void setButtons(const ScanButtons& buttons) override;
     void processMessages() override;
     void tell(const std::string& text, const std::string& caption) override;

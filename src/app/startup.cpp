@@ -158,6 +158,10 @@ void Velqora::fixSelectedAlerts() {
     if (windows_.Form1) windows_.Form1->fixSelectedAlerts();
 }
 
+void Velqora::showSnapshotProgress(const std::string& path) {
+    if (windows_.FormR) windows_.FormR->showSnapshotProgress(path);
+}
+
 void Velqora::startUpgrade(const std::string& topLabel) {
     if (windows_.Form4) windows_.Form4->startUpgrade(topLabel);
 }

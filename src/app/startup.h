@@ -81,6 +81,7 @@ class Velqora final : public Navigator {
     void setMainWindowEnabled(bool enabled) override;
     void stopServiceByPath(const std::string& path) override;
     void fixSelectedAlerts() override;
+    void showSnapshotProgress(const std::string& path) override;
     void startUpgrade(const std::string& topLabel) override;
     void offerActionDialog() override;
 

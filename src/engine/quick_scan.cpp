@@ -108,7 +108,8 @@ class QuickScanRun {
                                   .service = view_.text(Msg::ServiceKind)};
         state_.SystemSnapshot = BuildSystemSnapshot(
             machine_, sources, kinds, ask_->running(), ask_->commands(), files_,
-            [this](const std::string& path) { view_.setStatus(path); }, [this] { pump(); });
+            [this](const std::string& path) { view_.showSnapshotProgress(path); },
+            [this] { pump(); });
         if (!gathered) view_.setStatus(view_.text(Msg::InitializeError));
     }
 

@@ -46,6 +46,9 @@ class ScanView {
     virtual void clearLog() = 0;
     virtual void log(const std::string& line) = 0;
     virtual void setStatus(const std::string& text) = 0;
+    // The path the system snapshot is reading: the status, unless the view
+    // shows it in more places.
+    virtual void showSnapshotProgress(const std::string& path) { setStatus(path); }
     virtual void setButtons(const ScanButtons& buttons) = 0;
     // Lets the window repaint and run pending clicks ("Abort").
     virtual void processMessages() = 0;

@@ -123,6 +123,10 @@ void TFormR::DisplayFullLogFile() {
     busy_ = false;
 }
 
+void TFormR::showSnapshotProgress(const std::string& path) {
+    StatusBar1.setSimpleText(path);
+}
+
 RowColors TFormR::rowColors(std::size_t row) {
     RowColors colors;
     if (row >= List1.rowCount()) return colors;

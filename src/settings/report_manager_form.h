@@ -30,6 +30,9 @@ class TFormR : public Form {
 
     // Empties the list and lists every section again.
     void DisplayFullLogFile();
+    // A snapshot taken elsewhere (the quick scan, the full report log) shows
+    // the path it is reading in the status bar.
+    void showSnapshotProgress(const std::string& path);
     // The menu the list offers now.
     ReportMenu currentMenu() const { return menu_; }
     // The path the single-row commands act on.

@@ -38,6 +38,9 @@ class Navigator {
     virtual void stopServiceByPath(const std::string& path) = 0;
     // The cleaning run of the ticked alerts, its question already answered.
     virtual void fixSelectedAlerts() = 0;
+    // The path the system snapshot is reading, on the report manager's
+    // status bar as well as the main window's.
+    virtual void showSnapshotProgress(const std::string& path) = 0;
     // Shows the upgrade window with its top label and starts the download
     // of the new build.
     virtual void startUpgrade(const std::string& topLabel) = 0;

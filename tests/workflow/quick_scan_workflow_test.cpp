@@ -94,6 +94,23 @@ TEST_F(QuickScanWorkflow, ScanForVirusesAsksThenListsTheAlerts) {
     EXPECT_TRUE(main().enabled());
 }
 
+TEST_F(QuickScanWorkflow, TheSnapshotShowsWhatItReadsInTheReportManagerToo) {
+    // Read last of all: the Uninstall key comes last, and takes no presence test.
+    ASSERT_TRUE(h.machine.registry().writeString(
+        RootKey::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zed",
+        "UninstallString", "\"C:\\Tools\\Zed\\uninstall.exe\""));
+    start({"[System32Root]", "[Trojan.Gone]:gone.exe"});
+    ASSERT_EQ(h.windows().FormR->StatusBar1.simpleText(), "");
+    h.ui.script().answerBox(MsgResult::Yes, Prompt);
+    h.ui.script().answerBox(MsgResult::Ok, "clean from this kind");
+    main().Button4.click();
+
+    // The scan's own texts went to the main window only.
+    EXPECT_EQ(h.windows().FormR->StatusBar1.simpleText(), "C:\\Tools\\Zed\\uninstall.exe");
+    EXPECT_EQ(main().sb1.panelText(0), "Scan process finished.");
+    EXPECT_FALSE(h.windows().FormR->visible());
+}
+
 TEST_F(QuickScanWorkflow, ACleanScanShowsTheCleanMessages) {
     start({"[System32Root]", "[Trojan.Gone]:gone.exe"});
     h.ui.script().answerBox(MsgResult::Yes, Prompt);

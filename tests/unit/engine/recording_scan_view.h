@@ -162,6 +162,10 @@ class RecordingScanView : public ScanView {
     void clearLog() override { logLines.clear(); }
     void log(const std::string& line) override { logLines.push_back(line); }
     void setStatus(const std::string& t) override { statuses.push_back(t); }
+    void showSnapshotProgress(const std::string& path) override {
+        snapshotPaths.push_back(path);
+        setStatus(path);
+    }
     void setButtons(const ScanButtons& b) override { buttons.push_back(b); }
     void processMessages() override {
         ++pumps;
@@ -181,6 +185,7 @@ class RecordingScanView : public ScanView {
     std::vector<Line> lines;
     std::vector<std::string> logLines;
     std::vector<std::string> statuses;
+    std::vector<std::string> snapshotPaths;
     std::vector<ScanButtons> buttons;
     std::vector<std::string> boxes;
     int pumps = 0;
