@@ -24,8 +24,7 @@ QuickScanSetup ScanSession::quickScan() {
                          .overrides = parts_.overrides,
                          .gatherSnapshotSources =
                              [&lists = parts_.lists](SnapshotSources& sources) {
-                                 sources = lists.reloadForSnapshot();
-                                 return true;
+                                 return lists.reloadForSnapshot(sources);
                              },
                          .logUploadWanted = logUploadWanted(),
                          .sendLog = parts_.sendLog,

@@ -106,11 +106,13 @@ class QuickScanRun {
         const bool gathered = s_.gatherSnapshotSources && s_.gatherSnapshotSources(sources);
         const SnapshotKinds kinds{.startup = view_.text(Msg::StartupKind),
                                   .service = view_.text(Msg::ServiceKind)};
+        bool complete = true;
         state_.SystemSnapshot = BuildSystemSnapshot(
             machine_, sources, kinds, ask_->running(), ask_->commands(), files_,
             [this](const std::string& path) { view_.showSnapshotProgress(path); },
-            [this] { pump(); });
-        if (!gathered) view_.setStatus(view_.text(Msg::InitializeError));
+            [this] { pump(); }, &complete);
+        // The scan goes on with what it got.
+        if (!gathered || !complete) view_.setStatus(view_.text(Msg::InitializeError));
     }
 
     // --- The database ----------------------------------------------------

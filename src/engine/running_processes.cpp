@@ -7,6 +7,7 @@
 #include "platform/processes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vq {
 
@@ -20,7 +21,9 @@ const std::vector<std::string>& RunningProcesses::paths() {
     std::unordered_map<std::uint32_t, KnownProcess> known;
     imagePaths_.clear();
     // A snapshot that cannot be taken lists nothing.
-    for (ProcessEntry& entry : processes_.list().valueOr({})) {
+    Result<std::vector<ProcessEntry>> listed = processes_.list();
+    listFailed_ = !listed;
+    for (ProcessEntry& entry : std::move(listed).valueOr({})) {
         std::string text;
         bool imageRead = false;
         const auto found = known_.find(entry.pid);

@@ -38,6 +38,9 @@ class RunningProcesses {
     // path was read and names that file (as KillProcessesOfFile compares
     // them), whether the file is present or not.
     bool runsFile(const std::string& path);
+    // Whether the last reading could not take the process list (it then
+    // lists nothing).
+    bool listFailed() const { return listFailed_; }
     // The next paths() reads the list again, every process opened afresh
     // (after the scan ended a process).
     void invalidate() {
@@ -68,6 +71,7 @@ class RunningProcesses {
     std::unordered_set<std::string> imagePaths_;
     std::uint64_t readAt_ = 0;
     bool fresh_ = false;
+    bool listFailed_ = false;
 };
 
 // The first running program whose path holds `fragment` (ignoring case);

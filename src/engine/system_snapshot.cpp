@@ -149,7 +149,7 @@ std::vector<std::string>
 BuildSystemSnapshot(Machine& machine, const SnapshotSources& sources, const SnapshotKinds& kinds,
                     RunningProcesses& running, CommandPathResolver& resolver, Files& files,
                     const std::function<void(const std::string&)>& progress,
-                    const std::function<void()>& pump) {
+                    const std::function<void()>& pump, bool* complete) {
     std::set<std::string, CaseBlindLess> lines;
     auto add = [&](const std::string& kind, const std::string& path) {
         if (progress) progress(path);
@@ -163,6 +163,7 @@ BuildSystemSnapshot(Machine& machine, const SnapshotSources& sources, const Snap
     };
 
     const std::vector<std::string> processes = running.paths();
+    if (complete != nullptr) *complete = !running.listFailed();
     for (const std::string& path : processes) {
         add("Proc ", path);
         if (pump) pump();

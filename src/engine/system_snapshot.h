@@ -55,12 +55,13 @@ struct SnapshotKinds {
 // "System.ini " and "Clsid " for the autostart locations. Texts that resolve
 // to nothing are left out. Sorted without regard to case; a line equal to
 // one already there is dropped. `progress` gets each line's path (status
-// bars), `pump` runs per running program.
+// bars), `pump` runs per running program. `complete`, when given, is set
+// false when the running programs could not be listed (the rest is built).
 std::vector<std::string>
 BuildSystemSnapshot(Machine& machine, const SnapshotSources& sources, const SnapshotKinds& kinds,
                     RunningProcesses& running, CommandPathResolver& resolver, Files& files,
                     const std::function<void(const std::string&)>& progress,
-                    const std::function<void()>& pump);
+                    const std::function<void()>& pump, bool* complete = nullptr);
 
 // Puts `line` into a snapshot in its sorted place (without regard to case);
 // false, leaving it alone, when an equal line is there.

@@ -22,10 +22,12 @@ void SystemLists::reload() {
     reloadIni("Win.ini");
 }
 
-SnapshotSources SystemLists::reloadForSnapshot() {
+bool SystemLists::reloadForSnapshot(SnapshotSources& sources) {
     reloadStartupValues();
     reload();
-    return snapshotSources();
+    sources = snapshotSources();
+    // No services on the 9x family is no failure; a missing System.ini has no lines.
+    return services_.listing() != ServiceListing::ListFailed && systemIniResult_ == IniResult::Done;
 }
 
 const std::vector<RunningProcess>& SystemLists::reloadProcesses() {

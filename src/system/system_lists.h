@@ -52,8 +52,11 @@ class SystemLists {
     // Win.ini. Each subscriber is told of each list.
     void reload();
     // Before a quick scan's snapshot: the startup values first (the Startup
-    // files page shows them and the snapshot reads them), then reload().
-    SnapshotSources reloadForSnapshot();
+    // files page shows them and the snapshot reads them), then reload();
+    // `sources` gets snapshotSources(). False when a list the snapshot reads
+    // could not be read (the service manager, System.ini): the sources then
+    // hold what was read.
+    bool reloadForSnapshot(SnapshotSources& sources);
 
     const std::vector<RunningProcess>& reloadProcesses();
     // `reportLine`, when given, takes the Startup files lines of the full

@@ -56,7 +56,7 @@ class QuickScanTest : public ::testing::Test {
             .gatherSnapshotSources =
                 [this](SnapshotSources& sources) {
                     sources.runValueData = runValues;
-                    return true;
+                    return listsRead;
                 },
             .reportMode = reportMode,
             .reportLine = [this](const std::string& line) { reportLines.push_back(line); },
@@ -94,6 +94,7 @@ class QuickScanTest : public ::testing::Test {
     MachineFolderLookups lookups{machine};
     FolderOverrides overrides;
     std::vector<std::string> runValues;
+    bool listsRead = true; // what the lists' refresh answers
     bool reportMode = false;
     std::vector<std::string> reportLines;
     bool logUploadWanted = false;
@@ -144,6 +145,57 @@ TEST_F(QuickScanTest, AFileThatIsThereIsAnAlertWhateverItHolds) {
     EXPECT_EQ(view.statuses.front(), "Initialize some settings, please wait...");
     EXPECT_TRUE(statusShown("Checking Trojan.Gone"));
     EXPECT_EQ(view.statuses.back(), "Scan process finished.");
+}
+
+TEST_F(QuickScanTest, APreparationThatFailsIsShownAndTheScanGoesOn) {
+    files.addFile("C:\\WINDOWS\\system32\\evil.exe", "anything at all");
+    files.addFile("C:\\Apps\\tray.exe", "a tray program");
+    runValues = {"C:\\Apps\\tray.exe /min"};
+    useDatabase({"[System32Root]", "[Trojan.Evil]:evil.exe"});
+    const std::vector<std::string> read = {"Initialize some settings, please wait...",
+                                           "c:\\apps\\tray.exe", "Checking Trojan.Evil",
+                                           "Scan process finished."};
+    // Shown once the snapshot is built, before the database is read.
+    const std::vector<std::string> failed = {"Initialize some settings, please wait...",
+                                             "c:\\apps\\tray.exe", "Initialize error...",
+                                             "Checking Trojan.Evil", "Scan process finished."};
+    struct Case {
+        const char* what;
+        bool listsRead;
+        bool processesListed;
+        const std::vector<std::string>& statuses;
+    };
+    const Case cases[] = {
+        {"everything read", true, true, read},
+        {"a list could not be read", false, true, failed},
+        {"the running programs could not be listed", true, false, failed},
+    };
+    for (const Case& c : cases) {
+        listsRead = c.listsRead;
+        machine.processes().setSnapshotFails(!c.processesListed);
+        view.statuses.clear();
+        view.snapshotPaths.clear();
+        scan();
+
+        std::vector<std::string> seen;
+        for (const std::string& status : view.statuses)
+            if (status.starts_with("Initialize") || status == "c:\\apps\\tray.exe" ||
+                status.starts_with("Checking") || status.starts_with("Scan process"))
+                seen.push_back(status);
+        EXPECT_EQ(seen, c.statuses) << c.what;
+        // The snapshot holds what could be read (paths as resolved, lower-cased);
+        // the scan found its file.
+        EXPECT_NE(
+            std::find(view.snapshotPaths.begin(), view.snapshotPaths.end(), "c:\\apps\\tray.exe"),
+            view.snapshotPaths.end())
+            << c.what;
+        EXPECT_EQ(std::find(view.snapshotPaths.begin(), view.snapshotPaths.end(),
+                            "C:\\WINDOWS\\explorer.exe") != view.snapshotPaths.end(),
+                  c.processesListed)
+            << c.what;
+        ASSERT_EQ(state.FileAlerts.size(), 1u) << c.what;
+        EXPECT_EQ(state.FileAlerts[0].Path, "C:\\WINDOWS\\system32\\evil.exe") << c.what;
+    }
 }
 
 TEST_F(QuickScanTest, ACleanScanSaysSoAndOffersTheLogWhenWanted) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,21 +21,26 @@ constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Ru
 constexpr const char* StartupFolder =
     "C:\\Documents and Settings\\User\\Start Menu\\Programs\\Startup";
 
+// Run values, System.ini, Win.ini and a startup-folder program to list.
+void populate(FakeMachine& machine) {
+    machine.files().addFile(Locations, std::string("1\r\n1\r\n") + RunKey + "\r\nuser\r\n");
+    EXPECT_TRUE(machine.registry().writeString(RootKey::CurrentUser, RunKey, "Tray",
+                                               "C:\\T\\tray.exe /min"));
+    machine.files().addFile(
+        "C:\\WINDOWS\\system.ini",
+        "[boot]\r\nshell=Explorer.exe\r\n[386Enh]\r\ndevice=C:\\T\\Drv.386\r\n");
+    machine.files().addFile("C:\\WINDOWS\\win.ini", "[windows]\r\nrun=C:\\T\\w.exe\r\n");
+    machine.files().addFile(std::string(StartupFolder) + "\\tool.exe", "MZ a tool");
+    EXPECT_TRUE(machine.registry().writeString(
+        RootKey::CurrentUser,
+        "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Startup",
+        StartupFolder));
+}
+
 class SystemListsTest : public ::testing::Test {
   protected:
     SystemListsTest() {
-        machine.files().addFile(Locations, std::string("1\r\n1\r\n") + RunKey + "\r\nuser\r\n");
-        EXPECT_TRUE(machine.registry().writeString(RootKey::CurrentUser, RunKey, "Tray",
-                                                   "C:\\T\\tray.exe /min"));
-        machine.files().addFile(
-            "C:\\WINDOWS\\system.ini",
-            "[boot]\r\nshell=Explorer.exe\r\n[386Enh]\r\ndevice=C:\\T\\Drv.386\r\n");
-        machine.files().addFile("C:\\WINDOWS\\win.ini", "[windows]\r\nrun=C:\\T\\w.exe\r\n");
-        machine.files().addFile(std::string(StartupFolder) + "\\tool.exe", "MZ a tool");
-        EXPECT_TRUE(machine.registry().writeString(
-            RootKey::CurrentUser,
-            "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Startup",
-            StartupFolder));
+        populate(machine);
         lists.subscribe([this](SystemList list) { told.push_back(list); });
     }
 
@@ -46,7 +52,8 @@ class SystemListsTest : public ::testing::Test {
 } // namespace
 
 TEST_F(SystemListsTest, TheSnapshotReadsTheStartupValuesThenEveryListAfresh) {
-    const SnapshotSources sources = lists.reloadForSnapshot();
+    SnapshotSources sources;
+    EXPECT_TRUE(lists.reloadForSnapshot(sources));
     EXPECT_EQ(told, (std::vector<SystemList>{SystemList::StartupValues, SystemList::StartupPrograms,
                                              SystemList::Services, SystemList::KeyboardFilters,
                                              SystemList::SystemIni, SystemList::WinIni}));
@@ -63,6 +70,39 @@ TEST_F(SystemListsTest, TheSnapshotReadsTheStartupValuesThenEveryListAfresh) {
                                         "C:\\WINDOWS\\system32\\svchost.exe -k netsvcs"}));
     EXPECT_EQ(sources.systemIniItems, (std::vector<std::string>{"device=c:\\t\\drv.386"}));
     EXPECT_EQ(lists.winIni(), (std::vector<IniAutostart>{{"run=c:\\t\\w.exe", true}}));
+}
+
+TEST_F(SystemListsTest, TheSnapshotsListsTellWhenOneCouldNotBeRead) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeMachine&)> arrange;
+        bool read;
+        std::size_t services;
+        std::size_t systemIniItems;
+    };
+    const Case cases[] = {
+        {"no System.ini", [](FakeMachine& m) { m.files().remove("C:\\WINDOWS\\system.ini"); }, true,
+         6, 0},
+        {"Win.ini cannot be read (the snapshot does not read it)",
+         [](FakeMachine& m) { m.files().lock("C:\\WINDOWS\\win.ini"); }, true, 6, 1},
+        {"the service manager refuses",
+         [](FakeMachine& m) { m.services().setManagerAvailable(false); }, false, 0, 1},
+        {"System.ini cannot be read",
+         [](FakeMachine& m) { m.files().lock("C:\\WINDOWS\\system.ini"); }, false, 6, 0},
+    };
+    for (const Case& c : cases) {
+        FakeMachine fresh;
+        populate(fresh);
+        c.arrange(fresh);
+        SystemLists freshLists(fresh, Locations);
+        SnapshotSources sources;
+        EXPECT_EQ(freshLists.reloadForSnapshot(sources), c.read) << c.what;
+        // What could be read is there all the same.
+        EXPECT_EQ(sources.runValueData, (std::vector<std::string>{"C:\\T\\tray.exe /min"}))
+            << c.what;
+        EXPECT_EQ(sources.servicePaths.size(), c.services) << c.what;
+        EXPECT_EQ(sources.systemIniItems.size(), c.systemIniItems) << c.what;
+    }
 }
 
 TEST_F(SystemListsTest, TheReportManagerReadsTheServicesInTheSortedListsOrder) {
