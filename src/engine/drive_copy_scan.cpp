@@ -70,7 +70,11 @@ class CopyWalk {
             if (samePath(path, alert.Path)) continue;
             if (!md5) md5 = FileMd5Hex(files_, path);
             // A file that cannot be read has no MD5 and is no copy of anything.
-            if (md5->empty() || *md5 != alert.Md5 || state_.FileAlerts.HasFileAlert(path)) continue;
+            if (md5->empty()) {
+                view_.log(CannotOpenLogLine(view_, time_, path));
+                return;
+            }
+            if (*md5 != alert.Md5 || state_.FileAlerts.HasFileAlert(path)) continue;
             // Copied out first: adding to the list may move the alert.
             const std::string threatName = alert.ThreatName;
             const std::string alertMd5 = alert.Md5;

@@ -18,6 +18,8 @@ class ProtectedObjects;
 // The caller has reset ScanAborted; the walk stops when it is set. It shows
 // its own header line while it runs, so ListIndex stays true. Junctions and
 // symbolic links are not followed, so a loop in the file system ends.
+// A file of a detected file's size that cannot be read is logged as one that
+// cannot be opened.
 // With a `guard`, a copy that is a protected system file is added and logged
 // with its mark (the fix then leaves it alone).
 void ScanDrivesForCopies(Files& files, ScanState& state, ScanView& view,

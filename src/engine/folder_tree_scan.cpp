@@ -25,12 +25,16 @@ bool walk(Files& files, ScanState& state, ScanView& view, const std::string& tim
         const std::string path = folder + entry.name;
         if (skip && skip(path)) continue;
         if (!entry.isDirectory()) {
-            if (state.FileAlerts.AddFileAlert(path, threatName, FileMd5Hex(files, path),
-                                              AlertKind::FolderFile, -1, Protection::None,
-                                              origin)) {
-                ++state.AlertCount;
-                view.log(InfectedFileLogLine(view, time, threatName, path));
+            const std::string md5 = FileMd5Hex(files, path);
+            if (md5.empty()) {
+                view.log(CannotOpenLogLine(view, time, path));
+                continue;
             }
+            // A file detected before is counted and logged again; its alert stays one.
+            (void)state.FileAlerts.AddFileAlert(path, threatName, md5, AlertKind::FolderFile, -1,
+                                                Protection::None, origin);
+            ++state.AlertCount;
+            view.log(InfectedFileLogLine(view, time, threatName, path));
         } else if (recursive && !entry.name.starts_with(".")) {
             state.FileAlerts.AddFileAlert(path, threatName, "", AlertKind::Subfolder, -1,
                                           Protection::None, origin);

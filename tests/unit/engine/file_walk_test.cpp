@@ -209,12 +209,27 @@ TEST_F(FolderWalks, WithoutRecursionOnlyTheFilesAndAMissingFolderFails) {
     ASSERT_TRUE(ScanFolderTree(files(), state, view, "C:\\Bad\\", "Dir.bad", false));
     EXPECT_EQ(state.FileAlerts.size(), 2u);
     EXPECT_FALSE(state.FileAlerts.HasFileAlert("C:\\Bad\\sub"));
-    // A file already detected is neither added nor counted again.
+    EXPECT_FALSE(ScanFolderTree(files(), state, view, "C:\\Gone", "Dir.gone", true));
+}
+
+TEST_F(FolderWalks, EveryFileIsCountedAndOneThatCannotBeReadIsSaidSo) {
+    files().addFile("C:\\Bad\\busy.exe", "held open");
+    ASSERT_TRUE(files().lock("C:\\Bad\\busy.exe"));
+    // Detected before: counted and logged again, its alert stays one.
     ScanState again;
     again.FileAlerts.AddFileAlert("c:\\bad\\EVIL.exe", "Sys32.evil", "", AlertKind::File, 0);
-    ScanFolderTree(files(), again, view, "C:\\Bad", "Dir.bad", false);
-    EXPECT_EQ(again.AlertCount, 1);
-    EXPECT_FALSE(ScanFolderTree(files(), state, view, "C:\\Gone", "Dir.gone", true));
+    ASSERT_TRUE(ScanFolderTree(files(), again, view, "C:\\Bad", "Dir.bad", false));
+    EXPECT_EQ(again.AlertCount, 2);
+    std::vector<std::string> log = view.logLines;
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "12:00:00: Cannot open file (C:\\Bad\\busy.exe) C:\\Bad\\busy.exe",
+                       "12:00:00: Infected file (Dir.bad) C:\\Bad\\evil.exe",
+                       "12:00:00: Infected file (Dir.bad) C:\\Bad\\readme.txt"}));
+    ASSERT_EQ(again.FileAlerts.size(), 2u);
+    EXPECT_EQ(again.FileAlerts[0].ThreatName, "Sys32.evil");
+    EXPECT_EQ(again.FileAlerts[1].Path, "C:\\Bad\\readme.txt");
+    EXPECT_FALSE(again.FileAlerts.HasFileAlert("C:\\Bad\\busy.exe"));
 }
 
 class DriveScan : public FolderWalks {
@@ -289,12 +304,23 @@ TEST_F(DriveScan, FilesThatCannotBeReadAreNoCopiesOfEachOther) {
     files().addFile("C:\\Bad\\locked.exe", "locked content");
     ASSERT_TRUE(state.FileAlerts.AddFileAlert("C:\\Bad\\locked.exe", "Sys32.locked", "",
                                               AlertKind::File, 3));
-    // Of the same size, and just as unreadable.
+    // Of the same size as both, and just as unreadable.
+    files().addFile("C:\\Bad\\sized.exe", "sized content!");
+    ASSERT_TRUE(state.FileAlerts.AddFileAlert("C:\\Bad\\sized.exe", "Sys32.sized",
+                                              "a7268881242feb6e69131823cc68981d", AlertKind::File,
+                                              4));
     files().addFile("D:\\Other\\busy.exe", "other content!");
     ASSERT_TRUE(files().lock("D:\\Other\\busy.exe"));
     ScanDrivesForCopies(files(), state, view, {"D:\\"});
     EXPECT_EQ(copies(),
               (std::vector<std::string>{"D:\\Copies\\evil-copy.exe", "D:\\Deep\\er\\evil.bak"}));
+    // Said once, though its size matches two alerts.
+    EXPECT_EQ(std::count(view.logLines.begin(), view.logLines.end(),
+                         "12:00:00: Cannot open file (D:\\Other\\busy.exe) D:\\Other\\busy.exe"),
+              1);
+    EXPECT_NE(std::find(view.logLines.begin(), view.logLines.end(),
+                        "12:00:00: 5 Dangerous files have been found on your computer."),
+              view.logLines.end());
 }
 
 TEST_F(DriveScan, KeepsTheListIndexOfLinesTrue) {
