@@ -26,6 +26,7 @@ class MainScanViewTest : public ::testing::Test {
         ASSERT_EQ(h.startUp(), std::nullopt);
         h.run();
         h.machine.systemInfo().setTimeFormat("HH:mm:ss");
+        h.machine.clock().setNow({2014, 3, 12, 9, 41, 7, 0});
         h.ui.script().answerBox(MsgResult::No, "Would you like to scan");
         main().Button4.click();
     }
@@ -75,11 +76,10 @@ TEST_F(MainScanViewTest, AlertLinesKeepTheirIndexAcrossADriveScan) {
 
     const std::vector<std::string>& log = main().Memo2.lines();
     ASSERT_GE(log.size(), 4u);
-    const std::string time = view.timeText();
-    EXPECT_EQ(log[0], time + ": Infected file (Sys32.evil) C:\\Bad\\evil.exe");
-    EXPECT_EQ(log[1], time + ": Infected file (Sys32.other) C:\\Bad\\other.exe");
-    EXPECT_EQ(log[2], time + ": Scanning, please wait...");
-    EXPECT_EQ(log[3], time + ": Infected file (Sys32.evil) C:\\Users\\copy.bin");
+    EXPECT_EQ(log[0], "09:41:07: Infected file (Sys32.evil) C:\\Bad\\evil.exe");
+    EXPECT_EQ(log[1], "09:41:07: Infected file (Sys32.other) C:\\Bad\\other.exe");
+    EXPECT_EQ(log[2], "09:41:07: Scanning, please wait...");
+    EXPECT_EQ(log[3], "09:41:07: Infected file (Sys32.evil) C:\\Users\\copy.bin");
     EXPECT_EQ(log.back(), "Click on \"Fix\" button to fix selected tasks.");
     EXPECT_EQ(main().sb1.panelText(0), "Scan process finished.");
     EXPECT_TRUE(main().Button1.enabled());

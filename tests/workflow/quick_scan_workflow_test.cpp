@@ -35,6 +35,7 @@ class QuickScanWorkflow : public ::testing::Test {
         ASSERT_EQ(h.startUp(), std::nullopt);
         h.run();
         h.machine.systemInfo().setTimeFormat("HH:mm:ss");
+        h.machine.clock().setNow({2014, 3, 12, 9, 41, 7, 0});
     }
     TForm1& main() { return *h.windows().Form1; }
     std::vector<std::string> listLines() {
@@ -83,12 +84,11 @@ TEST_F(QuickScanWorkflow, ScanForVirusesAsksThenListsTheAlerts) {
     EXPECT_TRUE(main().List1.checked(0));
     EXPECT_TRUE(main().List1.checked(1));
     const std::vector<std::string>& log = main().Memo2.lines();
-    const std::string time = main().scanView().timeText();
     ASSERT_GE(log.size(), 4u);
-    EXPECT_EQ(log[0], time + ": Scanning, please wait...");
-    EXPECT_EQ(log[1], time + ": Infected file (Trojan.Evil) C:\\WINDOWS\\system32\\evil.exe");
-    EXPECT_EQ(log[2], time + ": Infected directory C:\\WINDOWS\\BadDir");
-    EXPECT_EQ(log[log.size() - 2], time + ": 2 Dangerous files have been found on your computer.");
+    EXPECT_EQ(log[0], "09:41:07: Scanning, please wait...");
+    EXPECT_EQ(log[1], "09:41:07: Infected file (Trojan.Evil) C:\\WINDOWS\\system32\\evil.exe");
+    EXPECT_EQ(log[2], "09:41:07: Infected directory C:\\WINDOWS\\BadDir");
+    EXPECT_EQ(log[log.size() - 2], "09:41:07: 2 Dangerous files have been found on your computer.");
     EXPECT_EQ(main().sb1.panelText(0), "Scan process finished.");
     EXPECT_EQ(buttonStates(), (std::vector<bool>{true, false, true, true, true}));
     EXPECT_TRUE(main().enabled());
@@ -120,8 +120,7 @@ TEST_F(QuickScanWorkflow, ACleanScanShowsTheCleanMessages) {
     EXPECT_EQ(listLines(), (std::vector<std::string>{"Your computer is clean..."}));
     EXPECT_FALSE(main().List1.lineEnabled(0));
     EXPECT_EQ(h.ui.boxes().back().options.caption, "Information");
-    EXPECT_EQ(main().Memo2.lines().back(),
-              main().scanView().timeText() + ": Your computer is clean!");
+    EXPECT_EQ(main().Memo2.lines().back(), "09:41:07: Your computer is clean!");
     EXPECT_EQ(main().sb1.panelText(0), "Scan process finished.");
     EXPECT_EQ(buttonStates(), (std::vector<bool>{true, false, false, false, true}));
 }
