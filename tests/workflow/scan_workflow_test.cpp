@@ -173,7 +173,7 @@ TEST_F(ScanWorkflow, AddToQuarantineThenTheFixQuestion) {
     const TQFileList& entry = h.quarantine().entries()[0];
     EXPECT_EQ(entry.FileName, Evil);
     EXPECT_EQ(entry.Task, "Trojan.Evil");
-    EXPECT_EQ(entry.Extra, h.app().scan.FileAlerts[0].Md5);
+    EXPECT_EQ(entry.Extra, "86dfdbfcc9f5c1824e865c81b821cc85"); // MD5 of "MZ evil program"
     EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\Quarantine.info"));
     EXPECT_FALSE(h.fileExists(Evil));
     EXPECT_TRUE(h.fileExists(Other)) << "its line was unticked";
