@@ -2,6 +2,8 @@
 
 #include "base/ripemd256.h"
 
+#include "base/hex_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,13 +13,7 @@ using namespace vq;
 namespace {
 
 std::string hexOf(const Ripemd256Digest& digest) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t byte : digest) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0x0F];
-    }
-    return text;
+    return hexText(std::string(digest.begin(), digest.end()));
 }
 
 struct Vector {
