@@ -22,27 +22,24 @@ std::string hexOf(const unsigned char* digest) {
     return hexText(std::string_view(reinterpret_cast<const char*>(digest), 16));
 }
 
-class Md5Context {
-  public:
-    Md5Context() {
-        InitialiseGcrypt();
-        if (gcry_md_open(&handle_, GCRY_MD_MD5, 0) != 0) handle_ = nullptr;
-    }
-    ~Md5Context() {
-        if (handle_ != nullptr) gcry_md_close(handle_);
-    }
-    Md5Context(const Md5Context&) = delete;
-    Md5Context& operator=(const Md5Context&) = delete;
-
-    bool ok() const { return handle_ != nullptr; }
-    void add(const char* data, std::size_t size) { gcry_md_write(handle_, data, size); }
-    std::string hex() { return hexOf(gcry_md_read(handle_, GCRY_MD_MD5)); }
-
-  private:
-    gcry_md_hd_t handle_ = nullptr;
-};
-
 } // namespace
+
+Md5Stream::Md5Stream() {
+    InitialiseGcrypt();
+    if (gcry_md_open(&handle_, GCRY_MD_MD5, 0) != 0) handle_ = nullptr;
+}
+
+Md5Stream::~Md5Stream() {
+    if (handle_ != nullptr) gcry_md_close(handle_);
+}
+
+void Md5Stream::add(const char* data, std::size_t size) {
+    gcry_md_write(handle_, data, size);
+}
+
+std::string Md5Stream::hex() {
+    return hexOf(gcry_md_read(handle_, GCRY_MD_MD5));
+}
 
 std::string Md5Hex(std::string_view data) {
     InitialiseGcrypt();
@@ -60,7 +57,7 @@ std::string FileMd5Hex(Files& files, const std::string& path) {
     if (!size) return {};
     std::uint64_t left = *size;
     if (left == 0) return std::string(EmptyMd5);
-    Md5Context md5;
+    Md5Stream md5;
     if (!md5.ok()) return {};
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(left, ReadBlock)));
     while (left > 0) {

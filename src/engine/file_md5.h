@@ -2,12 +2,33 @@
 // MD5 of a file's content as the database writes it: 32 lower-case
 // hexadecimal digits, high nibble first.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+struct gcry_md_handle;
 
 namespace vq {
 
 class Files;
+
+// The MD5 of data given in parts, for a pass that reads the data anyway.
+class Md5Stream {
+  public:
+    Md5Stream();
+    ~Md5Stream();
+    Md5Stream(const Md5Stream&) = delete;
+    Md5Stream& operator=(const Md5Stream&) = delete;
+
+    // False when the library could not start a digest.
+    bool ok() const { return handle_ != nullptr; }
+    void add(const char* data, std::size_t size);
+    // The digest of everything added, as Md5Hex gives it.
+    std::string hex();
+
+  private:
+    gcry_md_handle* handle_ = nullptr;
+};
 
 // The MD5 of empty data (an empty file's).
 inline constexpr std::string_view EmptyMd5 = "d41d8cd98f00b204e9800998ecf8427e";

@@ -1,6 +1,7 @@
 #include "engine/quarantine_cipher.h"
 
 #include "base/ripemd256.h"
+#include "engine/file_md5.h"
 #include "engine/gcrypt_setup.h"
 #include "platform/files.h"
 
@@ -64,9 +65,11 @@ std::array<unsigned char, 32> QuarantineKey() {
     return key;
 }
 
-QuarantineCipher::QuarantineCipher(CodeDirection direction) : direction_(direction) {
+QuarantineCipher::QuarantineCipher(CodeDirection direction, QuarantineCoding coding)
+    : direction_(direction), coding_(coding) {
     InitialiseGcrypt();
-    chained_ = openKeyed(GCRY_CIPHER_MODE_CBC, GCRY_CIPHER_CBC_CTS);
+    chained_ = openKeyed(GCRY_CIPHER_MODE_CBC,
+                         coding == QuarantineCoding::EarlierBuilds ? GCRY_CIPHER_CBC_CTS : 0);
     single_ = openKeyed(GCRY_CIPHER_MODE_ECB, 0);
 }
 
@@ -76,22 +79,17 @@ QuarantineCipher::~QuarantineCipher() {
 }
 
 bool QuarantineCipher::code(char* data, std::size_t size) {
-    if (!ok()) return false;
-    if (size == 0) return true;
+    if (!ok() || ended_ || size > QuarantineChunk) return false;
+    if (size < QuarantineChunk) ended_ = true;
     auto* bytes = reinterpret_cast<unsigned char*>(data);
-    if (size < BlockSize) {
-        // Too short for the chaining mode: XOR with the coded chain, which
-        // both directions know, so the length stays and decoding undoes it.
-        std::array<unsigned char, BlockSize> stream{};
-        if (gcry_cipher_encrypt(single_, stream.data(), stream.size(), chain_.data(),
-                                chain_.size()) != 0)
-            return false;
-        for (std::size_t i = 0; i < size; ++i)
-            bytes[i] ^= stream[i];
-        return true;
-    }
-    // Each chunk starts from the last coded block of the one before, set
-    // here rather than left to the library's state after stealing.
+    if (coding_ == QuarantineCoding::EarlierBuilds)
+        return size < BlockSize ? codeTail(bytes, size) : codeBlocks(bytes, size);
+    const std::size_t whole = size - size % BlockSize;
+    return codeBlocks(bytes, whole) && codeTail(bytes + whole, size - whole);
+}
+
+bool QuarantineCipher::codeBlocks(unsigned char* bytes, std::size_t size) {
+    if (size == 0) return true;
     if (gcry_cipher_setiv(chained_, chain_.data(), chain_.size()) != 0) return false;
     if (direction_ == CodeDirection::Encode) {
         if (gcry_cipher_encrypt(chained_, bytes, size, nullptr, 0) != 0) return false;
@@ -105,27 +103,45 @@ bool QuarantineCipher::code(char* data, std::size_t size) {
     return true;
 }
 
-Status CodeFileCopy(Files& files, const std::string& source, const std::string& dest,
-                    CodeDirection direction, const std::function<void()>& betweenChunks) {
+bool QuarantineCipher::codeTail(unsigned char* bytes, std::size_t size) {
+    if (size == 0) return true;
+    std::array<unsigned char, BlockSize> stream{};
+    if (gcry_cipher_encrypt(single_, stream.data(), stream.size(), chain_.data(), chain_.size()) !=
+        0)
+        return false;
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] ^= stream[i];
+    return true;
+}
+
+Result<std::string> CodeFileCopy(Files& files, const std::string& source, const std::string& dest,
+                                 CodeDirection direction,
+                                 const std::function<void()>& betweenChunks,
+                                 QuarantineCoding coding) {
     auto reader = files.openRead(source);
     if (!reader) return reader.failure();
     const auto size = (*reader)->size();
     if (!size) return size.failure();
     auto writer = files.openStream(dest, OpenMode::CreateWrite);
     if (!writer) return writer.failure();
-    QuarantineCipher cipher(direction);
-    if (!cipher.ok()) return Failure{WinError::GenFailure};
+    QuarantineCipher cipher(direction, coding);
+    Md5Stream plainMd5;
+    if (!cipher.ok() || !plainMd5.ok()) return Failure{WinError::GenFailure};
     std::vector<char> span(
         static_cast<std::size_t>(std::min<std::uint64_t>(*size, QuarantineChunk * ChunksPerSpan)));
     for (std::uint64_t at = 0; at < *size; at += span.size()) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(span.size(), *size - at));
-        if (Status read = readFully(**reader, span.data(), want); !read) return read;
+        if (Status read = readFully(**reader, span.data(), want); !read) return read.failure();
+        if (direction == CodeDirection::Encode) plainMd5.add(span.data(), want);
         if (!codeSpan(cipher, span.data(), want, betweenChunks))
             return Failure{WinError::GenFailure};
-        if (Status written = (*writer)->write(span.data(), want); !written) return written;
+        if (direction == CodeDirection::Decode) plainMd5.add(span.data(), want);
+        if (Status written = (*writer)->write(span.data(), want); !written)
+            return written.failure();
     }
-    return (*writer)->flush();
+    if (Status flushed = (*writer)->flush(); !flushed) return flushed.failure();
+    return plainMd5.hex();
 }
 
 } // namespace vq

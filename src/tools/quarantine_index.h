@@ -1,6 +1,8 @@
 #pragma once
 // The quarantine index "Quarantine.info": five lines per entry, CR LF, no
-// header, count or separator line.
+// header, count or separator line. The fifth line holds the caller's text
+// and, after a "|", the MD5 of the bytes coded into the copy; entries
+// written by earlier builds have the caller's text only.
 
 #include <string>
 #include <string_view>
@@ -15,6 +17,9 @@ struct TQFileList {
     std::string Task;           // "Unknown" or the alert's threat name
     std::string Added;          // short date + ", " + long time
     std::string Extra;          // empty or the alert's MD5
+    // The MD5 of the bytes the copy was made of (32 lower-case digits),
+    // written on the fifth line after Extra; "" for earlier builds' entries.
+    std::string CopyMd5;
 
     bool operator==(const TQFileList&) const = default;
 };

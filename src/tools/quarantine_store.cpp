@@ -94,12 +94,14 @@ bool QuarantineStore::QuarantineAddFile(const std::string& fileName, const std::
     name = freeName(name);
     if (name.empty()) return false;
     const std::string copy = folder_ + "\\" + name;
-    // The copy is new and ours: whatever fails, it goes again.
-    if (!CodeFileCopy(files_, fileName, copy, CodeDirection::Encode, betweenBlocks_)) {
+    // The copy is new and ours: whatever fails, it goes again. The file may
+    // have changed since `extra` was taken: restore checks the bytes coded.
+    const auto coded = CodeFileCopy(files_, fileName, copy, CodeDirection::Encode, betweenBlocks_);
+    if (!coded) {
         (void)deleteRepeated(copy);
         return false;
     }
-    list_.push_back({fileName, copy, task, added, extra});
+    list_.push_back({fileName, copy, task, added, extra, *coded});
     if (!QuarantineSave()) {
         list_.pop_back();
         (void)deleteRepeated(copy);
@@ -138,12 +140,26 @@ RestoreOutcome QuarantineStore::QuarantineRestoreFile(const std::string& fileNam
         (void)deleteRepeated(plain);
         return outcome;
     };
-    if (!CodeFileCopy(files_, copy, plain, CodeDirection::Decode, betweenBlocks_))
-        return fail(RestoreOutcome::Failed);
-    const bool checkMd5 = isMd5Text(entry.Extra);
-    const std::string md5 = ansiLowerCase(entry.Extra);
+    // The MD5 of the bytes coded; earlier builds kept only the caller's.
+    const std::string md5 = !entry.CopyMd5.empty()   ? entry.CopyMd5
+                            : isMd5Text(entry.Extra) ? ansiLowerCase(entry.Extra)
+                                                     : std::string();
+    const bool checkMd5 = !md5.empty();
+    // Earlier builds coded copies another way. This build records an MD5
+    // with every copy, so a copy without one is theirs; a copy with one
+    // decodes by the coding whose result it matches.
+    std::vector<QuarantineCoding> codings = {QuarantineCoding::EarlierBuilds};
+    if (checkMd5) codings.insert(codings.begin(), QuarantineCoding::Chained);
+    bool decoded = false;
+    for (QuarantineCoding coding : codings) {
+        const auto plainMd5 =
+            CodeFileCopy(files_, copy, plain, CodeDirection::Decode, betweenBlocks_, coding);
+        if (!plainMd5) return fail(RestoreOutcome::Failed);
+        decoded = !checkMd5 || *plainMd5 == md5;
+        if (decoded) break;
+    }
     // A wrong key or a damaged copy never overwrites anything.
-    if (checkMd5 && FileMd5Hex(files_, plain) != md5) return fail(RestoreOutcome::Md5Mismatch);
+    if (!decoded) return fail(RestoreOutcome::Md5Mismatch);
 
     if (!targetFolder.empty() && !files_.createDirectories(excludeTrailingBackslash(targetFolder)))
         return fail(RestoreOutcome::Failed);

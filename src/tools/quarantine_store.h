@@ -50,8 +50,9 @@ class QuarantineStore {
 
     // Entries match by file name, ignoring letter case.
     bool QuarantineContains(const std::string& fileName) const;
-    // Keeps a coded copy of the file; false when the file name is listed
-    // already or anything fails (nothing is left half done then).
+    // Keeps a coded copy of the file and the MD5 of the bytes coded; false
+    // when the file name is listed already or anything fails (nothing is
+    // left half done then).
     bool QuarantineAddFile(const std::string& fileName, const std::string& task,
                            const std::string& extra);
     // Before the fix deletes a file: true when an entry of this file name
@@ -59,8 +60,9 @@ class QuarantineStore {
     bool QuarantineKeepCopy(const std::string& fileName, const std::string& task,
                             const std::string& md5);
     // Brings the entry's file back as targetFolder + its file name (the
-    // folder is created), checked against the MD5 in Extra when it holds
-    // one; the entry and its copy go once the file is back.
+    // folder is created), checked against the MD5 of the bytes coded (for
+    // earlier builds' entries the one in Extra, when it holds one); the
+    // entry and its copy go once the file is back.
     RestoreOutcome QuarantineRestoreFile(const std::string& fileName,
                                          const std::string& targetFolder);
     // Deletes the copies of every entry with this file name and drops them;

@@ -6,6 +6,8 @@
 #include "tools/quarantine_store.h"
 
 #include "base/ansi_text.h"
+#include "engine/file_md5.h"
+#include "engine/quarantine_cipher.h"
 #include "platform/fake/fake_machine.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +93,7 @@ TEST_F(QuarantineStoreTest, CodedCopiesKeepTheLengthDifferAndRestoreEverySize) {
 
 TEST_F(QuarantineStoreTest, SameBytesCodeAlikeAndDifferentPlacesDiffer) {
     // The coding depends on the bytes only, and a change in the first block
-    // reaches every later block of its chunk.
+    // reaches every later block of the file.
     const std::string data = bytesOf(100);
     std::string changed = data;
     changed[0] ^= 1;
@@ -113,16 +115,18 @@ TEST_F(QuarantineStoreTest, IndexHoldsFiveCrLfLinesPerEntry) {
     ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\one.exe", "Unknown", ""));
     machine.clock().setNow({2024, 12, 31, 23, 59, 58, 0});
     ASSERT_TRUE(store.QuarantineAddFile("C:\\Other\\two.dll", "Unknown", ""));
+    // The fifth line: the caller's text (empty by hand), "|" and the MD5 of
+    // the bytes coded (as md5sum gives it).
     EXPECT_EQ(file(Index), "C:\\Data\\one.exe\r\n"
                            "C:\\Program Files\\Velqora Pro\\Quarantine\\one.exe\r\n"
                            "Unknown\r\n"
                            "05.03.2024, 14:07:09\r\n"
-                           "\r\n"
+                           "|79ffed91dea0b50d7b7fd966672b0d5e\r\n"
                            "C:\\Other\\two.dll\r\n"
                            "C:\\Program Files\\Velqora Pro\\Quarantine\\two.dll\r\n"
                            "Unknown\r\n"
                            "31.12.2024, 23:59:58\r\n"
-                           "\r\n");
+                           "|c855014a7bcf8d02b795b7eb0ef7cc0a\r\n");
 
     // The system's formats, whatever they are.
     machine.systemInfo().setDateFormat("M/d/yyyy");
@@ -134,23 +138,34 @@ TEST_F(QuarantineStoreTest, IndexHoldsFiveCrLfLinesPerEntry) {
     EXPECT_EQ(last.Added, "12/31/2024, 11:59:58 PM");
     EXPECT_EQ(last.Task, "Trojan.Test");
     EXPECT_EQ(last.Extra, "0cc175b9c0f1b6a831c399e269772661");
+    EXPECT_EQ(last.CopyMd5, "9dd4e461268c8034f5c8564e155c67a6");
 }
 
 TEST_F(QuarantineStoreTest, IndexReadsShortEntriesAndBareLineFeeds) {
+    const std::string md5 = "0cc175b9c0f1b6a831c399e269772661";
     const struct {
-        const char* text;
+        std::string text;
         std::vector<TQFileList> entries;
     } cases[] = {
         {"", {}},
         {"C:\\a.exe\r\nC:\\Q\\a.exe\r\nUnknown\r\n",
-         {{"C:\\a.exe", "C:\\Q\\a.exe", "Unknown", "", ""}}},
-        {"a\r\nb\r\nc\r\nd\r\ne\r\nf", {{"a", "b", "c", "d", "e"}, {"f", "", "", "", ""}}},
-        {"a\nb\nc\r\nd\n\n", {{"a", "b", "c", "d", ""}}},
-        {"a\r\n\r\n\r\n\r\n\r\n\r\n", {{"a", "", "", "", ""}, {"", "", "", "", ""}}},
+         {{"C:\\a.exe", "C:\\Q\\a.exe", "Unknown", "", "", ""}}},
+        {"a\r\nb\r\nc\r\nd\r\ne\r\nf", {{"a", "b", "c", "d", "e", ""}, {"f", "", "", "", "", ""}}},
+        {"a\nb\nc\r\nd\n\n", {{"a", "b", "c", "d", "", ""}}},
+        {"a\r\n\r\n\r\n\r\n\r\n\r\n", {{"a", "", "", "", "", ""}, {"", "", "", "", "", ""}}},
+        // The fifth line: an earlier build's MD5 alone, or text and the copy's MD5.
+        {"a\r\nb\r\nc\r\nd\r\n" + md5 + "\r\n", {{"a", "b", "c", "d", md5, ""}}},
+        {"a\r\nb\r\nc\r\nd\r\n|" + md5 + "\r\n", {{"a", "b", "c", "d", "", md5}}},
+        {"a\r\nb\r\nc\r\nd\r\nx|y|" + md5, {{"a", "b", "c", "d", "x|y", md5}}},
+        // Anything else after a "|" is the caller's text.
+        {"a\r\nb\r\nc\r\nd\r\nx|0CC175B9C0F1B6A831C399E269772661\r\n",
+         {{"a", "b", "c", "d", "x|0CC175B9C0F1B6A831C399E269772661", ""}}},
+        {"a\r\nb\r\nc\r\nd\r\n|" + md5 + "0\r\n", {{"a", "b", "c", "d", "|" + md5 + "0", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseQuarantineIndex(c.text), c.entries);
+        EXPECT_EQ(ParseQuarantineIndex(FormatQuarantineIndex(c.entries)), c.entries);
         machine.files().addFile(Index, c.text);
         ASSERT_TRUE(store.QuarantineLoad(Index));
         EXPECT_EQ(store.entries(), c.entries);
@@ -175,8 +190,7 @@ TEST_F(QuarantineStoreTest, RefusesAPathAlreadyListedInAnyCase) {
     ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\\xC4rger.exe", "Unknown", ""));
     const std::string index = *file(Index);
     for (const char* again :
-         {"C:\\Data\\\xC4rger.exe", "c:\\data\\\xE4rger.EXE",
-                              "C:\\DATA\\\xC4RGER.EXE"}) {
+         {"C:\\Data\\\xC4rger.exe", "c:\\data\\\xE4rger.EXE", "C:\\DATA\\\xC4RGER.EXE"}) {
         EXPECT_TRUE(store.QuarantineContains(again)) << again;
         EXPECT_FALSE(store.QuarantineAddFile(again, "Unknown", "")) << again;
     }
@@ -238,7 +252,8 @@ TEST_F(QuarantineStoreTest, RestoreRecreatesTheFolderOverwritesAndRewritesTheInd
               RestoreOutcome::Restored);
     EXPECT_EQ(file("C:\\Gone\\Deep\\keep.exe"), "keep me");
     EXPECT_EQ(file(Index), "C:\\Data\\other.exe\r\n" + QFolder +
-                               "\\other.exe\r\nUnknown\r\n05.03.2024, 14:07:09\r\n\r\n");
+                               "\\other.exe\r\nUnknown\r\n05.03.2024, 14:07:09\r\n"
+                               "|795f3202b17cb6bc3d4b771d8c6c9eaf\r\n");
     EXPECT_EQ(quarantineFiles(), std::vector<std::string>{"other.exe"});
 
     machine.files().addFile("C:\\Data\\other.exe", "a newer file");
@@ -249,23 +264,90 @@ TEST_F(QuarantineStoreTest, RestoreRecreatesTheFolderOverwritesAndRewritesTheInd
               RestoreOutcome::NotListed);
 }
 
-TEST_F(QuarantineStoreTest, RestoreChecksTheMd5OfTheEntry) {
-    // MD5 of "abc", computed elsewhere.
+TEST_F(QuarantineStoreTest, RestoreChecksTheBytesThatWereCoded) {
+    // The scan took the MD5 of "abc" (as md5sum gives it); by the add the
+    // file held "abd". The copy holds "abd", and that is what comes back.
     const std::string abcMd5 = "900150983cd24fb0d6963f7d28e17f72";
-    machine.files().addFile("C:\\Data\\good.exe", "abc");
-    machine.files().addFile("C:\\Data\\bad.exe", "abd");
-    ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\good.exe", "Trojan",
-                                        "900150983CD24FB0D6963F7D28E17F72"));
-    ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\bad.exe", "Trojan", abcMd5));
-    machine.files().addFile("C:\\Data\\bad.exe", "what is there now");
-    EXPECT_EQ(store.QuarantineRestoreFile("C:\\Data\\bad.exe", "C:\\Data\\"),
-              RestoreOutcome::Md5Mismatch);
-    EXPECT_EQ(file("C:\\Data\\bad.exe"), "what is there now") << "nothing overwritten";
-    EXPECT_TRUE(store.QuarantineContains("C:\\Data\\bad.exe"));
-    EXPECT_TRUE(file(QFolder + "\\bad.exe").has_value());
-    EXPECT_EQ(store.QuarantineRestoreFile("C:\\Data\\good.exe", "C:\\Data\\"),
+    machine.files().addFile("C:\\Data\\changed.exe", "abd");
+    ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\changed.exe", "Trojan", abcMd5));
+    EXPECT_EQ(store.entries()[0].Extra, abcMd5) << "the scan's MD5 stays for the fix";
+    EXPECT_EQ(store.entries()[0].CopyMd5, "4911e516e5aa21d327512e0c8b197616");
+    EXPECT_EQ(store.QuarantineRestoreFile("C:\\Data\\changed.exe", "C:\\Data\\"),
               RestoreOutcome::Restored);
-    EXPECT_EQ(quarantineFiles(), std::vector<std::string>{"bad.exe"});
+    EXPECT_EQ(file("C:\\Data\\changed.exe"), "abd");
+
+    // A damaged copy overwrites nothing and stays.
+    machine.files().addFile("C:\\Data\\good.exe", "abc");
+    ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\good.exe", "Trojan", abcMd5));
+    std::string coded = *file(QFolder + "\\good.exe");
+    coded[1] ^= 1;
+    machine.files().addFile(QFolder + "\\good.exe", coded);
+    machine.files().addFile("C:\\Data\\good.exe", "what is there now");
+    EXPECT_EQ(store.QuarantineRestoreFile("C:\\Data\\good.exe", "C:\\Data\\"),
+              RestoreOutcome::Md5Mismatch);
+    EXPECT_EQ(file("C:\\Data\\good.exe"), "what is there now") << "nothing overwritten";
+    EXPECT_TRUE(store.QuarantineContains("C:\\Data\\good.exe"));
+    EXPECT_EQ(quarantineFiles(), std::vector<std::string>{"good.exe"});
+}
+
+namespace {
+
+// The pattern of the coding's known answers (quarantine_cipher_test.cpp).
+std::string patterned(std::size_t size) {
+    std::string data;
+    for (std::size_t i = 0; i < size; ++i)
+        data += static_cast<char>(i * 7 + i / 256);
+    return data;
+}
+
+} // namespace
+
+TEST_F(QuarantineStoreTest, CopiesOfEarlierBuildsStillRestore) {
+    // Copies coded as earlier builds coded them, pinned by the MD5 that
+    // tests/tools/quarantine_coding_answers.py prints, listed as earlier
+    // builds listed them: the scan's MD5 or nothing on the fifth line.
+    const struct {
+        std::size_t size;
+        const char* plainMd5;
+        const char* earlierMd5;
+        bool fromScan;
+    } cases[] = {
+        {10000, "09445357d379ef5a5451e5d5654a8f7b", "b82fad4b0b7b059fa4c9345bee2d5868", true},
+        {10000, "09445357d379ef5a5451e5d5654a8f7b", "b82fad4b0b7b059fa4c9345bee2d5868", false},
+        {4096, "32696fd7d176a4abe51ef096a885fa89", "517b2621f3a87203dbb37b63369b1360", true},
+        {17, "78e1f3af1f246fd0e9b1640f4e44a08f", "22a4b2513be1b0868d439a909e3c330f", false},
+        {7, "b737c0e0adee2c8eea5ae308d2218aab", "06dfd85534843b19fbca2da5d8f0a33c", true},
+    };
+    machine.files().addDirectory(QFolder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.fromScan ? " from the scan" : " by hand"));
+        const std::string data = patterned(c.size);
+        machine.files().addFile("C:\\plain.bin", data);
+        ASSERT_TRUE(CodeFileCopy(machine.files(), "C:\\plain.bin", QFolder + "\\old.exe",
+                                 CodeDirection::Encode, {}, QuarantineCoding::EarlierBuilds));
+        ASSERT_EQ(Md5Hex(*file(QFolder + "\\old.exe")), c.earlierMd5);
+        machine.files().addFile(Index, "C:\\Data\\old.exe\r\n" + QFolder +
+                                           "\\old.exe\r\nTrojan\r\n01.02.2013, 10:00:00\r\n" +
+                                           (c.fromScan ? c.plainMd5 : "") + "\r\n");
+        store.reloadIfPresent();
+        EXPECT_EQ(store.QuarantineRestoreFile("C:\\Data\\old.exe", "C:\\Data\\"),
+                  RestoreOutcome::Restored);
+        EXPECT_EQ(file("C:\\Data\\old.exe"), data);
+        EXPECT_EQ(file(Index), "");
+        EXPECT_TRUE(quarantineFiles().empty());
+    }
+
+    // An earlier build's entry whose copy is not the file it checks stays.
+    machine.files().addFile("C:\\plain.bin", patterned(10000));
+    ASSERT_TRUE(CodeFileCopy(machine.files(), "C:\\plain.bin", QFolder + "\\old.exe",
+                             CodeDirection::Encode, {}, QuarantineCoding::EarlierBuilds));
+    machine.files().addFile(Index, "C:\\Data\\old.exe\r\n" + QFolder +
+                                       "\\old.exe\r\nTrojan\r\n\r\n" + std::string(32, 'a') +
+                                       "\r\n");
+    store.reloadIfPresent();
+    EXPECT_EQ(store.QuarantineRestoreFile("C:\\Data\\old.exe", "C:\\Data\\"),
+              RestoreOutcome::Md5Mismatch);
+    EXPECT_EQ(quarantineFiles(), std::vector<std::string>{"old.exe"});
 }
 
 TEST_F(QuarantineStoreTest, MissingOrDamagedCopiesAreReportedAndKept) {
