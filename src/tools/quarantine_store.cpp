@@ -81,10 +81,14 @@ std::string QuarantineStore::addedText() {
            system.formatTime(now).valueOr(std::string());
 }
 
+bool QuarantineStore::holdsIndex() {
+    return loaded_ || missing(files_, indexPath_) || QuarantineLoad(indexPath_);
+}
+
 bool QuarantineStore::QuarantineAddFile(const std::string& fileName, const std::string& task,
                                         const std::string& extra) {
     // An add rewrites the whole index: it must know what the index holds.
-    if (!loaded_ && files_.fileExists(indexPath_) && !QuarantineLoad(indexPath_)) return false;
+    if (!holdsIndex()) return false;
     if (QuarantineContains(fileName)) return false;
     const std::string added = addedText();
     if (!files_.directoryExists(folder_) && !files_.createDirectory(folder_)) return false;
@@ -112,7 +116,7 @@ bool QuarantineStore::QuarantineAddFile(const std::string& fileName, const std::
 
 bool QuarantineStore::QuarantineKeepCopy(const std::string& fileName, const std::string& task,
                                          const std::string& md5) {
-    if (!loaded_ && files_.fileExists(indexPath_) && !QuarantineLoad(indexPath_)) return false;
+    if (!holdsIndex()) return false;
     const std::string wanted = ansiLowerCase(fileName);
     const bool kept =
         isMd5Text(md5) && std::any_of(list_.begin(), list_.end(), [&](const TQFileList& entry) {
@@ -213,14 +217,17 @@ bool QuarantineStore::QuarantineRemoveEntry(const std::string& fileName) {
 bool QuarantineStore::QuarantineLoad(const std::string& indexPath) {
     list_.clear();
     std::string text;
-    if (!files_.readFile(indexPath, text)) return false;
-    list_ = ParseQuarantineIndex(text);
-    loaded_ = true;
-    return true;
+    // An empty list is not what the index holds: no write may take its place.
+    loaded_ = files_.readFile(indexPath, text).ok();
+    if (loaded_) list_ = ParseQuarantineIndex(text);
+    return loaded_;
 }
 
 bool QuarantineStore::QuarantineSave(const std::string& indexPath) {
-    return files_.writeFileAtomic(indexPath, FormatQuarantineIndex(list_)).ok();
+    if (!loaded_ && !missing(files_, indexPath)) return false;
+    if (!files_.writeFileAtomic(indexPath, FormatQuarantineIndex(list_))) return false;
+    loaded_ = true;
+    return true;
 }
 
 void QuarantineStore::reloadIfPresent() {

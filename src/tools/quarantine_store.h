@@ -51,8 +51,8 @@ class QuarantineStore {
     // Entries match by file name, ignoring letter case.
     bool QuarantineContains(const std::string& fileName) const;
     // Keeps a coded copy of the file and the MD5 of the bytes coded; false
-    // when the file name is listed already or anything fails (nothing is
-    // left half done then).
+    // when the file name is listed already, the index cannot be read first,
+    // or anything fails (nothing is left half done then).
     bool QuarantineAddFile(const std::string& fileName, const std::string& task,
                            const std::string& extra);
     // Before the fix deletes a file: true when an entry of this file name
@@ -68,9 +68,12 @@ class QuarantineStore {
     // Deletes the copies of every entry with this file name and drops them;
     // an entry whose copy cannot be deleted stays. The caller saves.
     bool QuarantineRemoveEntry(const std::string& fileName);
-    // Empties the list and reads the index; false (list empty) on an error.
+    // Empties the list and reads the index; false (list empty) on an error,
+    // and then nothing writes the index until it has been read.
     bool QuarantineLoad(const std::string& indexPath);
     // Writes the index crash-safe: a failure leaves the old file whole.
+    // False without writing while the list is not what an existing index
+    // holds (its last load failed).
     bool QuarantineSave(const std::string& indexPath);
     bool QuarantineSave() { return QuarantineSave(indexPath_); }
 
@@ -85,6 +88,9 @@ class QuarantineStore {
     std::string copyPathOf(const TQFileList& entry) const;
 
   private:
+    // True when the list is what the index holds, reading it when it was
+    // not read yet (a missing index holds nothing).
+    bool holdsIndex();
     // A file name in the quarantine folder that no entry and no file uses,
     // based on `wanted`; "" when none is free.
     std::string freeName(const std::string& wanted) const;
@@ -99,6 +105,7 @@ class QuarantineStore {
     std::string indexPath_;
     std::function<void()> betweenBlocks_;
     std::vector<TQFileList> list_;
+    // The list was read from or written to the index last.
     bool loaded_ = false;
 };
 

@@ -149,6 +149,34 @@ TEST_F(QuarantineManager, RestoreAsksThenWorksEveryTickedRow) {
     EXPECT_EQ(captions(), (std::vector<std::string>{"C:\\One\\a.exe", "C:\\Three\\c.exe"}));
 }
 
+TEST_F(QuarantineManager, AnAddAfterARefreshThatCouldNotReadKeepsEveryEntry) {
+    form().show();
+    addByHand("C:\\Data\\a.exe", "a");
+    addByHand("C:\\Data\\b.exe", "b");
+    h.machine.files().failOn(FileOp::Read, Index);
+    form().Button2.click();
+    EXPECT_EQ(form().List1.rowCount(), 0u);
+    addByHand("C:\\Data\\c.exe", "c");
+    EXPECT_EQ(captions(),
+              (std::vector<std::string>{"C:\\Data\\a.exe", "C:\\Data\\b.exe", "C:\\Data\\c.exe"}));
+
+    // Still unreadable: neither an add nor a removal writes over it.
+    const std::string index = *file(Index);
+    h.machine.files().failOn(FileOp::Read, Index, {.once = false});
+    form().Button2.click();
+    h.putFile("C:\\Data\\d.exe", "d");
+    h.ui.script().answerOpenFile("C:\\Data\\d.exe");
+    h.ui.script().answerBox(MsgResult::Ok, "Cannot add file to Quarantine!");
+    form().Button6.click();
+    h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected tasks?");
+    h.ui.script().answerBox(MsgResult::Ok, "Selected tasks have been removed!");
+    form().Button5.click();
+    h.machine.files().clearFaults();
+    EXPECT_EQ(file(Index), index);
+    form().Button2.click();
+    EXPECT_EQ(form().List1.rowCount(), 3u);
+}
+
 TEST_F(QuarantineManager, RemoveTaskDropsTheTickedEntriesForGood) {
     form().show();
     addByHand("C:\\Data\\a.exe", "a");

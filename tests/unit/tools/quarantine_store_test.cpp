@@ -185,6 +185,38 @@ TEST_F(QuarantineStoreTest, LoadAndRefreshKeepWhatTheyCannotRead) {
     EXPECT_TRUE(store.entries().empty()) << "an unreadable index empties it";
 }
 
+TEST_F(QuarantineStoreTest, NothingWritesAnIndexItCouldNotRead) {
+    machine.files().addFile("C:\\Data\\a.exe", "a");
+    machine.files().addFile("C:\\Data\\b.exe", "b");
+    machine.files().addFile("C:\\Data\\c.exe", "c");
+    ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\a.exe", "Unknown", ""));
+    ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\b.exe", "Unknown", ""));
+    const std::string two = *file(Index);
+
+    // A refresh that cannot read the index empties the list...
+    machine.files().failOn(FileOp::Read, Index, {.once = false});
+    store.reloadIfPresent();
+    EXPECT_TRUE(store.entries().empty());
+    // ...and while the index stays unreadable, nothing takes its place.
+    EXPECT_FALSE(store.QuarantineAddFile("C:\\Data\\c.exe", "Unknown", ""));
+    EXPECT_FALSE(store.QuarantineSave());
+    EXPECT_FALSE(store.QuarantineKeepCopy("C:\\Data\\c.exe", "Unknown", std::string(32, '0')));
+    machine.files().clearFaults();
+    EXPECT_EQ(file(Index), two);
+    EXPECT_EQ(quarantineFiles(), (std::vector<std::string>{"a.exe", "b.exe"}));
+
+    // Once it reads again, an add reads it first and keeps both entries.
+    machine.files().failOn(FileOp::Read, Index);
+    store.reloadIfPresent();
+    ASSERT_TRUE(store.entries().empty());
+    ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\c.exe", "Unknown", ""));
+    ASSERT_TRUE(store.QuarantineLoad(Index));
+    ASSERT_EQ(store.entries().size(), 3u);
+    EXPECT_EQ(store.entries()[0].FileName, "C:\\Data\\a.exe");
+    EXPECT_EQ(store.entries()[1].FileName, "C:\\Data\\b.exe");
+    EXPECT_EQ(store.entries()[2].FileName, "C:\\Data\\c.exe");
+}
+
 TEST_F(QuarantineStoreTest, RefusesAPathAlreadyListedInAnyCase) {
     machine.files().addFile("C:\\Data\\\xC4rger.exe", "one");
     ASSERT_TRUE(store.QuarantineAddFile("C:\\Data\\\xC4rger.exe", "Unknown", ""));
