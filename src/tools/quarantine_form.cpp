@@ -14,6 +14,10 @@ namespace {
 constexpr int ClientWidth = 710;
 constexpr int ButtonTop = 268;
 constexpr int ButtonHeight = 27;
+// The message table has no text for a restore whose index could not be
+// written: the file is back, but its entry and copy stay listed.
+constexpr const char* RestoredIndexNotSaved =
+    "File restored, but Quarantine.info could not be saved!";
 
 Bounds buttonAt(int left, int width) {
     return {left, ButtonTop, width, ButtonHeight};
@@ -106,11 +110,17 @@ void TForm9::Button4Click() {
         List1.setRowCaption(row, message(Msg::Restoring));
         const std::string& fileName = rowFiles_[row];
         StatusBar1.setSimpleText(message(Msg::RestoringFile) + fileName);
-        const RestoreOutcome outcome =
-            store_.QuarantineRestoreFile(fileName, extractFilePath(fileName));
-        List1.setRowCaption(row,
-                            message(outcome == RestoreOutcome::Restored ? Msg::FileRestored
-                                                                        : Msg::CannotRestoreFile));
+        switch (store_.QuarantineRestoreFile(fileName, extractFilePath(fileName))) {
+        case RestoreOutcome::Restored:
+            List1.setRowCaption(row, message(Msg::FileRestored));
+            break;
+        case RestoreOutcome::IndexNotSaved:
+            List1.setRowCaption(row, RestoredIndexNotSaved);
+            break;
+        default:
+            List1.setRowCaption(row, message(Msg::CannotRestoreFile));
+            break;
+        }
     }
     inform(Msg::TasksRestored);
 }

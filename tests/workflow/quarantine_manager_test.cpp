@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vq;
@@ -63,10 +64,17 @@ TEST_F(QuarantineManager, MainButtonShowsTheIndexEntriesTicked) {
     h.windows().Form1->xpButton3.click();
     ASSERT_TRUE(form().visible());
     EXPECT_EQ(form().caption(), "Quarantine Manager");
-    ASSERT_EQ(form().List1.columns().size(), 3u);
-    EXPECT_EQ(form().List1.columns()[0].caption, "Filename");
-    EXPECT_EQ(form().List1.columns()[0].width, 400);
-    EXPECT_EQ(form().List1.columns()[2].caption, "Added");
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Filename", 400}, {"Task", 150}, {"Added", 150}};
+    std::vector<std::pair<std::string, int>> columns;
+    for (const ListColumn& c : form().List1.columns())
+        columns.emplace_back(c.caption, c.width);
+    EXPECT_EQ(columns, expected);
+    // Every column shows whole beside a vertical scroll bar (17 pixels) and
+    // the list's two sunken edges (2 each), and the list within the window.
+    const Bounds list = form().List1.bounds();
+    EXPECT_GE(list.width, 400 + 150 + 150 + 17 + 4);
+    EXPECT_LE(list.left + list.width, form().clientWidth());
     ASSERT_EQ(form().List1.rowCount(), 2u);
     EXPECT_EQ(form().List1.row(0).caption, "C:\\a\\one.exe");
     EXPECT_EQ(form().List1.row(0).subItems,
@@ -147,6 +155,28 @@ TEST_F(QuarantineManager, RestoreAsksThenWorksEveryTickedRow) {
 
     form().Button2.click();
     EXPECT_EQ(captions(), (std::vector<std::string>{"C:\\One\\a.exe", "C:\\Three\\c.exe"}));
+}
+
+TEST_F(QuarantineManager, ARestoreWhoseIndexCannotBeSavedSaysTheFileIsBack) {
+    form().show();
+    addByHand("C:\\Data\\a.exe", "first");
+    h.machine.files().remove("C:\\Data\\a.exe");
+    h.machine.files().failOn(FileOp::Open, Index, {.once = false});
+    h.ui.script().answerBox(MsgResult::Yes, "Do you want to restore selected tasks?");
+    h.ui.script().answerBox(MsgResult::Ok, "Selected tasks have been restored!");
+    form().Button4.click();
+    EXPECT_EQ(captions(),
+              std::vector<std::string>{"File restored, but Quarantine.info could not be saved!"});
+    EXPECT_EQ(file("C:\\Data\\a.exe"), "first");
+    // The entry and its copy stay, and restore again.
+    h.machine.files().clearFaults();
+    form().Button2.click();
+    EXPECT_EQ(captions(), std::vector<std::string>{"C:\\Data\\a.exe"});
+    EXPECT_TRUE(h.fileExists(QFolder + "\\a.exe"));
+    h.ui.script().answerBox(MsgResult::Yes, "Do you want to restore selected tasks?");
+    h.ui.script().answerBox(MsgResult::Ok, "Selected tasks have been restored!");
+    form().Button4.click();
+    EXPECT_EQ(captions(), std::vector<std::string>{"File restored..."});
 }
 
 TEST_F(QuarantineManager, AnAddAfterARefreshThatCouldNotReadKeepsEveryEntry) {
