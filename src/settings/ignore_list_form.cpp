@@ -190,6 +190,7 @@ void TFormIG::clearValues() {
 void TFormIG::addFolder() {
     FolderDialogOptions options;
     options.title = "Add folder to ignore list";
+    options.initialFolder = "C:\\";
     options.owner = this;
     const std::optional<std::string> folder = app_.ui.browseForFolder(options);
     if (!folder) return;

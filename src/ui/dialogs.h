@@ -36,6 +36,7 @@ struct FileDialogOptions {
 
 struct FolderDialogOptions {
     std::string title;
+    std::string initialFolder; // selected when the dialog opens; empty: the system's choice
     Form* owner = nullptr;
 };
 

@@ -545,6 +545,17 @@ struct Gallery {
         const auto noFolder = withAnswer(folderCancel, [&] { return ui.browseForFolder(folder); });
         expect(folderCancel.seen && !noFolder.has_value(),
                "cancelled folder dialog returns nothing");
+
+        // OK at once gives the folder the dialog started at.
+        for (const char* start : {"C:\\", "C:\\windows"}) {
+            folder.initialFolder = start;
+            BoxAnswer folderOk{nullptr, IDOK};
+            const auto chosen = withAnswer(folderOk, [&] { return ui.browseForFolder(folder); });
+            if (chosen)
+                std::printf("folder dialog started at %s: OK gave %s\n", start, chosen->c_str());
+            expect(folderOk.seen && chosen.has_value() && lstrcmpiA(chosen->c_str(), start) == 0,
+                   "folder dialog starts at its initial folder");
+        }
     }
 
     void runChecks() {

@@ -115,6 +115,10 @@ TEST_F(IgnoreListWindow, AnAddedFolderIsStoredAndTheNextScanPassesOverIt) {
     open();
     h.ui.script().answerFolder(std::string("C:\\Tools"));
     window().Addfolder1.click();
+    ASSERT_FALSE(h.ui.script().fileDialogs().empty());
+    const ShownFileDialog& dialog = h.ui.script().fileDialogs().back();
+    EXPECT_EQ(dialog.kind, DialogKind::Folder);
+    EXPECT_EQ(dialog.initialDir, "C:\\");
     EXPECT_EQ(lineTexts(window().List1).back(), "C:\\Tools;");
     window().close();
     EXPECT_EQ(h.machine.files().contents(FileList).value_or("").substr(0, 3), "3\r\n");

@@ -87,7 +87,7 @@ std::optional<std::string> DialogScript::folderDialog(const FolderDialogOptions&
     if (folderAnswers_.empty()) fail("unanswered folder dialog \"" + options.title + "\"");
     auto answer = std::move(folderAnswers_.front());
     folderAnswers_.pop_front();
-    fileDialogs_.push_back({DialogKind::Folder, options.title, {}, {}, answer});
+    fileDialogs_.push_back({DialogKind::Folder, options.title, {}, options.initialFolder, answer});
     return answer;
 }
 

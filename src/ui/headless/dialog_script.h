@@ -34,7 +34,7 @@ struct ShownFileDialog {
     DialogKind kind = DialogKind::OpenFile;
     std::string title;
     std::string filter;
-    std::string initialDir;
+    std::string initialDir; // the folder it opens at (file and folder dialogs)
     std::optional<std::string> answer;
 };
 

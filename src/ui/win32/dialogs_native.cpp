@@ -26,6 +26,12 @@ UINT iconFlag(MsgIcon icon) {
     return 0;
 }
 
+// Selects the folder named by the dialog's data once the dialog is up.
+int CALLBACK selectInitialFolder(HWND dialog, UINT message, LPARAM, LPARAM data) {
+    if (message == BFFM_INITIALIZED) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+
 // "A|*.a|B|*.b" becomes "A\0*.a\0B\0*.b\0\0".
 std::vector<char> nativeFilter(const std::string& filter) {
     std::vector<char> out(filter.begin(), filter.end());
@@ -98,6 +104,10 @@ std::optional<std::string> Win32Ui::browseForFolder(const FolderDialogOptions& o
     bi.pszDisplayName = display;
     bi.lpszTitle = options.title.empty() ? nullptr : options.title.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    if (!options.initialFolder.empty()) {
+        bi.lpfn = selectInitialFolder;
+        bi.lParam = reinterpret_cast<LPARAM>(options.initialFolder.c_str());
+    }
     PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
     if (pidl == nullptr) return std::nullopt;
     char path[MAX_PATH] = {};
