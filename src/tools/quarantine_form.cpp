@@ -11,7 +11,13 @@ namespace vq {
 
 namespace {
 
-constexpr int ClientWidth = 710;
+constexpr int FilenameWidth = 400;
+constexpr int TaskWidth = 150;
+constexpr int AddedWidth = 150;
+// The columns show whole beside a vertical scroll bar: 17 pixels for the
+// bar and 2 for each sunken edge.
+constexpr int ListWidth = FilenameWidth + TaskWidth + AddedWidth + 17 + 2 * 2;
+constexpr int ClientWidth = ListWidth + 16;
 constexpr int ButtonTop = 268;
 constexpr int ButtonHeight = 27;
 // The message table has no text for a restore whose index could not be
@@ -27,7 +33,7 @@ Bounds buttonAt(int left, int width) {
 
 TForm9::TForm9(AppContext& app, QuarantineStore& store)
     : Form("Form9", "Quarantine Manager", ClientWidth, 330),
-      List1(add<ListView>("List1", "", {8, 8, ClientWidth - 16, 252})),
+      List1(add<ListView>("List1", "", {8, 8, ListWidth, 252})),
       Button1(add<Button>("Button1", "Clear Quarantine", buttonAt(8, 120))),
       Button2(add<Button>("Button2", "Refresh", buttonAt(134, 80))),
       Button3(add<Button>("Button3", "Close", buttonAt(220, 80))),
@@ -42,9 +48,9 @@ TForm9::TForm9(AppContext& app, QuarantineStore& store)
     setMaximizeBox(false);
 
     List1.setStyle({.checkBoxes = true, .gridLines = false, .rowSelect = true});
-    List1.addColumn("Filename", 400);
-    List1.addColumn("Task", 150);
-    List1.addColumn("Added", 150);
+    List1.addColumn("Filename", FilenameWidth);
+    List1.addColumn("Task", TaskWidth);
+    List1.addColumn("Added", AddedWidth);
 
     OnShow = [this] { RefreshList(); };
     Button1.OnClick = [this] { Button1Click(); };
