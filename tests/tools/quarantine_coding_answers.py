@@ -2,9 +2,9 @@
 """Known answers for the coding of quarantined files, made without the program.
 
 Prints the table of tests/unit/engine/quarantine_cipher_test.cpp: for each
-size, the MD5 of `patterned(size)` and of its coded bytes, once as the
-program codes them and once as earlier builds did (restore still reads
-those). Run with python3 and its cryptography package:
+size, the MD5 of `patterned(size)` (the tests' QuarantinePattern) and of
+its coded bytes, once as the program codes them and once as earlier builds
+did (restore still reads those). Run with python3 and its cryptography package:
 
     python3 tests/tools/quarantine_coding_answers.py
 

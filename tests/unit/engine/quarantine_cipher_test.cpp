@@ -9,6 +9,7 @@
 #include "base/hex_text.h"
 #include "engine/file_md5.h"
 #include "platform/fake/fake_machine.h"
+#include "quarantine_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 using namespace vq;
 
 namespace {
-
-// The pattern the generator codes.
-std::string patterned(std::size_t size) {
-    std::string data;
-    for (std::size_t i = 0; i < size; ++i)
-        data += static_cast<char>(i * 7 + i / 256);
-    return data;
-}
 
 struct KnownAnswer {
     std::size_t size;
@@ -95,7 +88,7 @@ TEST(QuarantineCipherTest, FilesCodeToTheKnownBytesAndBack) {
         SCOPED_TRACE(c.size);
         FakeMachine machine;
         FakeFiles& files = machine.files();
-        const std::string data = patterned(c.size);
+        const std::string data = QuarantinePattern(c.size);
         files.addFile("C:\\plain.bin", data);
         int chunks = 0;
         EXPECT_EQ(CodeFileCopy(files, "C:\\plain.bin", "C:\\coded.bin", CodeDirection::Encode,
@@ -115,14 +108,14 @@ TEST(QuarantineCipherTest, CopiesOfEarlierBuildsDecodeByTheirOwnCoding) {
         SCOPED_TRACE(c.size);
         FakeMachine machine;
         FakeFiles& files = machine.files();
-        files.addFile("C:\\plain.bin", patterned(c.size));
+        files.addFile("C:\\plain.bin", QuarantinePattern(c.size));
         ASSERT_TRUE(CodeFileCopy(files, "C:\\plain.bin", "C:\\old.bin", CodeDirection::Encode, {},
                                  QuarantineCoding::EarlierBuilds));
         ASSERT_EQ(Md5Hex(files.contents("C:\\old.bin").value_or("-")), c.earlierMd5);
         EXPECT_EQ(CodeFileCopy(files, "C:\\old.bin", "C:\\back.bin", CodeDirection::Decode, {},
                                QuarantineCoding::EarlierBuilds),
                   std::string(c.plainMd5));
-        EXPECT_EQ(files.contents("C:\\back.bin"), patterned(c.size));
+        EXPECT_EQ(files.contents("C:\\back.bin"), QuarantinePattern(c.size));
         // Up to one block both codings agree; beyond, the coding matters.
         const auto chained =
             CodeFileCopy(files, "C:\\old.bin", "C:\\wrong.bin", CodeDirection::Decode, {});
@@ -135,7 +128,7 @@ TEST(QuarantineCipherTest, ACodingRunEndsAfterItsFirstShortPart) {
     for (QuarantineCoding coding : {QuarantineCoding::Chained, QuarantineCoding::EarlierBuilds}) {
         QuarantineCipher cipher(CodeDirection::Encode, coding);
         ASSERT_TRUE(cipher.ok());
-        std::string data = patterned(3 * QuarantineChunk);
+        std::string data = QuarantinePattern(3 * QuarantineChunk);
         EXPECT_FALSE(cipher.code(data.data(), QuarantineChunk + 8)) << "more than a chunk";
         EXPECT_TRUE(cipher.code(data.data(), QuarantineChunk));
         EXPECT_TRUE(cipher.code(data.data(), 16));
@@ -146,7 +139,7 @@ TEST(QuarantineCipherTest, ACodingRunEndsAfterItsFirstShortPart) {
 TEST(QuarantineCipherTest, CodingACopyReportsFailures) {
     FakeMachine machine;
     FakeFiles& files = machine.files();
-    files.addFile("C:\\f.bin", patterned(10000));
+    files.addFile("C:\\f.bin", QuarantinePattern(10000));
     EXPECT_FALSE(CodeFileCopy(files, "C:\\none.bin", "C:\\c.bin", CodeDirection::Encode, {}));
     EXPECT_FALSE(
         CodeFileCopy(files, "C:\\f.bin", "C:\\No Folder\\c.bin", CodeDirection::Encode, {}));

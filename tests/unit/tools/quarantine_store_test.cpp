@@ -9,6 +9,7 @@
 #include "engine/file_md5.h"
 #include "engine/quarantine_cipher.h"
 #include "platform/fake/fake_machine.h"
+#include "quarantine_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -322,18 +323,6 @@ TEST_F(QuarantineStoreTest, RestoreChecksTheBytesThatWereCoded) {
     EXPECT_EQ(quarantineFiles(), std::vector<std::string>{"good.exe"});
 }
 
-namespace {
-
-// The pattern of the coding's known answers (quarantine_cipher_test.cpp).
-std::string patterned(std::size_t size) {
-    std::string data;
-    for (std::size_t i = 0; i < size; ++i)
-        data += static_cast<char>(i * 7 + i / 256);
-    return data;
-}
-
-} // namespace
-
 TEST_F(QuarantineStoreTest, CopiesOfEarlierBuildsStillRestore) {
     // Copies coded as earlier builds coded them, pinned by the MD5 that
     // tests/tools/quarantine_coding_answers.py prints, listed as earlier
@@ -353,7 +342,7 @@ TEST_F(QuarantineStoreTest, CopiesOfEarlierBuildsStillRestore) {
     machine.files().addDirectory(QFolder);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.size) + (c.fromScan ? " from the scan" : " by hand"));
-        const std::string data = patterned(c.size);
+        const std::string data = QuarantinePattern(c.size);
         machine.files().addFile("C:\\plain.bin", data);
         ASSERT_TRUE(CodeFileCopy(machine.files(), "C:\\plain.bin", QFolder + "\\old.exe",
                                  CodeDirection::Encode, {}, QuarantineCoding::EarlierBuilds));
@@ -370,7 +359,7 @@ TEST_F(QuarantineStoreTest, CopiesOfEarlierBuildsStillRestore) {
     }
 
     // An earlier build's entry whose copy is not the file it checks stays.
-    machine.files().addFile("C:\\plain.bin", patterned(10000));
+    machine.files().addFile("C:\\plain.bin", QuarantinePattern(10000));
     ASSERT_TRUE(CodeFileCopy(machine.files(), "C:\\plain.bin", QFolder + "\\old.exe",
                              CodeDirection::Encode, {}, QuarantineCoding::EarlierBuilds));
     machine.files().addFile(Index, "C:\\Data\\old.exe\r\n" + QFolder +
