@@ -84,6 +84,9 @@ vq_layer(vq_shared src/shared vq_system vq_ui)
 vq_layer(vq_settings src/settings vq_shared)
 vq_layer(vq_tools src/tools vq_settings)
 vq_layer(vq_app src/app vq_tools vq_ui vq_zlib)
+# Only this file sees the version, so a new VERSION rebuilds it alone.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/app/console_help.cpp PROPERTIES
+    COMPILE_DEFINITIONS VQ_PROGRAM_VERSION="${VQ_VERSION}")
 vq_layer(vq_platform_win32 src/platform/win32 vq_platform vq_windows)
 vq_layer(vq_ui_win32 src/ui/win32 vq_ui vq_windows)
 
@@ -119,14 +122,19 @@ add_custom_target(vq_layer_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layers.checked)
 
 if(WIN32)
     if(EXISTS ${CMAKE_SOURCE_DIR}/src/main/velqora_main.cpp)
-        add_executable(velqora WIN32 src/main/velqora_main.cpp src/main/velqora.rc)
+        add_executable(velqora WIN32 src/main/velqora_main.cpp)
         vq_target_defaults(velqora)
+        # The manifest asks for common controls 6 and administrator rights at
+        # start, as the tools change services, autostarts and system files.
+        vq_version_resource(velqora "Velqora Pro v4 - SE"
+            ${CMAKE_SOURCE_DIR}/src/main/velqora.manifest.in)
         target_link_libraries(velqora PRIVATE vq_app vq_platform_win32 vq_ui_win32 vq_windows)
     endif()
     # The console scanner: the same engine and scan code, no windows.
     if(EXISTS ${CMAKE_SOURCE_DIR}/src/main/vlqscan_main.cpp)
         add_executable(vlqscan src/main/vlqscan_main.cpp)
         vq_target_defaults(vlqscan)
+        vq_version_resource(vlqscan "Velqora Pro v4 - SE console scanner")
         target_link_libraries(vlqscan PRIVATE vq_app vq_platform_win32 vq_windows)
     endif()
 endif()

@@ -1,5 +1,6 @@
 #include "app/console_scan.h"
 
+#include "app/console_help.h"
 #include "app/console_report.h"
 #include "app/console_scan_view.h"
 #include "app/console_update.h"
@@ -33,7 +34,8 @@ constexpr const char* Usage =
     "               [--fix | --fix-suspicious]\n"
     "       vlqscan [--restore N] [--quarantine-list]\n"
     "       vlqscan --update\n"
-    "       vlqscan [--db FILE] --report FILE";
+    "       vlqscan [--db FILE] --report FILE\n"
+    "       vlqscan --help | --version";
 
 struct ConsoleOptions {
     std::string database; // "" for the program folder's files.dat
@@ -48,6 +50,8 @@ struct ConsoleOptions {
     std::size_t restore = 0; // 1-based; 0 for none
     bool update = false;
     std::string report; // the full report log's file; "" for none
+    bool help = false;
+    bool version = false;
 
     bool scans() const { return quarantineList == false && restore == 0 && !update; }
     bool anyScanOption() const {
@@ -92,6 +96,10 @@ std::optional<ConsoleOptions> parseOptions(const std::vector<std::string>& args,
             options.fixSuspicious = true;
         } else if (arg == "--quarantine-list") {
             options.quarantineList = true;
+        } else if (arg == "--help") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--update") {
             options.update = true;
         } else if (arg == "--restore" && i + 1 < args.size() && entryNumber(args[i + 1]) != 0) {
@@ -108,6 +116,8 @@ std::optional<ConsoleOptions> parseOptions(const std::vector<std::string>& args,
             return std::nullopt;
         }
     }
+    // Asked for help or the version, nothing else runs.
+    if (options.help || options.version) return options;
     if (options.update && (options.anyScanOption() || options.quarantineList || options.restore)) {
         err << "vlqscan: --update runs on its own\n" << Usage << '\n';
         return std::nullopt;
@@ -344,6 +354,11 @@ int RunConsoleScan(Machine& machine, const std::vector<std::string>& args, std::
                    std::ostream& err, bool progress) {
     const std::optional<ConsoleOptions> options = parseOptions(args, err);
     if (!options) return ConsoleScanError;
+    if (options->help || options->version) {
+        out << (options->help ? std::string(ConsoleHelpText()) : ConsoleVersionLine() + '\n');
+        out.flush();
+        return ConsoleScanClean;
+    }
 
     const auto exe = machine.processes().currentExecutablePath();
     if (!exe) {

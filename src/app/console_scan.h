@@ -9,6 +9,7 @@
 //   vlqscan [--restore N] [--quarantine-list]
 //   vlqscan --update
 //   vlqscan [--db FILE] --report FILE
+//   vlqscan --help | --version
 //
 // stdout: "ALERT<TAB>display name<TAB>path<TAB>kind" per alert in the order
 // of FileAlerts (kind: file, folder, folder-file, subfolder, copy), then
@@ -35,6 +36,9 @@
 // keyboard drivers and the services) as the Log Optimizer does, then prints
 // "report written to FILE". Exit code 0, or 2 when the file could not be
 // created or written (it keeps the lines written before the error).
+//
+// --help prints every option (console_help.h) and --version the version
+// line, with exit code 0; any other options beside them are not run.
 
 #include <iosfwd>
 #include <string>
