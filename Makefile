@@ -43,8 +43,10 @@ FUZZ_SECONDS ?= 60
 fuzz: fuzzers
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# What ships, without the tests: out/dist/win64/, out/dist/win32/ and a zip of each.
+# What ships, without the tests: out/dist/win64/, out/dist/win32/, a zip and an
+# installer package of each, SHA256SUMS and its signature (scripts/release.sh).
 dist: dist-win64 dist-win32
+	@scripts/release.sh
 dist-win64: win64
 	cmake --build --preset win64 --target dist
 dist-win32: win32
