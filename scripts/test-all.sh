@@ -166,12 +166,13 @@ build_native() { build native "${mk[@]}" native; }
 
 # The builds the native tests do not need, in the order the tests want them:
 # the Windows program first (the Wine lanes are the longest), then the
-# sanitizer and fuzz builds, the 32-bit release last.
+# sanitizer and fuzz builds, the 32-bit release last, with the installer
+# packages and the signed sums of both.
 build_rest() {
   build win64 "${mk[@]}" win64 dist-win64
   build native-asan "${mk[@]}" native-asan
   build fuzz "${mk[@]}" fuzzers
-  build win32 "${mk[@]}" dist-win32
+  build win32 "${mk[@]}" dist
 }
 
 # --- Native tests -----------------------------------------------------------
@@ -233,7 +234,7 @@ wine_template() {
 # The Wine work, dealt to two lanes so that they end close together: each
 # item goes to the lane with less work so far, longest first, by the seconds
 # it took on this machine (a new check counts 20). Checks of the shipped zips
-# wait for the 32-bit build, so they come last in their lane.
+# and packages wait for the 32-bit release, so they come last in their lane.
 wine_plan() {
   local prog script
   {
@@ -245,8 +246,9 @@ took = {"update_test": 195, "service_manager_test": 70, "quick_scan_test": 46,
         "full_scan_test": 44, "ignore_list_test": 38, "clean_quarantine_test": 35,
         "ui_gallery": 35, "full_report_test": 25, "task_manager_test": 24,
         "nginx_update_test": 20, "trusted_update_test": 130, "do_no_harm_test": 25, "contract_tests": 17, "scan_options_test": 16,
-        "language_test": 15, "report_manager_test": 14, "startup_pages_test": 13}
-last = {"dist_test"}
+        "language_test": 15, "report_manager_test": 14, "startup_pages_test": 13,
+        "msi_install_test": 90}
+last = {"dist_test", "release_test"}
 items = [l.rstrip("\n") for l in sys.stdin if l.strip()]
 def name(l):
     base = l.rsplit("/", 1)[-1]
@@ -268,8 +270,8 @@ for i, (_, ls) in enumerate(lanes, 1):
 wine_check() {
   local script=$1 name code start
   name=$(basename "$script" .sh)
-  # The shipped zips of both builds.
-  [ "$name" = dist_test ] && built win32
+  # The shipped zips and packages of both builds.
+  case $name in dist_test | release_test) built win32 ;; esac
   start=$SECONDS
   limited "$limit_wine_check" bash "$script" >"$run/results/wine-$name.log" 2>&1
   code=$?
