@@ -24,6 +24,7 @@ for f in velqora.exe vlqscan.exe vlqdb.exe files.dat RegBase.rgk; do
   [ -f "$program/$f" ] || { echo "make-msi: $program has no $f" >&2; exit 1; }
 done
 
+size=$(du -sk --apparent-size "$program" | cut -f1)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The language files are whatever the build made: one component each.
@@ -48,7 +49,7 @@ trap 'rm -rf "$work"' EXIT
 
 # wixl takes the files' paths relative to where it runs.
 (cd "$program" && wixl -a "$arch" -D Version="$version" -D UpgradeCode="$upgrade" -D Win64="$win64" \
-  -D ProgramFiles="$programs" -D SourceDir=. -o "$work/package.msi" \
+  -D ProgramFiles="$programs" -D Size="$size" -D SourceDir=. -o "$work/package.msi" \
   "$root/publisher/msi/velqora.wxs" "$work/languages.wxs") 2>"$work/wixl.log" || {
   cat "$work/wixl.log" >&2
   exit 1

@@ -20,12 +20,18 @@ table() { msiinfo export "$1" "$2" 2>/dev/null | tr -d '\r' | tail -n +4; }
 # arch folder program-files template upgrade-code component-attributes
 while read -r arch folder programs template upgrade attributes; do
   msi="$dist/velqora-$version-$arch.msi"
+  before=$failures
   [ -s "$msi" ] || { bad "no $msi (make dist)"; continue; }
   props=$(table "$msi" Property)
   for p in "ALLUSERS	1" "ARPPRODUCTICON	velqora.exe" "Manufacturer	Orvandel Solutions" \
     "ProductName	Velqora Pro v4 - SE" "ProductVersion	$version" "UpgradeCode	$upgrade"; do
     grep -qxF "$p" <<<"$props" || bad "$arch: no property '$p' in: $(tr '\n\t' '; ' <<<"$props")"
   done
+  # The entry's size in KiB: the shipped files' sizes, give or take the folders.
+  files_kib=$(find "$dist/$folder" -type f -printf '%s\n' | awk '{ n += $1 } END { printf "%d", n / 1024 }')
+  size=$(sed -n 's/^ARPSIZE\t//p' <<<"$props")
+  [[ $size =~ ^[0-9]+$ ]] && [ $((size - files_kib)) -ge 0 ] && [ $((size - files_kib)) -le 64 ] ||
+    bad "$arch: ARPSIZE is '$size', the files take $files_kib KiB"
   msiinfo suminfo "$msi" | grep -qxF "Template: $template" || bad "$arch: not a $template package"
   dirs=$(table "$msi" Directory | awk -F'\t' '{print $1 "<" $2 "=" $3}' | sort)
   for d in "PUBLISHERDIR<$programs=Orvandel Solutions" "INSTALLDIR<PUBLISHERDIR=Velqora Pro v4 - SE" \
@@ -53,7 +59,7 @@ while read -r arch folder programs template upgrade attributes; do
   for t in ServiceInstall ServiceControl CustomAction; do
     [ -z "$(table "$msi" $t)" ] || bad "$arch: the $t table has rows"
   done
-  echo "$arch: $template package of the $folder folder under $programs, upgrade code $upgrade"
+  [ "$failures" = "$before" ] && echo "$arch: $template package of the $folder folder under $programs, upgrade code $upgrade"
 done <<'CASES'
 x64 win64 ProgramFiles64Folder x64;1033 {381D329A-7B4F-4324-B74F-BC13A39A787E} 256
 x86 win32 ProgramFilesFolder Intel;1033 {31547510-37D9-4382-9F45-F6E2B8510637} 0
