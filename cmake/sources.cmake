@@ -88,6 +88,13 @@ vq_layer(vq_app src/app vq_tools vq_ui vq_zlib)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/app/console_help.cpp PROPERTIES
     COMPILE_DEFINITIONS VQ_PROGRAM_VERSION="${VQ_VERSION}")
 vq_layer(vq_platform_win32 src/platform/win32 vq_platform vq_windows)
+# The files of a Windows installation mounted below a Linux folder: POSIX
+# calls, so native builds only.
+if(WIN32)
+    vq_scope(vq_offline src/platform/offline vq_platform)
+else()
+    vq_layer(vq_offline src/platform/offline vq_platform)
+endif()
 vq_layer(vq_ui_win32 src/ui/win32 vq_ui vq_windows)
 
 # Programs, tests and benchmarks, which are no libraries, have rows too.
@@ -99,6 +106,7 @@ vq_scope(vq_bench bench ${VQ_ALL_LAYERS} vq_gtest)
 vq_scope(vq_fuzz fuzz ${VQ_ALL_LAYERS} vlqdb)
 vq_scope(vq_bench_win32 bench/win32 vq_bench vq_platform_win32 vq_windows)
 vq_scope(vq_tests tests/** ${VQ_ALL_LAYERS} vlqdb vq_gtest)
+vq_scope(vq_offline_tests tests/unit/offline vq_tests vq_offline)
 vq_scope(vq_wine_helpers tests/wine vq_tests vq_platform_win32 vq_ui_win32 vq_windows)
 vq_scope(vq_win32_backend tests/contract/backends/win32_backend.cpp vq_tests vq_platform_win32
     vq_windows)
@@ -238,9 +246,16 @@ file(GLOB VQ_UNIT_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 foreach(d ${VQ_UNIT_DIRS})
     if(IS_DIRECTORY ${d})
         get_filename_component(sub ${d} NAME)
+        # The offline platform's tests run where it builds.
+        if(WIN32 AND sub STREQUAL "offline")
+            continue()
+        endif()
         vq_test_program(unit_${sub}_tests tests/unit/${sub})
     endif()
 endforeach()
+if(TARGET unit_offline_tests)
+    target_link_libraries(unit_offline_tests PRIVATE vq_offline)
+endif()
 vq_test_program(workflow_tests tests/workflow)
 # The shipped translation is checked against the windows as they are now.
 if(TARGET workflow_tests)
