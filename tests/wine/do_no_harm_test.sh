@@ -71,10 +71,20 @@ DB
   fail "vlqdb could not pack the database"
 cp "$build/vlqscan.exe" "$build/RegBase.rgk" "$prog/" || fail "no programs in $build"
 
-vlqscan() {
+vlqscan_once() {
   (cd "$prog" && timeout -k 5 300 "$root/scripts/wine-exec.sh" 'C:\vq-harm\prog\vlqscan.exe' "$@" \
     >"$results/vlqscan.raw" 2>"$results/vlqscan.stderr" </dev/null)
   code=$?
+}
+
+vlqscan() {
+  vlqscan_once "$@"
+  # vlqscan always prints a line; exit code 1 with no output at all is Wine
+  # failing to start the program (seen once under load), so it gets one more try.
+  if [ "$code" = 1 ] && [ ! -s "$results/vlqscan.raw" ] && [ ! -s "$results/vlqscan.stderr" ]; then
+    echo "do_no_harm: Wine did not start vlqscan $*; starting it again"
+    vlqscan_once "$@"
+  fi
   tr -d '\r' <"$results/vlqscan.raw" >"$results/vlqscan.txt"
 }
 
