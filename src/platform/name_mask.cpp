@@ -103,4 +103,11 @@ bool NameMask::matches(std::string_view name) const {
     return literalStartFits(expr_, name) && Matcher(expr_, name).run();
 }
 
+std::string StripNameEnd(std::string_view name) {
+    std::size_t n = name.size();
+    while (n > 0 && (name[n - 1] == '.' || name[n - 1] == ' '))
+        --n;
+    return std::string(name.substr(0, n));
+}
+
 } // namespace vq

@@ -21,4 +21,7 @@ class NameMask {
     bool wild_;
 };
 
+// The name Windows keeps of a path part: trailing dots and spaces dropped.
+std::string StripNameEnd(std::string_view name);
+
 } // namespace vq

@@ -23,14 +23,6 @@ bool invalidNameChar(char c) {
     return static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"|?*", c) != nullptr;
 }
 
-// Windows drops trailing dots and spaces of every name in a path.
-std::string stripName(std::string_view name) {
-    std::size_t n = name.size();
-    while (n > 0 && (name[n - 1] == '.' || name[n - 1] == ' '))
-        --n;
-    return std::string(name.substr(0, n));
-}
-
 struct ParsedPath {
     bool ok = false;
     char drive = 0;                 // upper case
@@ -63,7 +55,7 @@ ParsedPath parsePath(std::string_view path, bool lastMayHaveWildcards = false) {
             continue;
         }
         const bool last = k + 1 == raw.size();
-        std::string name = (last && lastMayHaveWildcards) ? part : stripName(part);
+        std::string name = (last && lastMayHaveWildcards) ? part : StripNameEnd(part);
         if (name.empty()) continue;
         for (char c : name)
             if (invalidNameChar(c) && !(last && lastMayHaveWildcards && (c == '*' || c == '?')))
@@ -1091,7 +1083,7 @@ Status FakeFiles::findFiles(const std::string& pattern,
         }
         if (!wild) {
             // An exact name: the entry itself (trailing dots and spaces dropped).
-            const std::string name = stripName(mask);
+            const std::string name = StripNameEnd(mask);
             if (Node* n = name.empty() ? nullptr : child(const_cast<Node&>(dir), name))
                 found.push_back(n->found(n->name));
         } else {

@@ -3,6 +3,7 @@
 #include "base/ansi_text.h"
 #include "platform/name_mask.h"
 #include "platform/offline/host_files.h"
+#include "platform/read_whole.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,14 +28,6 @@ constexpr int kMaxInterrupts = 100;
 
 bool invalidNameChar(char c) {
     return static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"|?*\\", c) != nullptr;
-}
-
-// Windows drops trailing dots and spaces of every name in a path.
-std::string stripName(std::string_view name) {
-    std::size_t n = name.size();
-    while (n > 0 && (name[n - 1] == '.' || name[n - 1] == ' '))
-        --n;
-    return std::string(name.substr(0, n));
 }
 
 struct Parts {
@@ -67,7 +60,7 @@ Result<Parts> splitPath(std::string_view path) {
             parts.names.pop_back();
             continue;
         }
-        std::string name = stripName(part);
+        std::string name = StripNameEnd(part);
         if (name.empty()) continue;
         if (std::any_of(name.begin(), name.end(), invalidNameChar))
             return Failure{WinError::InvalidName};
@@ -273,21 +266,7 @@ Result<OfflineFiles::Located> OfflineFiles::locate(const std::string& path) {
 Status OfflineFiles::readFile(const std::string& path, std::string& data) {
     auto reader = openRead(path);
     if (!reader) return reader.failure();
-    const auto size = (*reader)->size();
-    if (!size) return size.failure();
-    if (*size > data.max_size()) return Failure{WinError::NotEnoughMemory};
-    std::string content(static_cast<std::size_t>(*size), '\0');
-    std::size_t done = 0;
-    // The file may shrink meanwhile: stop at its end.
-    while (done < content.size()) {
-        auto got = (*reader)->read(content.data() + done, content.size() - done);
-        if (!got) return got.failure();
-        if (*got == 0) break;
-        done += *got;
-    }
-    content.resize(done);
-    data = std::move(content);
-    return succeeded();
+    return ReadWhole(**reader, data);
 }
 
 Result<std::unique_ptr<FileReader>> OfflineFiles::openRead(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_files.h"
 
 #include "base/ansi_text.h"
+#include "platform/read_whole.h"
 #include "platform/win32/file_stream.h"
 #include "platform/win32/growing_text.h"
 #include "platform/win32/last_error.h"
@@ -73,21 +74,7 @@ Status renameCaseOnly(const std::string& from, const std::string& to) {
 Status Win32Files::readFile(const std::string& path, std::string& data) {
     auto reader = openRead(path);
     if (!reader) return reader.failure();
-    const auto size = (*reader)->size();
-    if (!size) return size.failure();
-    if (*size > data.max_size()) return Failure{ERROR_NOT_ENOUGH_MEMORY};
-    std::string content(static_cast<std::size_t>(*size), '\0');
-    std::size_t done = 0;
-    // The file may shrink or grow while we read: stop at its end either way.
-    while (done < content.size()) {
-        auto got = (*reader)->read(content.data() + done, content.size() - done);
-        if (!got) return got.failure();
-        if (*got == 0) break;
-        done += *got;
-    }
-    content.resize(done);
-    data = std::move(content);
-    return succeeded();
+    return ReadWhole(**reader, data);
 }
 
 Result<std::unique_ptr<FileReader>> Win32Files::openRead(const std::string& path) {
