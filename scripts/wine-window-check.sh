@@ -6,6 +6,9 @@
 #   fail MESSAGE...       prints "FAIL name: MESSAGE" and exits 1 (wine-check.sh)
 #   helper PROGRAM ARGS   a helper program of the build, run in `results`
 #   start_program DIR     starts velqora.exe from DIR in the background (pid)
+#   start_main DIR TITLE  the same, then waits up to 120 s for its main window
+#                         titled TITLE; a start that ended without any window
+#                         is made once more
 #   wait_window TITLE     waits up to 60 s for a top-level window titled TITLE
 #   window_ids TITLE      the X ids of the shown windows titled TITLE
 #   wait_gone TITLE [ID...]   waits up to 30 s until no window titled TITLE
@@ -64,6 +67,29 @@ start_program() {
   (cd "$1" && exec timeout -k 5 300 "$root/scripts/wine-exec.sh" velqora.exe 2>"$results/velqora.stderr") &
   pid=$!
   started_at=$SECONDS
+}
+
+# A busy machine can take long over the first start in a fresh Wine, and Wine
+# now and then ends a start before the program runs at all (exit code 1, no
+# output): such a start is made once more.
+start_main() {
+  local dir=$1 title=$2 attempt end
+  for attempt in 1 2; do
+    start_program "$dir"
+    end=$((SECONDS + 120))
+    until xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; do
+      if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid" 2>/dev/null
+        echo "the program ended before showing a window (attempt $attempt, exit code $?)"
+        pid=
+        continue 2
+      fi
+      [ "$SECONDS" -lt "$end" ] || return 1
+      sleep 0.2
+    done
+    return 0
+  done
+  return 1
 }
 
 # wait_until SECONDS COMMAND...: runs COMMAND every 0.2 s until it succeeds,

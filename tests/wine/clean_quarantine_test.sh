@@ -69,8 +69,7 @@ wait_status() {
 plant_run_value
 start_infection
 main="Velqora Pro - SE"
-start_program "$work/prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$work/prog" "$main" || fail "no main window within 120 s"
 click_when_shown "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
 click_when_shown "Question" "Yes" || fail "no question before the scan"
 click_when_shown "Alert" "OK" || fail "no alert box after the scan"

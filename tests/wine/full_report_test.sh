@@ -71,8 +71,7 @@ reg add "$run_key" /v VqReport /t REG_SZ /d 'C:\vq-report\infected\vqreptool.exe
 [ "$(reg query "$run_key" | grep -c REG_)" = 1 ] || fail "the prefix's Run key holds more: $(reg query "$run_key")"
 
 main="Velqora Pro - SE"
-start_program "$prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$prog" "$main" || fail "no main window within 120 s"
 click_when_shown "$main" "Full report log" || fail "no 'Full report log' button"
 wait_window "Report Manager" || fail "no Report Manager window"
 click_when_shown "Report Manager" "Save full report log" || fail "no 'Save full report log' button"

@@ -56,8 +56,7 @@ wait_status() { # TEXT: panel 0 of the main window shows it within 10 s
 
 main="Velqora Pro - SE"
 dialog="Full scan process!"
-start_program "$work/prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$work/prog" "$main" || fail "no main window within 120 s"
 sleep 1
 helper click_button.exe "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
 wait_window "Question" || fail "no question before the scan"

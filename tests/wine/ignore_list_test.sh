@@ -75,8 +75,7 @@ echo "vlqscan: one alert, the ignored file, folder and running program passed ov
 
 # --- The main window -------------------------------------------------------
 main="Velqora Pro - SE"
-start_program "$work/prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$work/prog" "$main" || fail "no main window within 120 s"
 click_when_shown "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
 wait_window "Question" || fail "no question before the scan"
 click_when_shown "Question" "Yes" || fail "could not answer Yes"

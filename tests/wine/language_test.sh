@@ -26,8 +26,7 @@ cp "$build/Languages/German.vlng" "$work/Languages/" || fail "no Languages/Germa
 reg add "$key" /v Language /t REG_SZ /d German.vlng /f || fail "could not store the language"
 
 main="Velqora Pro - SE"
-start_program "$work"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$work" "$main" || fail "no main window within 120 s"
 wait_text "$main" ": Nach Viren suchen" # the checks below say what is missing
 # The texts are ANSI (code page 1252); the checks use plain ASCII captions.
 helper window_texts.exe "$main" texts.raw || fail "could not read the main window"

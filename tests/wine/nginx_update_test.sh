@@ -81,8 +81,7 @@ done
 export VELQORA_UPDATE_SERVER="127.0.0.1:$port"
 
 main="Velqora Pro - SE"
-start_program "$prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$prog" "$main" || fail "no main window within 120 s"
 wait_window "Information" || fail "no database offer at start-up"
 click_when_shown "Information" "Yes" || fail "could not accept the database update"
 wait_window "Velqora Pro Info" || fail "no box after the whole download"

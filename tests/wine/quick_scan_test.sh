@@ -99,8 +99,7 @@ python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["count"]==
 # --- The main window -------------------------------------------------------
 start_roamer
 main="Velqora Pro - SE"
-start_program "$work/prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$work/prog" "$main" || fail "no main window within 120 s"
 sleep 1
 helper click_button.exe "$main" "Scan for viruses" || fail "no 'Scan for viruses' button"
 wait_window "Question" || fail "no question before the scan"

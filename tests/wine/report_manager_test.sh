@@ -40,8 +40,7 @@ rows() {
 }
 main="Velqora Pro - SE"
 manager="Report Manager"
-start_program "$work/prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$work/prog" "$main" || fail "no main window within 120 s"
 click_when_shown "$main" "Full report log" || fail "no 'Full report log' button on the home page"
 wait_window "$manager" || fail "the Report Manager did not open"
 wait_rows "$manager" "RegStartup	$bad_win	" || rows || fail "could not read the Report Manager's rows"

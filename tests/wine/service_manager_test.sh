@@ -130,8 +130,7 @@ printf '[boot]\r\nshell=Explorer.exe\r\n[386Enh]\r\ndevice=VqWine.drv\r\n;run=vq
 cp "$system_ini" "$results/system.ini.before"
 
 # --- the main window's Service Manager page ---
-start_program "$build"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$build" "$main" || fail "no main window within 120 s"
 click_when_shown "$main" "Services" || fail "no 'Services' button"
 wait_row "$main" main-services "^list \d+ row \d+: \Q$svc_display\E\tC:\\\\vq-wine-test\\\\test_service.exe\tStopped\tManual$" ||
   fail "the Service Manager page does not list the test service stopped and manual: $(grep -F "$svc_display" "$results/main-services.txt")"

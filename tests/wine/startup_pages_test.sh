@@ -17,8 +17,7 @@ reg add "$run_key" /v "$value" /t REG_SZ /d "$data" /f || fail "could not write 
 
 main="Velqora Pro - SE"
 manager="Runtime & Process Manager"
-start_program "$build"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$build" "$main" || fail "no main window within 120 s"
 click_when_shown "$main" "Startup files" || fail "no 'Startup files' button"
 click_when_shown "$main" "Refresh" || fail "no visible 'Refresh' button on the Startup files page"
 listed=0

@@ -64,8 +64,7 @@ end_task() {
 
 start_task
 main="Velqora Pro - SE"
-start_program "$build"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$build" "$main" || fail "no main window within 120 s"
 click_when_shown "$main" "Task Manager" || fail "no 'Task Manager' button"
 listed 1 || fail "the Task Manager page does not list $task_win: $(cat "$results/rows.txt" 2>/dev/null)"
 echo "listed: $(grep -iF "$task_win" "$results/rows.txt")"

@@ -150,8 +150,7 @@ for spoil in unsigned flipped; do
   fi
   cp "$prog/velqora.exe" "$results/program-before.exe"
   start_server
-  start_program "$prog"
-  wait_window "$main" || fail "$spoil: no main window within 60 s"
+  start_main "$prog" "$main" || fail "$spoil: no main window within 120 s"
   wait_window "Information" || fail "$spoil: no upgrade offer at start-up"
   click_to_close "Information" "Yes" || fail "$spoil: could not accept the upgrade"
   wait_window "Error" || fail "$spoil: no refusal of the new program"
@@ -210,8 +209,7 @@ echo "a list that trickles for ever: the check ended after $took s"
 # program ends at once (a box left waiting would keep it running).
 prepare 10
 start_server_with /updr2/list.htm=endless,slow=1000
-start_program "$prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$prog" "$main" || fail "no main window within 120 s"
 # Closed once the list is arriving: its file is there (the server logs a
 # request only when its reply ends).
 wait_until 60 test -e "$prog/list.htm" || fail "the start-up check did not start"

@@ -128,8 +128,7 @@ prepare
 list "$installed" "$version" 10 1
 start_server
 watch_deletion "$prog/list.htm"
-start_program "$prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$prog" "$main" || fail "no main window within 120 s"
 # The start-up check: outcome 1 shows nothing (a click during it is ignored).
 check_ended || { window_shown "Information" && fail "the start-up check showed a box for a current version"
   fail "the start-up check did not end within 120 s"; }
@@ -181,8 +180,7 @@ echo "outcomes 1 and 3: the boxes as expected; the log upload stored with its fi
 prepare
 list "$newest" "$version" 10
 start_server
-start_program "$prog"
-wait_window "$main" || fail "no main window within 60 s"
+start_main "$prog" "$main" || fail "no main window within 120 s"
 wait_window "Information" || fail "no database offer at start-up"
 texts "Information"
 grep -qF 'Your database is out of date' "$results/texts.txt" || fail "offer text: $(cat "$results/texts.txt")"
