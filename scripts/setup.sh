@@ -11,7 +11,8 @@ packages=(cmake ninja-build g++ make pkg-config dpkg-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   libz-mingw-w64-dev libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev
   wine wine64 xvfb x11-utils imagemagick python3 nginx-light
-  clang-14 libclang-rt-14-dev ccache msitools wixl)
+  clang-14 libclang-rt-14-dev ccache msitools wixl
+  libhivex-dev libhivex-bin libwin-hivex-perl)
 
 missing=()
 for p in "${packages[@]}"; do
