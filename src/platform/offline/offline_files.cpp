@@ -34,17 +34,17 @@ struct Parts {
     std::vector<std::string> names; // below the drive root, dots resolved
 };
 
-// The names of a path on drive C:, relative paths taken from its root (the
+// The names of a path on `drive`, relative paths taken from its root (the
 // current folder). Other drives and UNC paths: PathNotFound; ".." above the
 // root: AccessDenied, as the root is all there is.
-Result<Parts> splitPath(std::string_view path) {
+Result<Parts> splitPath(std::string_view path, char drive) {
     if (path.size() > kMaxPathLength) return Failure{WinError::InvalidName};
     std::string p(path);
     std::replace(p.begin(), p.end(), '/', '\\');
     if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') return Failure{WinError::PathNotFound};
     std::string_view rest = p;
     if (p.size() >= 2 && p[1] == ':') {
-        if (p[0] != 'C' && p[0] != 'c') return Failure{WinError::PathNotFound};
+        if (ansiUpper(p[0]) != drive) return Failure{WinError::PathNotFound};
         rest.remove_prefix(2);
     }
     Parts parts;
@@ -112,9 +112,60 @@ struct ScopedFd {
     }
 };
 
+// A file open for reading and writing, closed when destroyed.
+class HostStream : public FileStream {
+  public:
+    explicit HostStream(int fd) : fd_(fd) {}
+    ~HostStream() override { ::close(fd_); }
+    HostStream(const HostStream&) = delete;
+    HostStream& operator=(const HostStream&) = delete;
+
+    Result<std::uint64_t> size() const override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return hostFailure(errno);
+        return static_cast<std::uint64_t>(st.st_size);
+    }
+    Result<std::size_t> read(char* buffer, std::size_t count) override {
+        for (int tries = 0; tries < kMaxInterrupts; ++tries) {
+            const ssize_t n = ::read(fd_, buffer, count);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) return hostFailure(errno);
+        }
+        return Failure{WinError::ReadFault};
+    }
+    Result<std::uint64_t> position() const override {
+        const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+        if (at < 0) return hostFailure(errno);
+        return static_cast<std::uint64_t>(at);
+    }
+    Status seek(std::uint64_t offset) override {
+        if (offset > static_cast<std::uint64_t>(INT64_MAX)) return Failure{WinError::NegativeSeek};
+        if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return hostFailure(errno);
+        return succeeded();
+    }
+    Status write(const char* data, std::size_t count) override {
+        return hostWriteAll(fd_, std::string_view(data, count));
+    }
+    Status truncate() override {
+        auto at = position();
+        if (!at) return at.failure();
+        if (::ftruncate(fd_, static_cast<off_t>(*at)) != 0) return hostFailure(errno);
+        return succeeded();
+    }
+    Status flush() override {
+        if (::fsync(fd_) != 0) return hostFailure(errno);
+        return succeeded();
+    }
+
+  private:
+    int fd_;
+};
+
 Status notOffered() {
     return Failure{WinError::InvalidFunction};
 }
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 } // namespace
 
@@ -146,7 +197,8 @@ std::string OfflineFiles::Located::host() const {
     return parent + "/" + name;
 }
 
-OfflineFiles::OfflineFiles(std::string root) : root_(std::move(root)) {
+OfflineFiles::OfflineFiles(std::string root, char drive)
+    : root_(std::move(root)), drive_(ansiUpper(drive)) {
     // The root itself may be reached through links (a mount point's alias);
     // below it no link is followed.
     if (char* real = ::realpath(root_.c_str(), nullptr)) {
@@ -231,7 +283,7 @@ OfflineFiles::listing(const std::string& folder) {
 }
 
 Result<OfflineFiles::Located> OfflineFiles::locate(const std::string& path) {
-    auto parts = splitPath(path);
+    auto parts = splitPath(path, drive_);
     if (!parts) return parts.failure();
     Located at;
     if (parts->names.empty()) {
@@ -263,6 +315,13 @@ Result<OfflineFiles::Located> OfflineFiles::locate(const std::string& path) {
     return at;
 }
 
+Result<std::string> OfflineFiles::hostPath(const std::string& path) {
+    auto at = locate(path);
+    if (!at) return at.failure();
+    if (!at->exists) return Failure{WinError::FileNotFound};
+    return at->isRoot() ? root_ : at->host();
+}
+
 Status OfflineFiles::readFile(const std::string& path, std::string& data) {
     auto reader = openRead(path);
     if (!reader) return reader.failure();
@@ -286,8 +345,37 @@ Result<std::unique_ptr<FileReader>> OfflineFiles::openRead(const std::string& pa
     return reader;
 }
 
-Result<std::unique_ptr<FileStream>> OfflineFiles::openStream(const std::string&, OpenMode) {
-    return notOffered().failure();
+Result<std::unique_ptr<FileStream>> OfflineFiles::openStream(const std::string& path,
+                                                             OpenMode mode) {
+    auto at = locate(path);
+    if (!at) return at.failure();
+    if (at->isRoot() || at->isFolder) return Failure{WinError::AccessDenied};
+    if (!at->exists && mode == OpenMode::ReadWrite) return Failure{WinError::FileNotFound};
+    const std::string host = at->host();
+    if (at->exists) {
+        auto was = hostInfo(host);
+        if (!was) return was.failure();
+        if (hostReadOnly(*was) || (was->attributes & FileAttr::ReparsePoint))
+            return Failure{WinError::AccessDenied};
+    }
+    int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    if (mode != OpenMode::ReadWrite) flags |= O_CREAT;
+    if (mode == OpenMode::CreateWrite) flags |= O_TRUNC;
+    const int fd = ::open(host.c_str(), flags, 0644);
+    if (fd < 0) return hostFailure(errno);
+    if (!at->exists) forget(at->parent);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Failure{WinError::AccessDenied};
+    }
+    if (mode == OpenMode::Append && ::lseek(fd, 0, SEEK_END) < 0) {
+        const int error = errno;
+        ::close(fd);
+        return hostFailure(error);
+    }
+    std::unique_ptr<FileStream> stream = std::make_unique<HostStream>(fd);
+    return stream;
 }
 
 Status OfflineFiles::writeWhole(const std::string& path, std::string_view data, bool append) {
@@ -356,8 +444,26 @@ Result<FileInfo> OfflineFiles::info(const std::string& path) {
     return hostInfo(at->host());
 }
 
-Status OfflineFiles::setAttributes(const std::string&, std::uint32_t) {
-    return notOffered();
+// Only read-only has a meaning on the mounted tree: it is the absence of
+// every write permission. Clearing it gives the owner write access back;
+// the other bits have no place to be kept and are left as they are.
+Status OfflineFiles::setAttributes(const std::string& path, std::uint32_t attributes) {
+    auto at = locate(path);
+    if (!at) return at.failure();
+    if (!at->exists) return Failure{WinError::FileNotFound};
+    const std::string host = at->isRoot() ? root_ : at->host();
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) != 0) return hostFailure(errno);
+    if (S_ISLNK(st.st_mode)) return Failure{WinError::AccessDenied};
+    mode_t mode = st.st_mode & 07777;
+    if (S_ISREG(st.st_mode)) {
+        if (attributes & FileAttr::ReadOnly)
+            mode &= ~kWriteBits;
+        else if ((mode & kWriteBits) == 0)
+            mode |= S_IWUSR;
+    }
+    if (mode != (st.st_mode & 07777) && ::chmod(host.c_str(), mode) != 0) return hostFailure(errno);
+    return succeeded();
 }
 
 Status OfflineFiles::deleteFile(const std::string& path) {
@@ -409,8 +515,8 @@ Status OfflineFiles::deleteOnReboot(const std::string&) {
     return notOffered();
 }
 
-Status OfflineFiles::copyFile(const std::string&, const std::string&, bool) {
-    return notOffered();
+Status OfflineFiles::copyFile(const std::string& from, const std::string& to, bool failIfExists) {
+    return CopyBetween(*this, from, *this, to, failIfExists);
 }
 
 Status OfflineFiles::createDirectory(const std::string& path) {
@@ -493,18 +599,46 @@ Status OfflineFiles::findFiles(const std::string& pattern,
     return succeeded();
 }
 
+std::string OfflineFiles::driveRoot() const {
+    return std::string(1, drive_) + ":\\";
+}
+
 Result<std::vector<std::string>> OfflineFiles::logicalDrives() {
-    return std::vector<std::string>{"C:\\"};
+    return std::vector<std::string>{driveRoot()};
 }
 
 DriveType OfflineFiles::driveType(const std::string& root) {
-    const bool driveC = (root.size() == 2 || (root.size() == 3 && root[2] == '\\')) &&
-                        (root[0] == 'C' || root[0] == 'c') && root[1] == ':';
-    return driveC ? DriveType::Fixed : DriveType::NoRootDir;
+    const bool ours = (root.size() == 2 || (root.size() == 3 && root[2] == '\\')) &&
+                      ansiUpper(root[0]) == drive_ && root[1] == ':';
+    return ours ? DriveType::Fixed : DriveType::NoRootDir;
 }
 
 Result<std::string> OfflineFiles::currentDirectory() {
-    return std::string("C:\\");
+    return driveRoot();
+}
+
+Status CopyBetween(Files& source, const std::string& from, Files& target, const std::string& to,
+                   bool failIfExists) {
+    auto reader = source.openRead(from);
+    if (!reader) return reader.failure();
+    if (failIfExists) {
+        if (auto there = target.info(to); there) return Failure{WinError::FileExists};
+    }
+    auto writer = target.openStream(to, OpenMode::CreateWrite);
+    if (!writer) return writer.failure();
+    std::string buffer(1 << 20, '\0');
+    // Bounded by the source's size as it was when opened, plus one read.
+    auto size = (*reader)->size();
+    if (!size) return size.failure();
+    std::uint64_t left = *size + 1;
+    while (left > 0) {
+        auto n = (*reader)->read(buffer.data(), buffer.size());
+        if (!n) return n.failure();
+        if (*n == 0) break;
+        if (Status w = (*writer)->write(buffer.data(), *n); !w) return w;
+        left = *n >= left ? 0 : left - *n;
+    }
+    return (*writer)->flush();
 }
 
 } // namespace vq

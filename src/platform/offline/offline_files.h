@@ -1,6 +1,6 @@
 #pragma once
 // The files of a Windows installation mounted or copied below a Linux folder,
-// read from Linux: "C:\" is that folder. Names are found without case, as
+// read from Linux: "C:\" (or another drive letter) is that folder. Names are found without case, as
 // Windows finds them, although the tree below is case-sensitive; each folder
 // is listed once and the listing reused until resetListings(). Attributes and
 // times come from the file system (lstat): a folder is Directory, a file
@@ -8,9 +8,9 @@
 // never a folder, so no path, read or walk goes through a link. Other drive
 // letters, UNC paths and ".." above the root are refused.
 //
-// The scan reads and sometimes deletes, renames or rewrites a file; those
-// calls work. Streams, copies, attribute changes and deleting at the next
-// start are not offered yet and fail with InvalidFunction.
+// Read-only is the only attribute the tree keeps (no write permission at
+// all); the others are left alone. Nothing starts the installation, so
+// deleting at its next start fails with InvalidFunction.
 
 #include "platform/files.h"
 
@@ -25,13 +25,16 @@ namespace vq {
 
 class OfflineFiles : public Files {
   public:
-    // `root`: the Linux folder that holds the installation's drive C:.
-    explicit OfflineFiles(std::string root);
+    // `root`: the Linux folder that holds the installation's drive `drive`.
+    explicit OfflineFiles(std::string root, char drive = 'C');
     ~OfflineFiles() override;
 
     // Forgets every folder listing, so the next call reads the folders again
     // (a new scan over a tree changed meanwhile).
     void resetListings();
+    // The Linux path of an existing entry (names found without case), for
+    // readers that open files themselves; FileNotFound when it is missing.
+    Result<std::string> hostPath(const std::string& path);
 
     Status readFile(const std::string& path, std::string& data) override;
     Result<std::unique_ptr<FileReader>> openRead(const std::string& path) override;
@@ -62,6 +65,7 @@ class OfflineFiles : public Files {
 
   private:
     struct Listing;
+    std::string driveRoot() const;
     // A Windows path found below the root.
     struct Located {
         std::string parent; // the Linux folder holding the entry; "" for the drive root
@@ -80,8 +84,14 @@ class OfflineFiles : public Files {
     Status writeWhole(const std::string& path, std::string_view data, bool append);
 
     std::string root_;
+    char drive_;
     std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Listing>> listings_; // by Linux folder
 };
+
+// Copies a file from one file system to another (or within one) through a
+// reader and a stream; FileExists when asked not to replace a file.
+Status CopyBetween(Files& source, const std::string& from, Files& target, const std::string& to,
+                   bool failIfExists);
 
 } // namespace vq

@@ -263,14 +263,55 @@ TEST_F(OfflineFilesTest, DeletesRenamesAndFolders) {
     EXPECT_FALSE(fs::exists(root_ / "Users" / "Quarantine"));
 }
 
-TEST_F(OfflineFilesTest, CallsNotOfferedFailPlainly) {
+TEST_F(OfflineFilesTest, StreamsWriteInPlaceAndCopiesAreWhole) {
+    {
+        auto stream = files().openStream("c:\\windows\\WIN.INI", OpenMode::ReadWrite);
+        ASSERT_TRUE(stream);
+        ASSERT_TRUE((*stream)->seek(1));
+        ASSERT_TRUE((*stream)->write("W"));
+        ASSERT_TRUE((*stream)->truncate());
+    }
+    EXPECT_EQ(onDisk("Windows/Win.ini"), "[W");
+    {
+        auto stream = files().openStream("C:\\Windows\\new.log", OpenMode::Append);
+        ASSERT_TRUE(stream);
+        ASSERT_TRUE((*stream)->write("one"));
+    }
+    {
+        auto stream = files().openStream("C:\\Windows\\new.log", OpenMode::Append);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ((*stream)->position(), 3u);
+        ASSERT_TRUE((*stream)->write("two"));
+    }
+    EXPECT_EQ(onDisk("Windows/new.log"), "onetwo");
+    EXPECT_EQ(files().openStream("C:\\Windows\\none.ini", OpenMode::ReadWrite).error(),
+              WinError::FileNotFound);
+    EXPECT_EQ(files().openStream("C:\\Windows\\link.txt", OpenMode::ReadWrite).error(),
+              WinError::AccessDenied);
+
+    ASSERT_TRUE(files().copyFile("C:\\Windows\\NOTEPAD.exe", "C:\\Users\\copy.exe", true));
+    EXPECT_EQ(onDisk("Users/copy.exe"), "MZ notepad");
+    EXPECT_EQ(files().copyFile("C:\\Windows\\regedit.exe", "C:\\Users\\COPY.exe", true).error(),
+              WinError::FileExists);
+    EXPECT_EQ(onDisk("Users/copy.exe"), "MZ notepad");
+    ASSERT_TRUE(files().copyFile("C:\\Windows\\regedit.exe", "C:\\Users\\COPY.exe", false));
+    EXPECT_EQ(onDisk("Users/copy.exe"), "MZ regedit");
+}
+
+TEST_F(OfflineFilesTest, ReadOnlyIsTheOneAttributeKept) {
     const std::string file = "C:\\Windows\\Win.ini";
-    EXPECT_EQ(files().openStream(file, OpenMode::ReadWrite).error(), WinError::InvalidFunction);
-    EXPECT_EQ(files().copyFile(file, "C:\\Windows\\copy.ini", false).error(),
+    ASSERT_TRUE(files().setAttributes(file, FileAttr::ReadOnly | FileAttr::Hidden));
+    EXPECT_EQ(fs::status(root_ / "Windows" / "Win.ini").permissions() &
+                  (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
+              fs::perms::none);
+    EXPECT_EQ(files().deleteFile(file).error(), WinError::AccessDenied);
+    ASSERT_TRUE(files().setAttributes(file, FileAttr::Normal));
+    ASSERT_TRUE(files().deleteFile(file));
+    EXPECT_EQ(files().setAttributes(file, FileAttr::Normal).error(), WinError::FileNotFound);
+    // Nothing starts the installation to delete a file then.
+    EXPECT_EQ(files().deleteOnReboot("C:\\Windows\\notepad.exe").error(),
               WinError::InvalidFunction);
-    EXPECT_EQ(files().setAttributes(file, FileAttr::Hidden).error(), WinError::InvalidFunction);
-    EXPECT_EQ(files().deleteOnReboot(file).error(), WinError::InvalidFunction);
-    EXPECT_FALSE(fs::exists(root_ / "Windows" / "copy.ini"));
+    EXPECT_TRUE(fs::exists(root_ / "Windows" / "notepad.exe"));
 }
 
 TEST_F(OfflineFilesTest, DriveCIsTheOnlyDrive) {
@@ -278,6 +319,8 @@ TEST_F(OfflineFilesTest, DriveCIsTheOnlyDrive) {
     EXPECT_EQ(files().driveType("c:\\"), DriveType::Fixed);
     EXPECT_EQ(files().driveType("D:\\"), DriveType::NoRootDir);
     EXPECT_EQ(files().currentDirectory(), std::string("C:\\"));
+    EXPECT_EQ(files().hostPath("c:\\WINDOWS\\win.INI"), (root_ / "Windows" / "Win.ini").string());
+    EXPECT_EQ(files().hostPath("C:\\Windows\\none.ini").error(), WinError::FileNotFound);
 }
 
 } // namespace
