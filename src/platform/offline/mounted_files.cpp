@@ -128,10 +128,8 @@ Status MountedFiles::findFiles(const std::string& pattern,
 }
 
 Result<std::vector<std::string>> MountedFiles::logicalDrives() {
-    std::vector<std::string> roots;
-    for (const Drive& d : drives_)
-        roots.push_back(std::string(1, d.letter) + ":\\");
-    return roots;
+    if (drives_.empty()) return std::vector<std::string>{};
+    return drives_.front().files->logicalDrives();
 }
 
 DriveType MountedFiles::driveType(const std::string& root) {

@@ -38,6 +38,8 @@ class MountedFiles : public Files {
     Status removeDirectory(const std::string& path) override;
     Status findFiles(const std::string& pattern,
                      const std::function<bool(const FoundFile&)>& onFile) override;
+    // The first mount only: the installation's drive is what a walk over
+    // every drive may see, never the rescue run's own folders.
     Result<std::vector<std::string>> logicalDrives() override;
     DriveType driveType(const std::string& root) override;
     Result<std::string> currentDirectory() override;

@@ -55,7 +55,7 @@ TEST_F(MountedFilesTest, EachPathGoesToItsDrive) {
     EXPECT_EQ(files_.readAll("S:\\Windows\\evil.exe").error(), WinError::PathNotFound);
     EXPECT_EQ(files_.readAll("D:\\x.txt").error(), WinError::PathNotFound);
     EXPECT_EQ(files_.readAll("\\\\server\\share\\x.txt").error(), WinError::PathNotFound);
-    EXPECT_EQ(files_.logicalDrives(), (std::vector<std::string>{"C:\\", "S:\\"}));
+    EXPECT_EQ(files_.logicalDrives(), (std::vector<std::string>{"C:\\"}));
     EXPECT_EQ(files_.driveType("s:\\"), DriveType::Fixed);
     EXPECT_EQ(files_.driveType("E:\\"), DriveType::NoRootDir);
     EXPECT_EQ(files_.currentDirectory(), std::string("C:\\"));
