@@ -3,6 +3,7 @@
 // cannot be read, always or a number of times), processor, user, folders,
 // and time and date formats in Windows picture notation.
 
+#include "platform/date_picture.h"
 #include "platform/system_info.h"
 
 #include <map>
@@ -11,10 +12,6 @@
 #include <string>
 
 namespace vq {
-
-// Formats a date and time with a Windows picture ("HH:mm:ss", "dd.MM.yyyy",
-// "h:mm:ss tt", "dddd, MMMM d, yyyy"; text in single quotes is copied).
-std::string formatDateTimePicture(const DateTime& when, const std::string& picture);
 
 // Version records of well-known systems.
 VersionRecord windowsXpSp3();
