@@ -15,6 +15,8 @@ set(VQ_FUZZ_SOURCES_report_rows src/settings/report_rows.cpp)
 set(VQ_FUZZ_LIBS_pattern_target vq_fake)
 set(VQ_FUZZ_LIBS_quarantine_index vq_fake)
 set(VQ_FUZZ_LIBS_report_rows vq_fake)
+# The offline hive reader runs on the hive file the fuzzer writes.
+set(VQ_FUZZ_LIBS_offline_hive vq_offline)
 
 file(GLOB VQ_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 add_custom_target(fuzzers)

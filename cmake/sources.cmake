@@ -64,6 +64,7 @@ vq_headers(vq_windows windows.h windowsx.h winver.h commctrl.h commdlg.h shellap
 vq_headers(vq_bz2 bzlib.h)
 vq_headers(vq_zlib zlib.h)
 vq_headers(vq_gcrypt gcrypt.h gpg-error.h)
+vq_headers(vq_hivex hivex.h)
 vq_headers(vq_gtest gtest/gtest.h gtest/gtest-spi.h gmock/gmock.h benchmark/benchmark.h)
 if(WIN32)
     add_library(vq_windows INTERFACE)
@@ -89,11 +90,11 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/app/console_help.cpp PROPERT
     COMPILE_DEFINITIONS VQ_PROGRAM_VERSION="${VQ_VERSION}")
 vq_layer(vq_platform_win32 src/platform/win32 vq_platform vq_windows)
 # The files of a Windows installation mounted below a Linux folder: POSIX
-# calls, so native builds only.
+# calls, so native builds only; its hives are read through libhivex.
 if(WIN32)
-    vq_scope(vq_offline src/platform/offline vq_platform)
+    vq_scope(vq_offline src/platform/offline vq_platform vq_hivex)
 else()
-    vq_layer(vq_offline src/platform/offline vq_platform)
+    vq_layer(vq_offline src/platform/offline vq_platform vq_hivex)
 endif()
 vq_layer(vq_ui_win32 src/ui/win32 vq_ui vq_windows)
 
@@ -104,6 +105,7 @@ vq_scope(velqora src/main vq_app vq_platform_win32 vq_ui_win32 vq_windows)
 vq_scope(vlqdb publisher/vlqdb vq_engine vq_settings)
 vq_scope(vq_bench bench ${VQ_ALL_LAYERS} vq_gtest)
 vq_scope(vq_fuzz fuzz ${VQ_ALL_LAYERS} vlqdb)
+vq_scope(vq_fuzz_offline fuzz/offline_hive.cpp vq_fuzz vq_offline)
 vq_scope(vq_bench_win32 bench/win32 vq_bench vq_platform_win32 vq_windows)
 vq_scope(vq_tests tests/** ${VQ_ALL_LAYERS} vlqdb vq_gtest)
 vq_scope(vq_offline_tests tests/unit/offline vq_tests vq_offline)
@@ -255,6 +257,8 @@ foreach(d ${VQ_UNIT_DIRS})
 endforeach()
 if(TARGET unit_offline_tests)
     target_link_libraries(unit_offline_tests PRIVATE vq_offline)
+    # The registry tests start from the hive images in tests/fixtures.
+    target_compile_definitions(unit_offline_tests PRIVATE VQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 vq_test_program(workflow_tests tests/workflow)
 # The shipped translation is checked against the windows as they are now.
