@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "platform/offline/offline_environment.h"
 #include "platform/registry.h"
+#include "platform/shell_link.h"
 #include "platform/system_info.h"
 
 namespace vq {
@@ -74,6 +75,11 @@ std::string withoutTrailingBackslash(const std::string& path) {
 OfflineShell::OfflineShell(Registry& registry, Files& files, SystemInfo& info)
     : registry_(registry), files_(files), info_(info) {}
 
+std::string OfflineShell::expand(const std::string& text) {
+    return expandPercentVariables(
+        text, [&](const std::string& name) { return info_.environmentVariable(name).optional(); });
+}
+
 Result<std::string> OfflineShell::folderPath(int csidl) {
     const FolderEntry* entry = nullptr;
     for (const FolderEntry& f : Folders)
@@ -94,9 +100,7 @@ Result<std::string> OfflineShell::folderPath(int csidl) {
         }
     }
     if (stored.empty()) stored = entry->fallback;
-    return expandPercentVariables(stored, [&](const std::string& name) {
-        return info_.environmentVariable(name).optional();
-    });
+    return expand(stored);
 }
 
 Result<std::string> OfflineShell::specialFolder(int csidl) {
@@ -107,8 +111,17 @@ Result<std::string> OfflineShell::specialFolder(int csidl) {
     return folder;
 }
 
-Result<ShortcutTarget> OfflineShell::shortcutTarget(const std::string&) {
-    return Failure{WinError::InvalidFunction};
+Result<ShortcutTarget> OfflineShell::shortcutTarget(const std::string& linkPath) {
+    auto info = files_.info(linkPath);
+    if (!info) return info.failure();
+    if (info->isDirectory()) return Failure{WinError::AccessDenied};
+    if (info->size > MaxShellLinkSize) return Failure{WinError::BadFormat};
+    std::string bytes;
+    if (Status read = files_.readFile(linkPath, bytes); !read) return read.failure();
+    auto target = ParseShellLink(bytes);
+    if (!target) return target;
+    target->path = expand(target->path);
+    return target;
 }
 
 Status OfflineShell::execute(const std::string&, const std::string&, const std::string&,

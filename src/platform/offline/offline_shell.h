@@ -3,7 +3,8 @@
 // folders of the scanned profile's user and of all users, read from the
 // registry as Explorer keeps them ("User Shell Folders", expanded with that
 // user's environment), with the Vista layout where a value is missing.
-// Nothing can be opened or run, and no icons are drawn.
+// Shortcuts are read from their files; nothing can be opened or run, and no
+// icons are drawn.
 
 #include "platform/shell.h"
 
@@ -22,7 +23,9 @@ class OfflineShell : public Shell {
     // Without a trailing backslash; FileNotFound for an id not offered and
     // for a folder missing from the files.
     Result<std::string> specialFolder(int csidl) override;
-    // Shortcut files are not read offline: InvalidFunction.
+    // Read from the link file itself (see ParseShellLink), a target named
+    // through variables expanded with the user's environment. The file's
+    // own failure, AccessDenied for a folder, BadFormat for no link.
     Result<ShortcutTarget> shortcutTarget(const std::string& linkPath) override;
     // Nothing runs: InvalidFunction.
     Status execute(const std::string& verb, const std::string& file, const std::string& parameters,
@@ -34,6 +37,8 @@ class OfflineShell : public Shell {
     Result<IconHandle> systemIcon(SystemIcon icon) override;
 
   private:
+    // `text` with the user's variables put in.
+    std::string expand(const std::string& text);
     // The folder's path, whether or not it exists.
     Result<std::string> folderPath(int csidl);
 

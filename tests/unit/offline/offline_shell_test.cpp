@@ -8,6 +8,7 @@
 #include "platform/offline/offline_shell.h"
 #include "platform/offline/offline_system_info.h"
 #include "result_printer.h"
+#include "shell_link_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +107,30 @@ TEST_F(OfflineShellTest, MissingFoldersAndUnknownIds) {
     EXPECT_EQ(shell_.specialFolder(Csidl::Recent).error(), WinError::FileNotFound);
 }
 
+TEST_F(OfflineShellTest, ShortcutsAreReadFromTheirFiles) {
+    using namespace vq::test;
+    const std::string desktop = "C:\\Users\\bob\\Desktop\\";
+    files_.addFile(desktop + "tool.lnk", shellLink({0, "", localLinkInfo("C:\\Tools\\", "tool.exe"),
+                                                    "", "", "", "-q", "", ""}));
+    // Named through variables: the user's environment puts them in.
+    files_.addFile(desktop + "Editor.lnk",
+                   shellLink({LinkBits::ExpString, "", localLinkInfo("D:\\Old\\", "regedit.exe"),
+                              "", "", "", "", "", environmentBlock("%windir%\\regedit.exe")}));
+    files_.addFile(desktop + "fake.lnk", "MZ");
+    files_.addDirectory(desktop + "folder.lnk");
+    auto tool = shell_.shortcutTarget(desktop + "TOOL.LNK");
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->path, "C:\\Tools\\tool.exe");
+    EXPECT_EQ(tool->arguments, "-q");
+    auto editor = shell_.shortcutTarget(desktop + "Editor.lnk");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->path, "C:\\Windows\\regedit.exe");
+    EXPECT_EQ(shell_.shortcutTarget(desktop + "fake.lnk").error(), WinError::BadFormat);
+    EXPECT_EQ(shell_.shortcutTarget(desktop + "folder.lnk").error(), WinError::AccessDenied);
+    EXPECT_EQ(shell_.shortcutTarget(desktop + "gone.lnk").error(), WinError::FileNotFound);
+}
+
 TEST_F(OfflineShellTest, NothingRunsAndNoIcons) {
-    files_.addFile("C:\\Users\\bob\\Desktop\\x.lnk", std::string("L\0\0\0", 4));
-    EXPECT_EQ(shell_.shortcutTarget("C:\\Users\\bob\\Desktop\\x.lnk").error(),
-              WinError::InvalidFunction);
     EXPECT_EQ(shell_.execute("open", "C:\\Windows\\notepad.exe", "", "", true).error(),
               WinError::InvalidFunction);
     EXPECT_EQ(shell_.extractIcon("C:\\Windows\\notepad.exe", 0).error(), WinError::InvalidFunction);
