@@ -93,7 +93,8 @@ OfflineEnvironment OfflineEnvironment::read(Registry& registry, const OfflinePro
         }
     }
 
-    // What Windows computes for every process.
+    // What Windows computes for every process, in the layout of Vista and
+    // later where the registry does not say.
     std::string windows = "C:\\Windows";
     if (auto root = readText(registry, RootKey::LocalMachine, CurrentVersionKey, "SystemRoot");
         root && !root->text.empty())
@@ -113,33 +114,26 @@ OfflineEnvironment OfflineEnvironment::read(Registry& registry, const OfflinePro
 
     struct Computed {
         const char* variable;
-        RootKey root;
-        const char* key;
+        const char* key; // below HKLM
         const char* value;
         const char* fallback; // nullptr: unset when the value is missing
     };
     const Computed computed[] = {
-        {"ALLUSERSPROFILE", RootKey::LocalMachine, ProfileListKey, "ProgramData",
-         "%SystemDrive%\\ProgramData"},
-        {"ProgramData", RootKey::LocalMachine, ProfileListKey, "ProgramData",
-         "%SystemDrive%\\ProgramData"},
-        {"PUBLIC", RootKey::LocalMachine, ProfileListKey, "Public", "%SystemDrive%\\Users\\Public"},
-        {"ProgramFiles", RootKey::LocalMachine, WindowsCurrentVersionKey, "ProgramFilesDir",
+        {"ALLUSERSPROFILE", ProfileListKey, "ProgramData", "%SystemDrive%\\ProgramData"},
+        {"ProgramData", ProfileListKey, "ProgramData", "%SystemDrive%\\ProgramData"},
+        {"PUBLIC", ProfileListKey, "Public", "%SystemDrive%\\Users\\Public"},
+        {"ProgramFiles", WindowsCurrentVersionKey, "ProgramFilesDir",
          "%SystemDrive%\\Program Files"},
-        {"ProgramFiles(x86)", RootKey::LocalMachine, WindowsCurrentVersionKey,
-         "ProgramFilesDir (x86)", nullptr},
-        {"ProgramW6432", RootKey::LocalMachine, WindowsCurrentVersionKey, "ProgramW6432Dir",
-         nullptr},
-        {"CommonProgramFiles", RootKey::LocalMachine, WindowsCurrentVersionKey, "CommonFilesDir",
+        {"ProgramFiles(x86)", WindowsCurrentVersionKey, "ProgramFilesDir (x86)", nullptr},
+        {"ProgramW6432", WindowsCurrentVersionKey, "ProgramW6432Dir", nullptr},
+        {"CommonProgramFiles", WindowsCurrentVersionKey, "CommonFilesDir",
          "%SystemDrive%\\Program Files\\Common Files"},
-        {"CommonProgramFiles(x86)", RootKey::LocalMachine, WindowsCurrentVersionKey,
-         "CommonFilesDir (x86)", nullptr},
-        {"CommonProgramW6432", RootKey::LocalMachine, WindowsCurrentVersionKey, "CommonW6432Dir",
-         nullptr},
-        {"COMPUTERNAME", RootKey::LocalMachine, ComputerNameKey, "ComputerName", nullptr},
+        {"CommonProgramFiles(x86)", WindowsCurrentVersionKey, "CommonFilesDir (x86)", nullptr},
+        {"CommonProgramW6432", WindowsCurrentVersionKey, "CommonW6432Dir", nullptr},
+        {"COMPUTERNAME", ComputerNameKey, "ComputerName", nullptr},
     };
     for (const Computed& c : computed) {
-        auto text = readText(registry, c.root, c.key, c.value);
+        auto text = readText(registry, RootKey::LocalMachine, c.key, c.value);
         if (text && !text->text.empty())
             env.set(c.variable, withoutTrailingBackslash(text->text), text->expandable);
         else if (c.fallback)
