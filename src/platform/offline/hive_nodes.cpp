@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace vq {
@@ -44,6 +45,37 @@ bool plainAscii(const std::string& name) {
     for (const char c : name)
         if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
+}
+
+// hivex keeps a value's type in its enum, which holds any 32-bit number a
+// hive has; it is copied as bytes, as no C++ enum value may be out of range.
+static_assert(sizeof(hive_type) == sizeof(std::uint32_t));
+
+Result<HiveRawValue> rawValue(hive_h* hive, hive_value_h value, bool withName) {
+    HiveRawValue raw;
+    raw.handle = value;
+    if (withName) {
+        bool ok = false;
+        raw.name = utf8ValueName(hive, value, ok);
+        if (!ok) return hivexFailure();
+    }
+    hive_type type{};
+    std::size_t length = 0;
+    errno = 0;
+    const Owned<char> data(hivex_value_value(hive, value, &type, &length));
+    if (!data) return hivexFailure();
+    std::memcpy(&raw.type, &type, sizeof raw.type);
+    raw.data.assign(data.get(), length);
+    return raw;
+}
+
+hive_set_value setValueOf(std::string& name, std::uint32_t type, std::string& data) {
+    hive_set_value set{};
+    set.key = name.data();
+    std::memcpy(&set.t, &type, sizeof type);
+    set.len = data.size();
+    set.value = data.data();
+    return set;
 }
 
 } // namespace
@@ -105,12 +137,61 @@ Result<HiveValueRef> hiveValueNamed(hive_h* hive, hive_node_h node, const std::s
 }
 
 Result<RegValue> hiveValueData(hive_h* hive, hive_value_h value) {
-    hive_type type = hive_t_REG_NONE;
-    std::size_t length = 0;
+    Result<HiveRawValue> raw = rawValue(hive, value, false);
+    if (!raw) return raw.failure();
+    return valueFromHive(raw->type, raw->data);
+}
+
+Result<std::vector<HiveRawValue>> hiveRawValues(hive_h* hive, hive_node_h node) {
     errno = 0;
-    const Owned<char> data(hivex_value_value(hive, value, &type, &length));
-    if (!data) return hivexFailure();
-    return valueFromHive(static_cast<std::uint32_t>(type), std::string_view(data.get(), length));
+    const Owned<hive_value_h> values(hivex_node_values(hive, node));
+    if (!values) return hivexFailure();
+    std::vector<HiveRawValue> out;
+    for (const hive_value_h* value = values.get(); *value != 0; ++value) {
+        Result<HiveRawValue> raw = rawValue(hive, *value, true);
+        if (!raw) return raw.failure();
+        out.push_back(std::move(*raw));
+    }
+    return out;
+}
+
+Status hiveSetValue(hive_h* hive, hive_node_h node, const HiveRawValue& value) {
+    if (value.name.find('\0') != std::string::npos) return Failure{WinError::InvalidParameter};
+    std::string name = value.name;
+    std::string data = value.data;
+    const hive_set_value set = setValueOf(name, value.type, data);
+    errno = 0;
+    if (hivex_node_set_value(hive, node, &set, 0) != 0) return hivexFailure();
+    return succeeded();
+}
+
+Status hiveSetValues(hive_h* hive, hive_node_h node, const std::vector<HiveRawValue>& values) {
+    std::vector<std::string> names;
+    std::vector<std::string> datas;
+    names.reserve(values.size());
+    datas.reserve(values.size());
+    std::vector<hive_set_value> set;
+    for (const HiveRawValue& value : values) {
+        // hivex takes names as C strings: one with a NUL inside would be cut short.
+        if (value.name.find('\0') != std::string::npos) return Failure{WinError::InvalidParameter};
+        names.push_back(value.name);
+        datas.push_back(value.data);
+        set.push_back(setValueOf(names.back(), value.type, datas.back()));
+    }
+    errno = 0;
+    if (hivex_node_set_values(hive, node, set.size(), set.data(), 0) != 0) return hivexFailure();
+    return succeeded();
+}
+
+std::optional<std::string> hiveLinkTarget(hive_h* hive, hive_node_h node) {
+    const hive_value_h value = hivex_node_get_value(hive, node, "SymbolicLinkValue");
+    if (value == 0) return std::nullopt;
+    Result<RegValue> data = hiveValueData(hive, value);
+    if (!data || data->type != static_cast<ValueType>(hive_t_REG_LINK)) return std::nullopt;
+    std::string target = utf16LeToAnsi(data->data);
+    while (!target.empty() && target.back() == '\0')
+        target.pop_back();
+    return target;
 }
 
 } // namespace vq

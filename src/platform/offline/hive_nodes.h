@@ -6,6 +6,8 @@
 
 #include <hivex.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,5 +36,22 @@ Result<HiveValueRef> hiveValueNamed(hive_h* hive, hive_node_h node, const std::s
 
 // One value's data.
 Result<RegValue> hiveValueData(hive_h* hive, hive_value_h value);
+
+// A value as hivex hands it out and takes it back: the name in UTF-8, the type
+// as any number, the data as stored.
+struct HiveRawValue {
+    hive_value_h handle = 0;
+    std::string name;
+    std::uint32_t type = 0;
+    std::string data;
+};
+Result<std::vector<HiveRawValue>> hiveRawValues(hive_h* hive, hive_node_h node);
+// Sets one value (replacing one of the same name) or all of the key's values.
+Status hiveSetValue(hive_h* hive, hive_node_h node, const HiveRawValue& value);
+Status hiveSetValues(hive_h* hive, hive_node_h node, const std::vector<HiveRawValue>& values);
+
+// Where a symbolic link key points ("\\REGISTRY\\MACHINE\\SOFTWARE\\..."), as
+// its SymbolicLinkValue of type REG_LINK says; nullopt for any other key.
+std::optional<std::string> hiveLinkTarget(hive_h* hive, hive_node_h node);
 
 } // namespace vq

@@ -9,15 +9,17 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace vq {
 
 namespace {
 
 enum Hive { Software, System, User, HiveCount };
+
+// A path through more symbolic links than this names nothing (a loop).
+constexpr int kMaxLinks = 8;
 
 // The names of the hives, as HKLM lists them and as their backups are called.
 constexpr const char* kHiveLabels[HiveCount] = {"SOFTWARE", "SYSTEM", "NTUSER"};
@@ -52,7 +54,8 @@ struct OfflineRegistry::State {
 struct OfflineRegistry::Place {
     bool machineRoot = false;
     int hive = Software;
-    std::vector<std::string> parts; // the path below the hive's root key
+    std::vector<std::string> parts; // the path below the hive's root key, links followed
+    hive_node_h node = 0;           // the key; 0 when it is missing
 };
 
 OfflineRegistry::OfflineRegistry(const OfflineHivePaths& paths)
@@ -144,20 +147,45 @@ Result<OfflineRegistry::Place> OfflineRegistry::place(RootKey root, const std::s
         std::snprintf(name, sizeof name, "ControlSet%03u", static_cast<unsigned>(*set));
         at.parts[0] = name;
     }
+    followLinks(at);
+    if (!state_->open(at.hive)) return Failure{WinError::FileNotFound}; // a link to a hive not open
     return at;
 }
 
-namespace {
-
-// The key at `parts` below the hive's root; 0 when one of them is missing.
-hive_node_h findKey(HiveFile& hive, const std::vector<std::string>& parts) {
-    hive_node_h node = hive.root();
-    for (const std::string& part : parts) {
-        node = hiveSubKey(hive.handle(), node, part);
-        if (node == 0) return 0;
+void OfflineRegistry::followLinks(Place& at) const {
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        HiveFile* hive = state_->open(at.hive);
+        if (!hive) return;
+        hive_node_h node = hive->root();
+        std::optional<std::string> target;
+        std::size_t walked = 0;
+        while (walked < at.parts.size() && !target) {
+            node = hiveSubKey(hive->handle(), node, at.parts[walked++]);
+            if (node == 0) return;
+            target = hiveLinkTarget(hive->handle(), node);
+        }
+        if (!target) {
+            at.node = node;
+            return;
+        }
+        // Links in a hive name the registry as the kernel sees it.
+        std::vector<std::string> next = splitKey(*target);
+        if (next.size() < 3 || !sameText(next[0], "REGISTRY") || !sameText(next[1], "MACHINE"))
+            return;
+        if (sameText(next[2], kHiveLabels[Software]))
+            at.hive = Software;
+        else if (sameText(next[2], kHiveLabels[System]))
+            at.hive = System;
+        else
+            return;
+        next.erase(next.begin(), next.begin() + 3);
+        next.insert(next.end(), at.parts.begin() + static_cast<std::ptrdiff_t>(walked),
+                    at.parts.end());
+        at.parts = std::move(next);
     }
-    return node;
 }
+
+namespace {
 
 // The key at `parts`, made with its missing parents; `added` tells whether
 // the hive may have been changed (also when a step failed).
@@ -206,8 +234,7 @@ Status OfflineRegistry::openKey(RootKey root, const std::string& key, KeyAccess 
     std::lock_guard lock(state_->mutex);
     Result<Place> at = place(root, key);
     if (!at) return at.failure();
-    if (!at->machineRoot && findKey(*state_->open(at->hive), at->parts) == 0)
-        return Failure{WinError::FileNotFound};
+    if (!at->machineRoot && at->node == 0) return Failure{WinError::FileNotFound};
     if (access == KeyAccess::Full) return refuseUnlessWritable(*at);
     return succeeded();
 }
@@ -230,7 +257,7 @@ Status OfflineRegistry::deleteKey(RootKey root, const std::string& key) {
     if (!at) return at.failure();
     if (at->machineRoot) return Failure{WinError::AccessDenied};
     HiveFile& hive = *state_->open(at->hive);
-    const hive_node_h node = findKey(hive, at->parts);
+    const hive_node_h node = at->node;
     if (node == 0) return Failure{WinError::FileNotFound};
     if (Status allowed = refuseUnlessWritable(*at); !allowed) return allowed;
     // Windows refuses a hive's root and a key with subkeys alike.
@@ -252,7 +279,7 @@ Result<std::vector<std::string>> OfflineRegistry::subKeys(RootKey root, const st
         return names;
     }
     HiveFile& hive = *state_->open(at->hive);
-    const hive_node_h node = findKey(hive, at->parts);
+    const hive_node_h node = at->node;
     if (node == 0) return Failure{WinError::FileNotFound};
     return hiveSubKeyNames(hive.handle(), node);
 }
@@ -272,7 +299,7 @@ Result<std::vector<NamedValue>> OfflineRegistry::readValues(RootKey root, const 
     if (!at) return at.failure();
     if (at->machineRoot) return std::vector<NamedValue>{};
     HiveFile& hive = *state_->open(at->hive);
-    const hive_node_h node = findKey(hive, at->parts);
+    const hive_node_h node = at->node;
     if (node == 0) return Failure{WinError::FileNotFound};
     return hiveValues(hive.handle(), node, true);
 }
@@ -284,7 +311,7 @@ Result<RegValue> OfflineRegistry::readValue(RootKey root, const std::string& key
     if (!at) return at.failure();
     if (at->machineRoot) return Failure{WinError::FileNotFound};
     HiveFile& hive = *state_->open(at->hive);
-    const hive_node_h node = findKey(hive, at->parts);
+    const hive_node_h node = at->node;
     if (node == 0) return Failure{WinError::FileNotFound};
     Result<HiveValueRef> value = hiveValueNamed(hive.handle(), node, name);
     if (!value) return value.failure();
@@ -306,13 +333,10 @@ Status OfflineRegistry::writeValue(RootKey root, const std::string& key, const s
     // A value that exists keeps the spelling of its name.
     Result<HiveValueRef> old = hiveValueNamed(hive.handle(), node, name);
     if (!old && old.error() != WinError::FileNotFound) return undo(*at, old.failure());
-    std::string storedName = old ? old->storedName : ansiToUtf8(name);
-    std::string data = hiveBytesOf(value);
-    const hive_set_value set{storedName.data(), static_cast<hive_type>(value.type), data.size(),
-                             data.data()};
-    errno = 0;
-    if (hivex_node_set_value(hive.handle(), node, &set, 0) != 0)
-        return undo(*at, hostFailure(errno));
+    HiveRawValue stored{0, old ? old->storedName : ansiToUtf8(name),
+                        static_cast<std::uint32_t>(value.type), hiveBytesOf(value)};
+    if (Status set = hiveSetValue(hive.handle(), node, stored); !set)
+        return undo(*at, set.failure());
     return commit(*at);
 }
 
@@ -322,46 +346,23 @@ Status OfflineRegistry::deleteValue(RootKey root, const std::string& key, const 
     if (!at) return at.failure();
     if (at->machineRoot) return Failure{WinError::FileNotFound};
     HiveFile& hive = *state_->open(at->hive);
-    const hive_node_h node = findKey(hive, at->parts);
+    const hive_node_h node = at->node;
     if (node == 0) return Failure{WinError::FileNotFound};
     if (Status allowed = refuseUnlessWritable(*at); !allowed) return allowed;
     Result<HiveValueRef> gone = hiveValueNamed(hive.handle(), node, name);
     if (!gone) return gone.failure();
     // hivex replaces a key's values as a whole: every other one is written back.
-    struct Kept {
-        std::string name;
-        hive_type type;
-        std::string data;
-    };
-    std::vector<Kept> kept;
-    errno = 0;
-    hive_value_h* values = hivex_node_values(hive.handle(), node);
-    if (!values) return hostFailure(errno == 0 ? EINVAL : errno);
-    Status read = succeeded();
-    for (const hive_value_h* v = values; *v != 0 && read; ++v) {
-        if (*v == gone->handle) continue;
-        char* keyName = hivex_value_key(hive.handle(), *v);
-        hive_type type = hive_t_REG_NONE;
-        std::size_t length = 0;
-        char* data = keyName ? hivex_value_value(hive.handle(), *v, &type, &length) : nullptr;
-        if (keyName && data && hivex_value_key_len(hive.handle(), *v) != std::strlen(keyName))
-            read = Failure{WinError::InvalidParameter}; // a NUL inside a name would be cut off
-        else if (keyName && data)
-            kept.push_back({std::string(keyName, hivex_value_key_len(hive.handle(), *v)), type,
-                            std::string(data, length)});
-        else
-            read = hostFailure(errno == 0 ? EINVAL : errno);
-        std::free(keyName);
-        std::free(data);
+    Result<std::vector<HiveRawValue>> values = hiveRawValues(hive.handle(), node);
+    if (!values) return values.failure();
+    std::vector<HiveRawValue> kept;
+    for (HiveRawValue& value : *values) {
+        if (value.handle == gone->handle) continue;
+        // hivex takes names as C strings: a NUL inside one would cut it short.
+        if (value.name.find('\0') != std::string::npos) return Failure{WinError::InvalidParameter};
+        kept.push_back(std::move(value));
     }
-    std::free(values);
-    if (!read) return read;
-    std::vector<hive_set_value> set;
-    for (Kept& k : kept)
-        set.push_back({k.name.data(), k.type, k.data.size(), k.data.data()});
-    errno = 0;
-    if (hivex_node_set_values(hive.handle(), node, set.size(), set.data(), 0) != 0)
-        return undo(*at, hostFailure(errno));
+    if (Status set = hiveSetValues(hive.handle(), node, kept); !set)
+        return undo(*at, set.failure());
     return commit(*at);
 }
 

@@ -13,7 +13,9 @@
 //                       Windows and have no hive file of their own
 // Key and value names are found without case as Windows finds them; a path
 // starting with a backslash names nothing, extra backslashes between or after
-// names are ignored. Hives store names and texts in UTF-16 or Latin-1; the
+// names are ignored. A symbolic link key (its SymbolicLinkValue names another
+// key of SOFTWARE or SYSTEM, as SOFTWARE\Wow6432Node\Classes does) is followed
+// as Windows follows it. Hives store names and texts in UTF-16 or Latin-1; the
 // program sees them in code page 1252, a character it cannot show as '?'.
 //
 // The 64-bit views (Own, Bits64) see the hives as stored. The 32-bit view
@@ -83,6 +85,9 @@ class OfflineRegistry : public Registry {
 
     // The hive and the path inside it that `key` of `root` names in this view.
     Result<Place> place(RootKey root, const std::string& key) const;
+    // Finds the place's key, going on at the target of each symbolic link key
+    // met on the way.
+    void followLinks(Place& at) const;
     // Makes the changes made in memory to the place's hive permanent.
     Status commit(const Place& at);
     // Drops changes of a hive that failed halfway, with the failure to give.

@@ -82,15 +82,29 @@ const char* const kSoftwareReg = R"(Windows Registry Editor Version 5.00
 [HKEY_LOCAL_MACHINE\SOFTWARE\Classes\.txt]
 @="txtfile"
 
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Wow6432Node]
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Classes\Wow6432Node\.txt]
+@="txtfile32"
+
 [HKEY_LOCAL_MACHINE\SOFTWARE\Wow6432Node]
 
 [HKEY_LOCAL_MACHINE\SOFTWARE\Wow6432Node\Vendor]
 "Bits"=dword:00000020
 
 [HKEY_LOCAL_MACHINE\SOFTWARE\Wow6432Node\Classes]
+"SymbolicLinkValue"=hex(6):5c,00,52,00,45,00,47,00,49,00,53,00,54,00,52,00,59,00,5c,00,4d,00,41,00,43,00,48,00,49,00,4e,00,45,00,5c,00,53,00,4f,00,46,00,54,00,57,00,41,00,52,00,45,00,5c,00,43,00,6c,00,61,00,73,00,73,00,65,00,73,00,5c,00,57,00,6f,00,77,00,36,00,34,00,33,00,32,00,4e,00,6f,00,64,00,65,00
 
-[HKEY_LOCAL_MACHINE\SOFTWARE\Wow6432Node\Classes\.txt]
-@="txtfile32"
+[HKEY_LOCAL_MACHINE\SOFTWARE\Links]
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Links\Services]
+"SymbolicLinkValue"=hex(6):5c,00,52,00,45,00,47,00,49,00,53,00,54,00,52,00,59,00,5c,00,4d,00,41,00,43,00,48,00,49,00,4e,00,45,00,5c,00,53,00,59,00,53,00,54,00,45,00,4d,00,5c,00,43,00,6f,00,6e,00,74,00,72,00,6f,00,6c,00,53,00,65,00,74,00,30,00,30,00,32,00,5c,00,53,00,65,00,72,00,76,00,69,00,63,00,65,00,73,00
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Links\Loop]
+"SymbolicLinkValue"=hex(6):5c,00,52,00,45,00,47,00,49,00,53,00,54,00,52,00,59,00,5c,00,4d,00,41,00,43,00,48,00,49,00,4e,00,45,00,5c,00,53,00,4f,00,46,00,54,00,57,00,41,00,52,00,45,00,5c,00,4c,00,69,00,6e,00,6b,00,73,00,5c,00,4c,00,6f,00,6f,00,70,00
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Links\User]
+"SymbolicLinkValue"=hex(6):5c,00,52,00,45,00,47,00,49,00,53,00,54,00,52,00,59,00,5c,00,55,00,53,00,45,00,52,00,5c,00,53,00,2d,00,31,00,2d,00,35,00,2d,00,31,00,38,00
 
 )";
 
@@ -300,7 +314,7 @@ TEST_F(OfflineRegistryTest, MapsTheRootsOntoTheHives) {
     EXPECT_EQ(reg.readValue(HKLM, "", "x").error(), WinError::FileNotFound);
     // HKCR is the machine's classes.
     EXPECT_EQ(reg.readString(RootKey::ClassesRoot, ".txt", ""), std::string("txtfile"));
-    EXPECT_EQ(reg.subKeys(RootKey::ClassesRoot, ""), Names{".txt"});
+    EXPECT_EQ(reg.subKeys(RootKey::ClassesRoot, ""), (Names{".txt", "Wow6432Node"}));
     // Without a user hive HKCU is empty; HKLM lists the hives it has.
     OfflineHivePaths noUser = paths();
     noUser.user.clear();
@@ -339,6 +353,7 @@ TEST_F(OfflineRegistryTest, The32BitViewFindsSoftwareBelowWow6432Node) {
     EXPECT_EQ(bits32.readValue(HKLM, "SOFTWARE\\Vendor", "Text").error(), WinError::FileNotFound);
     EXPECT_EQ(bits32.readString(RootKey::ClassesRoot, ".txt", ""), std::string("txtfile32"));
     EXPECT_EQ(bits32.subKeys(HKLM, "SOFTWARE"), (Names{"Classes", "Vendor"}));
+    EXPECT_EQ(bits32.subKeys(RootKey::ClassesRoot, ""), Names{".txt"});
     // A path that names Wow6432Node itself is not redirected again.
     EXPECT_EQ(bits32.readDWord(HKLM, "SOFTWARE\\Wow6432Node\\Vendor", "Bits"), 32u);
     // Outside SOFTWARE the registry is shared.
@@ -356,6 +371,26 @@ TEST_F(OfflineRegistryTest, The32BitViewFindsSoftwareBelowWow6432Node) {
     OfflineRegistry reg32(single);
     for (RegView view : {RegView::Own, RegView::Bits64, RegView::Bits32})
         EXPECT_EQ(reg32.view(view).readDWord(HKLM, "SOFTWARE\\Vendor", "Bits"), 32u);
+}
+
+TEST_F(OfflineRegistryTest, FollowsSymbolicLinkKeys) {
+    OfflineRegistry reg(paths());
+    // Into the other hive, and on below the link.
+    EXPECT_EQ(reg.subKeys(HKLM, "SOFTWARE\\Links\\Services"), Names{"Svc"});
+    EXPECT_EQ(reg.readDWord(HKLM, "SOFTWARE\\Links\\services\\Svc", "Start"), 2u);
+    EXPECT_EQ(reg.readString(HKLM, "SOFTWARE\\Wow6432Node\\Classes\\.txt", ""),
+              std::string("txtfile32"));
+    // A loop, and a link to a part of the registry that has no hive here.
+    EXPECT_EQ(reg.openKey(HKLM, "SOFTWARE\\Links\\Loop", KeyAccess::Read).error(),
+              WinError::FileNotFound);
+    EXPECT_EQ(reg.openKey(HKLM, "SOFTWARE\\Links\\User", KeyAccess::Read).error(),
+              WinError::FileNotFound);
+    // Without the SYSTEM hive the link leads nowhere.
+    OfflineHivePaths noSystem = paths();
+    noSystem.system.clear();
+    OfflineRegistry softwareOnly(noSystem);
+    EXPECT_EQ(softwareOnly.subKeys(HKLM, "SOFTWARE\\Links\\Services").error(),
+              WinError::FileNotFound);
 }
 
 TEST_F(OfflineRegistryTest, AHiveThatCannotBeReadIsAbsentAndReported) {
@@ -459,6 +494,11 @@ TEST_F(OfflineRegistryTest, ChangesReachTheHiveFileAfterOneBackup) {
     // The registry reads back what it wrote, in its layout.
     EXPECT_EQ(reg.valueNames(HKLM, key),
               (Names{"", "Text", "Expand", "Count", "List", "Wide", "Empty", "Quad", "Items"}));
+    // Values written back around a deleted one keep their type and data.
+    EXPECT_EQ(reg.readValue(HKLM, key, "Quad"),
+              (RegValue{static_cast<ValueType>(11), std::string("\x01\0\0\0\0\0\0\x80", 8)}));
+    EXPECT_EQ(reg.readValue(HKLM, key, "List"),
+              (RegValue{ValueType::MultiString, std::string("one\0two\0", 8)}));
     EXPECT_EQ(reg.readValue(HKLM, key, "Items"),
               (RegValue{ValueType::MultiString, std::string("a\0b\0", 4)}));
     EXPECT_EQ(reg.subKeys(HKLM, key), (Names{"alpha", "Made", "New", "Zulu", "\xc9t\xe9"}));
