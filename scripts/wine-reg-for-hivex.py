@@ -72,6 +72,8 @@ def value_line(line):
     """The value line rewritten for hivexregedit, or (None, why)."""
     if line.startswith("@="):
         name, rest = None, line[1:]
+    elif not line.startswith('"'):
+        return None, "unexpected line"
     else:
         parsed = parse_quoted(line)
         if parsed is None:
