@@ -71,8 +71,16 @@ Result<std::vector<OfflineServices::Service>> OfflineServices::readAll() {
     auto names = registry_.subKeys(RootKey::LocalMachine, ServicesKey);
     if (!names) return names.failure();
     std::vector<Service> all;
-    for (const std::string& name : *names)
-        if (auto s = read(name)) all.push_back(std::move(*s));
+    std::map<std::string, std::string> byDisplayName;
+    for (const std::string& name : *names) {
+        auto s = read(name);
+        if (!s) continue;
+        // The first of services sharing a display name, as a walk finds it.
+        byDisplayName.emplace(ansiUpperCase(s->config.displayName), s->keyName);
+        all.push_back(std::move(*s));
+    }
+    std::lock_guard lock(mutex_);
+    byDisplayName_ = std::move(byDisplayName);
     return all;
 }
 
@@ -86,6 +94,16 @@ Result<std::vector<ServiceStatusEntry>> OfflineServices::list() {
 }
 
 Result<std::string> OfflineServices::keyName(const std::string& displayName) {
+    std::optional<std::string> known;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = byDisplayName_.find(ansiUpperCase(displayName));
+        if (found != byDisplayName_.end()) known = found->second;
+    }
+    if (known) {
+        auto s = read(*known);
+        if (s && sameText(s->config.displayName, displayName)) return *known;
+    }
     auto all = readAll();
     if (!all) return all.failure();
     for (const Service& s : *all)

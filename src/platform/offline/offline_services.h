@@ -8,6 +8,8 @@
 
 #include "platform/services.h"
 
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +25,9 @@ class OfflineServices : public Services {
     // Services with a Win32 type bit, in the registry's order.
     Result<std::vector<ServiceStatusEntry>> list() override;
     // Any service's (drivers too) display name, compared without case;
-    // ServiceDoesNotExist when none has it.
+    // ServiceDoesNotExist when none has it. The names the last list() or
+    // keyName() read are looked up first (the service list asks for every
+    // listed service), each hit checked against its key.
     Result<std::string> keyName(const std::string& displayName) override;
     // ServiceDoesNotExist for a key that is missing or no service,
     // InvalidName for a name with a backslash.
@@ -55,10 +59,12 @@ class OfflineServices : public Services {
     };
     // The service of a key, or why there is none.
     Result<Service> read(const std::string& keyName);
-    // Every key that is a service.
+    // Every key that is a service; remembers their display names.
     Result<std::vector<Service>> readAll();
 
     Registry& registry_;
+    std::mutex mutex_;
+    std::map<std::string, std::string> byDisplayName_; // upper-case display name -> key name
 };
 
 } // namespace vq

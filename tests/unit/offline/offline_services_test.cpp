@@ -148,6 +148,18 @@ TEST_F(OfflineServicesTest, KeyNameFindsDisplayNamesWithoutCase) {
     EXPECT_EQ(services_.keyName("Nobody").error(), WinError::ServiceDoesNotExist);
 }
 
+TEST_F(OfflineServicesTest, KeyNameFollowsChangesAfterAListing) {
+    ASSERT_TRUE(services_.list());
+    ASSERT_TRUE(
+        registry_.writeString(RootKey::LocalMachine, Services + "Alpha", "DisplayName", "Renamed"));
+    add({"Late", 0x10, 3, "Late Arrival", "", {}});
+    EXPECT_EQ(services_.keyName("Alpha Service").error(), WinError::ServiceDoesNotExist);
+    EXPECT_EQ(services_.keyName("renamed"), std::string("Alpha"));
+    EXPECT_EQ(services_.keyName("Late Arrival"), std::string("Late"));
+    registry_.removeTree(RootKey::LocalMachine, Services + "Late");
+    EXPECT_EQ(services_.keyName("Late Arrival").error(), WinError::ServiceDoesNotExist);
+}
+
 TEST_F(OfflineServicesTest, NothingStartsOrStops) {
     FakeClock clock;
     const ServiceWait wait{clock, 30000, 100, {}, {}};
