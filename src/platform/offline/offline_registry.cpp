@@ -200,6 +200,8 @@ Result<hive_node_h> makeKey(HiveFile& hive, const std::vector<std::string>& part
             errno = 0;
             child = hivex_node_add_child(hive.handle(), node, ansiToUtf8(part).c_str());
             if (child == 0) return hostFailure(errno == 0 ? EINVAL : errno);
+        } else if (hiveLinkTarget(hive.handle(), child)) {
+            return Failure{WinError::FileNotFound}; // a link that leads nowhere here
         }
         node = child;
     }
@@ -235,7 +237,9 @@ Status OfflineRegistry::openKey(RootKey root, const std::string& key, KeyAccess 
     Result<Place> at = place(root, key);
     if (!at) return at.failure();
     if (!at->machineRoot && at->node == 0) return Failure{WinError::FileNotFound};
-    if (access == KeyAccess::Full) return refuseUnlessWritable(*at);
+    // Readers open keys with full access as on Windows, where an administrator
+    // may: a read-only run must still read them, and refuses the change itself.
+    (void)access;
     return succeeded();
 }
 

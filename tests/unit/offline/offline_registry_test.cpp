@@ -451,7 +451,8 @@ TEST_F(OfflineRegistryTest, ReadOnlyHivesRefuseEveryChange) {
     const std::string before = readFile(config_ / "SOFTWARE");
     OfflineRegistry reg(paths(false));
     const std::string key = "SOFTWARE\\Vendor";
-    EXPECT_EQ(reg.openKey(HKLM, key, KeyAccess::Full).error(), WinError::AccessDenied);
+    // Readers open keys with full access; only the change itself is refused.
+    EXPECT_TRUE(reg.openKey(HKLM, key, KeyAccess::Full).ok());
     EXPECT_EQ(reg.createKey(HKLM, key + "\\New").error(), WinError::AccessDenied);
     EXPECT_EQ(reg.writeDWord(HKLM, key, "Count", 7).error(), WinError::AccessDenied);
     EXPECT_EQ(reg.deleteValue(HKLM, key, "Count").error(), WinError::AccessDenied);
@@ -537,6 +538,10 @@ TEST_F(OfflineRegistryTest, ChangesThatCannotBeMadeLeaveTheHiveAsItWas) {
     EXPECT_EQ(reg.createKey(HKLM, "HARDWARE").error(), WinError::FileNotFound);
     EXPECT_EQ(reg.createKey(RootKey::Users, "S-1-5-18").error(), WinError::FileNotFound);
     EXPECT_EQ(reg.deleteValue(HKLM, key, "Missing").error(), WinError::FileNotFound);
+    // Nothing is made below a link that leads out of the hives.
+    EXPECT_EQ(reg.createKey(HKLM, "SOFTWARE\\Links\\User\\Made").error(), WinError::FileNotFound);
+    EXPECT_EQ(reg.writeDWord(HKLM, "SOFTWARE\\Links\\Loop", "X", 1).error(),
+              WinError::FileNotFound);
     EXPECT_EQ(reg.writeString(HKLM, key, std::string("a\0b", 3), "x").error(),
               WinError::InvalidParameter);
     EXPECT_TRUE(backupFiles().empty());
