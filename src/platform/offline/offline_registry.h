@@ -28,12 +28,11 @@
 // FileNotFound, and problems() says why.
 //
 // Changes are refused with AccessDenied unless the hives were opened
-// writable. Each change is written to its hive file before the call returns:
-// the first change of a hive first copies the hive file into the backup
-// folder, then every change goes to a temporary file beside the hive that
-// replaces it by a rename, so a failure leaves the old hive whole and the
-// call's failure code says what went wrong (the change is then dropped from
-// memory too).
+// writable (opening a key with full access is no change, and succeeds). Each change is written to
+// its hive file before the call returns: the first change of a hive first copies the hive file into
+// the backup folder, then every change goes to a temporary file beside the hive that replaces it by
+// a rename, so a failure leaves the old hive whole and the call's failure code says what went wrong
+// (the change is then dropped from memory too).
 
 #include "platform/registry.h"
 
