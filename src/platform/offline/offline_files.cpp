@@ -1,6 +1,7 @@
 #include "platform/offline/offline_files.h"
 
 #include "base/ansi_text.h"
+#include "base/ansi_unicode.h"
 #include "platform/name_mask.h"
 #include "platform/offline/host_files.h"
 #include "platform/read_whole.h"
@@ -172,8 +173,9 @@ constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 // One folder's entries, sorted by their upper-case name, then by name.
 struct OfflineFiles::Listing {
     struct Entry {
-        std::string key; // upper case
-        std::string name;
+        std::string key;     // upper case
+        std::string name;    // in the program's code page
+        std::string host;    // as stored on Linux (UTF-8)
         bool folder = false; // a real folder, not a link to one
     };
     std::vector<Entry> entries;
@@ -194,7 +196,7 @@ struct OfflineFiles::Listing {
 };
 
 std::string OfflineFiles::Located::host() const {
-    return parent + "/" + name;
+    return parent + "/" + hostName;
 }
 
 OfflineFiles::OfflineFiles(std::string root, char drive)
@@ -258,17 +260,20 @@ OfflineFiles::listing(const std::string& folder) {
             if (errno != 0) walked = hostFailure(errno);
             break;
         }
-        const std::string name = d->d_name;
-        if (name == "." || name == "..") continue;
+        const std::string host = d->d_name;
+        if (host == "." || host == "..") continue;
         // A name Windows could not spell cannot be asked for.
-        if (std::any_of(name.begin(), name.end(), invalidNameChar)) continue;
+        if (std::any_of(host.begin(), host.end(), invalidNameChar)) continue;
+        // Linux keeps UTF-8; the program spells names in its code page, and a
+        // letter beyond it is '?' as Windows' own listing gives it.
+        const std::string name = utf8ToAnsi(host);
         bool folder = d->d_type == DT_DIR;
         if (d->d_type == DT_UNKNOWN) {
             struct stat st {};
             folder = ::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                      S_ISDIR(st.st_mode);
         }
-        made->entries.push_back({ansiUpperCase(name), name, folder});
+        made->entries.push_back({ansiUpperCase(name), name, host, folder});
     }
     ::closedir(dir);
     if (!walked) return walked.failure();
@@ -299,7 +304,7 @@ Result<OfflineFiles::Located> OfflineFiles::locate(const std::string& path) {
         if (!list) return list.failure();
         const Listing::Entry* e = (*list)->find(parts->names[i]);
         if (!e || !e->folder) return Failure{WinError::PathNotFound};
-        folder += "/" + e->name;
+        folder += "/" + e->host;
     }
     auto list = listing(folder);
     if (!list) return list.failure();
@@ -307,10 +312,12 @@ Result<OfflineFiles::Located> OfflineFiles::locate(const std::string& path) {
     at.asked = parts->names[last];
     if (const Listing::Entry* e = (*list)->find(at.asked)) {
         at.name = e->name;
+        at.hostName = e->host;
         at.exists = true;
         at.isFolder = e->folder;
     } else {
         at.name = at.asked;
+        at.hostName = ansiToUtf8(at.asked);
     }
     return at;
 }
@@ -495,7 +502,7 @@ Status OfflineFiles::moveFile(const std::string& from, const std::string& to,
     if (target->exists && toHost == fromHost) {
         // The same entry: only the case of its name changes.
         if (target->asked == source->name) return succeeded();
-        toHost = target->parent + "/" + target->asked;
+        toHost = target->parent + "/" + ansiToUtf8(target->asked);
     } else if (target->exists) {
         if (!replaceExisting) return Failure{WinError::AlreadyExists};
         auto was = hostInfo(toHost);
@@ -593,7 +600,7 @@ Status OfflineFiles::findFiles(const std::string& pattern,
     }
     for (const Listing::Entry& e : (*list)->entries) {
         if (!nameMask.matches(e.name)) continue;
-        if (!give(folder + "/" + e.name, e.name, failed)) return failed;
+        if (!give(folder + "/" + e.host, e.name, failed)) return failed;
     }
     if (!any) return Failure{WinError::FileNotFound};
     return succeeded();

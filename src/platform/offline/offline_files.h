@@ -68,9 +68,10 @@ class OfflineFiles : public Files {
     std::string driveRoot() const;
     // A Windows path found below the root.
     struct Located {
-        std::string parent; // the Linux folder holding the entry; "" for the drive root
-        std::string name;   // the entry's name as stored, or as asked when it is missing
-        std::string asked;  // the name as the path spells it
+        std::string parent;   // the Linux folder holding the entry; "" for the drive root
+        std::string name;     // the entry's name as stored, or as asked when it is missing
+        std::string hostName; // `name` as Linux stores it (UTF-8)
+        std::string asked;    // the name as the path spells it
         bool exists = false;
         bool isFolder = false; // a real folder (a link never is)
         bool isRoot() const { return parent.empty(); }

@@ -106,6 +106,25 @@ TEST_F(OfflineFilesTest, NamesAreFoundWithoutCase) {
     EXPECT_EQ(files().attributes("c:\\windows\\win.ini"), FileAttr::Normal);
 }
 
+TEST_F(OfflineFilesTest, NamesBeyondAsciiAreSpeltInTheProgramsCodePage) {
+    // Linux stores UTF-8; the program spells names in code page 1252.
+    put("Users/Public/Caf\xc3\xa9/r\xc3\xa9sum\xc3\xa9.txt", "cv");
+    put("Users/Public/\xe5\x80\xa4.txt", "beyond");
+    EXPECT_EQ(files().readAll("C:\\Users\\Public\\CAF\xc9\\R\xc9SUM\xe9.TXT"), std::string("cv"));
+    EXPECT_EQ(found("C:\\Users\\Public\\caf\xe9\\*"), (Names{".", "..", "r\xe9sum\xe9.txt"}));
+    // A letter the code page lacks is '?', as Windows lists it: never a name to ask for.
+    EXPECT_EQ(found("C:\\Users\\Public\\*.txt"), (Names{"?.txt", "README.TXT", "readme.txt"}));
+    ASSERT_TRUE(files().writeFileAtomic("C:\\Users\\Public\\na\xefve.txt", "new"));
+    EXPECT_EQ(onDisk("Users/Public/na\xc3\xafve.txt"), "new");
+    ASSERT_TRUE(files().moveFile("C:\\Users\\Public\\na\xefve.txt",
+                                 "C:\\Users\\Public\\\xfc"
+                                 "ber.txt",
+                                 false));
+    EXPECT_EQ(onDisk("Users/Public/\xc3\xbc"
+                     "ber.txt"),
+              "new");
+}
+
 TEST_F(OfflineFilesTest, ReadsInChunks) {
     auto reader = files().openRead("c:\\windows\\notepad.exe");
     ASSERT_TRUE(reader);
