@@ -53,4 +53,23 @@ Result<ProfileFolder> FindProfileFolder(Files& files, const std::string& name) {
     return Failure{WinError::FileNotFound};
 }
 
+void SpellAsProfileList(std::vector<ProfileFolder>& profiles, Registry& registry) {
+    const std::string list = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+    auto sids = registry.subKeys(RootKey::LocalMachine, list);
+    if (!sids) return;
+    constexpr std::size_t MaxProfiles = 10000;
+    for (std::size_t i = 0; i < sids->size() && i < MaxProfiles; ++i) {
+        auto stored = registry.readString(RootKey::LocalMachine, list + "\\" + (*sids)[i],
+                                          "ProfileImagePath");
+        if (!stored) continue;
+        // The system drive is the drive the installation is mounted as.
+        const std::string path = replaceAllText(*stored, "%SystemDrive%", "C:");
+        for (ProfileFolder& p : profiles) {
+            if (!sameText(p.folder, path) || p.folder == path) continue;
+            p.hive = path + p.hive.substr(p.folder.size());
+            p.folder = path;
+        }
+    }
+}
+
 } // namespace vq

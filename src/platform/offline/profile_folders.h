@@ -4,6 +4,7 @@
 // that holds an NTUSER.DAT, but the template and shared ones.
 
 #include "platform/files.h"
+#include "platform/registry.h"
 
 #include <string>
 #include <vector>
@@ -22,5 +23,11 @@ Result<std::vector<ProfileFolder>> ListProfileFolders(Files& files);
 
 // The profile named `name` (without case); FileNotFound when there is none.
 Result<ProfileFolder> FindProfileFolder(Files& files, const std::string& name);
+
+// Spells each profile's folder as the installation's profile list does
+// (HKLM\SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList, its
+// ProfileImagePath), as Windows gives it to programs: "C:\users\bob" where
+// the tree says "Users". Profiles the list does not name stay as found.
+void SpellAsProfileList(std::vector<ProfileFolder>& profiles, Registry& registry);
 
 } // namespace vq
