@@ -2,7 +2,7 @@
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
-.PHONY: setup configure build native native-asan win64 win32 dist dist-win64 dist-win32 test test-native test-wine run bench-db bench-md5 bench-scan bench-quarantine clean \
+.PHONY: setup configure build native native-asan win64 win32 dist dist-win64 dist-win32 test test-native test-wine run bench-db bench-md5 bench-scan bench-quarantine bench-offline clean \
 	format fuzzers fuzz
 
 setup:
@@ -74,6 +74,12 @@ bench-scan: native win64
 # FileMd5Hex under Wine against md5sum on a 1 GiB file; the last line is "md5 ratio: X".
 bench-md5: win64
 	@scripts/bench-md5.sh
+
+# The quick scan of a Windows tree on disk through the offline machine (a
+# 100 000-file tree and its hives, made from the in-memory machine) against
+# the same scan on the in-memory machine; last line "offline/fake ratio: X".
+bench-offline: native
+	@out/native/bench_offline tests/fixtures/hives/minimal
 
 # Adding and restoring a 1 GiB file through the quarantine under Wine against
 # `openssl enc -bf-cbc`; the last line is "quarantine ratio: X".
