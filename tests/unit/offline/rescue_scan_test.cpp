@@ -44,7 +44,7 @@ std::optional<std::string> tool(const std::string& command) {
     return out;
 }
 
-constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 const char* const SoftwareReg = R"(Windows Registry Editor Version 5.00
 
@@ -132,7 +132,9 @@ class RescueScanTest : public ::testing::Test {
                   databaseFile({"[Win32Root]", "[Trojan.Bad]:vqbad.exe", "[Start]",
                                 "[Trojan.Evil]:%%AppdataFolder%%\\Evil\\evil.exe",
                                 "[Trojan.Upd]:C:\\Program Files\\Updater\\updater.exe"}));
-        writeFile(program_ / "RegBase.rgk", "1\r\n1\r\n" + std::string(RunKey) + "\r\n-\r\n");
+        writeFile(program_ / "RegBase.rgk", "2\r\n1\r\n" + std::string(RunKey) +
+                                                "\r\nCurrent user Run\r\n2\r\nSOFTWARE\\" +
+                                                RunKey.substr(9) + "\r\nLocal machine Run\r\n");
     }
     void TearDown() override {
         std::error_code ignored;
@@ -266,6 +268,24 @@ TEST_F(RescueScanTest, QuarantineAndFixChangeTheTreeAndTheHiveWithBackups) {
         readFile(root_ / "Windows/vqbad.exe") == "MZ bad" ||
         readFile(root_ / "Users/bob/AppData/Roaming/Evil/evil.exe") == "MZ evil";
     EXPECT_TRUE(backInPlace) << restored.out;
+}
+
+TEST_F(RescueScanTest, ReportLogAndSnapshotReadTheHives) {
+    const fs::path report = base_ / "out" / "report.txt";
+    fs::create_directories(report.parent_path());
+    const RunResult r = run({"--user", "bob", "--report", report.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("report written to ", 0), 0u) << r.out;
+    const std::string text = readFile(report);
+    // The profile's Run value and the machine's, as the hives hold them.
+    EXPECT_NE(text.find("C:\\Program Files\\Updater\\updater.exe /q"), std::string::npos);
+    EXPECT_NE(text.find("C:\\Program Files\\Sound\\sound.exe"), std::string::npos);
+    EXPECT_NE(text.find("Spooler"), std::string::npos);
+
+    const RunResult logged = run({"--user", "bob", "--log", "--snapshot"});
+    EXPECT_EQ(logged.code, 1) << logged.err;
+    EXPECT_NE(logged.out.find("c:\\program files\\updater\\updater.exe"), std::string::npos)
+        << logged.out;
 }
 
 TEST_F(RescueScanTest, AScanWithoutFixChangesNothing) {
