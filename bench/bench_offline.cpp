@@ -183,27 +183,11 @@ struct Scan {
 };
 
 Scan scan(vq::Machine& machine, const std::string& text) {
-    vq::ThreatDatabase database;
-    database.assign(text);
-    vq::ScanState state;
-    SilentView view;
-    const vq::FolderOverrides overrides;
-    const vq::FileIgnoreEntryList noIgnoreList;
-    vq::SystemLists lists(machine, LocationsPath);
-    vq::ScanSession session({.machine = machine,
-                             .database = database,
-                             .programFolder = "C:\\Program Files\\Velqora Pro\\",
-                             .ignoreEntries = noIgnoreList,
-                             .overrides = overrides,
-                             .lists = lists,
-                             .state = state,
-                             .view = view});
-    vq::QuickScanSetup setup = session.quickScan();
-    const auto start = BenchClock::now();
-    vq::RunQuickScan(setup);
-    Scan done{secondsSince(start), {}};
-    for (std::size_t i = 0; i < state.FileAlerts.size(); ++i)
-        done.alerts.push_back(vq::ansiUpperCase(state.FileAlerts[i].Path));
+    Scan done;
+    done.seconds =
+        timeQuickScan(machine, text, LocationsPath, vq::ScanCaches::On, &done.alerts).seconds;
+    for (std::string& path : done.alerts)
+        path = vq::ansiUpperCase(path);
     std::sort(done.alerts.begin(), done.alerts.end());
     return done;
 }

@@ -175,8 +175,10 @@ inline constexpr const char* RunKeyLocations =
 // snapshot reads the machine's system lists, the Run values through the
 // registry locations file `locationsPath`. `caches` Off asks the machine
 // afresh for everything.
+// `alertPaths`, when given, gets the alerts' paths in the list's order.
 inline ScanTime timeQuickScan(vq::Machine& machine, const std::string& text,
-                              const std::string& locationsPath, vq::ScanCaches caches) {
+                              const std::string& locationsPath, vq::ScanCaches caches,
+                              std::vector<std::string>* alertPaths = nullptr) {
     vq::ThreatDatabase database;
     database.assign(text);
     vq::ScanState state;
@@ -196,7 +198,10 @@ inline ScanTime timeQuickScan(vq::Machine& machine, const std::string& text,
     vq::QuickScanSetup setup = session.quickScan();
     const auto start = BenchClock::now();
     vq::RunQuickScan(setup);
-    return {secondsSince(start), state.FileAlerts.size()};
+    const double seconds = secondsSince(start);
+    for (std::size_t i = 0; alertPaths && i < state.FileAlerts.size(); ++i)
+        alertPaths->push_back(state.FileAlerts[i].Path);
+    return {seconds, state.FileAlerts.size()};
 }
 
 } // namespace vq::bench

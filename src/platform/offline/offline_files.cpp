@@ -71,6 +71,21 @@ Result<Parts> splitPath(std::string_view path, char drive) {
     return parts;
 }
 
+Result<std::uint64_t> sizeOfOpen(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return hostFailure(errno);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+Result<std::size_t> readOpen(int fd, char* buffer, std::size_t count) {
+    for (int tries = 0; tries < kMaxInterrupts; ++tries) {
+        const ssize_t n = ::read(fd, buffer, count);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return hostFailure(errno);
+    }
+    return Failure{WinError::ReadFault};
+}
+
 // A file open for reading, closed when destroyed.
 class HostReader : public FileReader {
   public:
@@ -79,19 +94,9 @@ class HostReader : public FileReader {
     HostReader(const HostReader&) = delete;
     HostReader& operator=(const HostReader&) = delete;
 
-    Result<std::uint64_t> size() const override {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) return hostFailure(errno);
-        return static_cast<std::uint64_t>(st.st_size);
-    }
-
+    Result<std::uint64_t> size() const override { return sizeOfOpen(fd_); }
     Result<std::size_t> read(char* buffer, std::size_t count) override {
-        for (int tries = 0; tries < kMaxInterrupts; ++tries) {
-            const ssize_t n = ::read(fd_, buffer, count);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) return hostFailure(errno);
-        }
-        return Failure{WinError::ReadFault};
+        return readOpen(fd_, buffer, count);
     }
 
   private:
@@ -121,18 +126,9 @@ class HostStream : public FileStream {
     HostStream(const HostStream&) = delete;
     HostStream& operator=(const HostStream&) = delete;
 
-    Result<std::uint64_t> size() const override {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) return hostFailure(errno);
-        return static_cast<std::uint64_t>(st.st_size);
-    }
+    Result<std::uint64_t> size() const override { return sizeOfOpen(fd_); }
     Result<std::size_t> read(char* buffer, std::size_t count) override {
-        for (int tries = 0; tries < kMaxInterrupts; ++tries) {
-            const ssize_t n = ::read(fd_, buffer, count);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) return hostFailure(errno);
-        }
-        return Failure{WinError::ReadFault};
+        return readOpen(fd_, buffer, count);
     }
     Result<std::uint64_t> position() const override {
         const off_t at = ::lseek(fd_, 0, SEEK_CUR);
