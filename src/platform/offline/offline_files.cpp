@@ -284,6 +284,8 @@ OfflineFiles::listing(const std::string& folder) {
 }
 
 Result<OfflineFiles::Located> OfflineFiles::locate(const std::string& path) {
+    // An empty path names nothing (it is not the current folder).
+    if (path.empty()) return Failure{WinError::PathNotFound};
     auto parts = splitPath(path, drive_);
     if (!parts) return parts.failure();
     Located at;
@@ -315,6 +317,9 @@ Result<OfflineFiles::Located> OfflineFiles::locate(const std::string& path) {
         at.name = at.asked;
         at.hostName = ansiToUtf8(at.asked);
     }
+    // "file.txt\": a file named as a folder.
+    if (at.exists && !at.isFolder && (path.back() == '\\' || path.back() == '/'))
+        return Failure{WinError::PathNotFound};
     return at;
 }
 
@@ -557,7 +562,8 @@ Status OfflineFiles::findFiles(const std::string& pattern,
     std::replace(p.begin(), p.end(), '/', '\\');
     std::size_t cut = p.find_last_of('\\');
     if (cut == std::string::npos && p.size() >= 2 && p[1] == ':') cut = 1;
-    const std::string folderPath = cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
+    const std::string folderPath =
+        cut == std::string::npos ? std::string(".") : p.substr(0, cut + 1);
     const std::string mask = cut == std::string::npos ? p : p.substr(cut + 1);
     if (mask.empty()) return Failure{WinError::FileNotFound};
     if (mask.find_first_of("<>:\"|") != std::string::npos) return Failure{WinError::InvalidName};
@@ -620,13 +626,18 @@ Result<std::string> OfflineFiles::currentDirectory() {
     return driveRoot();
 }
 
-Status CopyBetween(Files& source, const std::string& from, Files& target, const std::string& to,
-                   bool failIfExists) {
+Status CopyBetween(OfflineFiles& source, const std::string& from, OfflineFiles& target,
+                   const std::string& to, bool failIfExists) {
     auto reader = source.openRead(from);
     if (!reader) return reader.failure();
     if (failIfExists) {
         if (auto there = target.info(to); there) return Failure{WinError::FileExists};
     }
+    // A file copied onto itself (another spelling of its name) would be
+    // emptied before it is read: Windows refuses it, as the source is open.
+    const auto sourceHost = source.hostPath(from);
+    if (sourceHost && target.hostPath(to).valueOr("") == *sourceHost)
+        return Failure{WinError::SharingViolation};
     auto writer = target.openStream(to, OpenMode::CreateWrite);
     if (!writer) return writer.failure();
     std::string buffer(1 << 20, '\0');
@@ -641,7 +652,18 @@ Status CopyBetween(Files& source, const std::string& from, Files& target, const 
         if (Status w = (*writer)->write(buffer.data(), *n); !w) return w;
         left = *n >= left ? 0 : left - *n;
     }
-    return (*writer)->flush();
+    if (Status flushed = (*writer)->flush(); !flushed) return flushed;
+    writer->reset();
+    // The copy keeps the source's times, as CopyFile does.
+    struct stat st {};
+    const auto targetHost = target.hostPath(to);
+    if (!sourceHost) return sourceHost.failure();
+    if (!targetHost) return targetHost.failure();
+    if (::lstat(sourceHost->c_str(), &st) != 0) return hostFailure(errno);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::utimensat(AT_FDCWD, targetHost->c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        return hostFailure(errno);
+    return succeeded();
 }
 
 } // namespace vq

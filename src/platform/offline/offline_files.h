@@ -90,9 +90,10 @@ class OfflineFiles : public Files {
     std::map<std::string, std::shared_ptr<const Listing>> listings_; // by Linux folder
 };
 
-// Copies a file from one file system to another (or within one) through a
-// reader and a stream; FileExists when asked not to replace a file.
-Status CopyBetween(Files& source, const std::string& from, Files& target, const std::string& to,
-                   bool failIfExists);
+// Copies a file from one mounted tree to another (or within one) through a
+// reader and a stream, keeping its times; FileExists when asked not to
+// replace a file, SharingViolation for a file copied onto itself.
+Status CopyBetween(OfflineFiles& source, const std::string& from, OfflineFiles& target,
+                   const std::string& to, bool failIfExists);
 
 } // namespace vq
