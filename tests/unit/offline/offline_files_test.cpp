@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -315,6 +316,34 @@ TEST_F(OfflineFilesTest, StreamsWriteInPlaceAndCopiesAreWhole) {
     EXPECT_EQ(onDisk("Users/copy.exe"), "MZ notepad");
     ASSERT_TRUE(files().copyFile("C:\\Windows\\regedit.exe", "C:\\Users\\COPY.exe", false));
     EXPECT_EQ(onDisk("Users/copy.exe"), "MZ regedit");
+}
+
+// A copy takes its source's time; a file copied onto itself (another
+// spelling of its name) is refused and keeps its bytes.
+TEST_F(OfflineFilesTest, CopiesKeepTheTimeAndNeverEmptyTheirSource) {
+    const fs::path source = root_ / "Windows" / "notepad.exe";
+    const auto old =
+        fs::file_time_type(fs::file_time_type::duration(0)) + std::chrono::hours(400000);
+    fs::last_write_time(source, old);
+    ASSERT_TRUE(files().copyFile("C:\\Windows\\notepad.exe", "C:\\Users\\kept.exe", true));
+    EXPECT_EQ(fs::last_write_time(root_ / "Users" / "kept.exe"), old);
+
+    EXPECT_EQ(
+        files().copyFile("C:\\Windows\\notepad.exe", "c:\\windows\\NOTEPAD.EXE", false).error(),
+        WinError::SharingViolation);
+    EXPECT_EQ(onDisk("Windows/notepad.exe"), "MZ notepad");
+}
+
+// "notepad.exe\" names a folder that is not there, as Windows says; an
+// empty path names nothing at all.
+TEST_F(OfflineFilesTest, AFileNamedAsAFolderAndAnEmptyPathNameNothing) {
+    for (const char* path : {"C:\\Windows\\notepad.exe\\", "C:\\Windows\\notepad.exe /", ""}) {
+        EXPECT_EQ(files().info(path).error(), WinError::PathNotFound) << '"' << path << '"';
+        std::string data;
+        EXPECT_EQ(files().readFile(path, data).error(), WinError::PathNotFound) << path;
+    }
+    EXPECT_TRUE(files().directoryExists("C:\\Windows\\"));
+    EXPECT_TRUE(files().fileExists("C:\\Windows\\notepad.exe"));
 }
 
 TEST_F(OfflineFilesTest, ReadOnlyIsTheOneAttributeKept) {
