@@ -119,6 +119,7 @@ vq_scope(vq_offline_tests tests/unit/offline vq_tests vq_offline vq_rescue)
 vq_scope(vq_wine_helpers tests/wine vq_tests vq_platform_win32 vq_ui_win32 vq_windows)
 vq_scope(vq_win32_backend tests/contract/backends/win32_backend.cpp vq_tests vq_platform_win32
     vq_windows)
+vq_scope(vq_offline_backend tests/contract/backends/offline_backend.cpp vq_tests vq_offline)
 
 # The check runs whenever a source or the table changes, before any layer
 # compiles.
@@ -288,6 +289,17 @@ if(WIN32)
     endif()
 else()
     vq_test_program(contract_tests tests/contract ${CMAKE_SOURCE_DIR}/tests/contract/backends/fake_backend.cpp)
+    # The same suites on a Windows tree on disk, which only a Wine check
+    # makes (tests/wine/offline_contract_test.sh): no ctest entry, and not
+    # among the programs of a plain native run.
+    vq_glob(VQ_CONTRACT_SOURCES tests/contract)
+    if(VQ_CONTRACT_SOURCES AND EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/backends/offline_backend.cpp)
+        add_executable(contract_offline_tests ${VQ_CONTRACT_SOURCES}
+            ${CMAKE_SOURCE_DIR}/tests/contract/backends/offline_backend.cpp)
+        vq_target_defaults(contract_offline_tests)
+        target_include_directories(contract_offline_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+        target_link_libraries(contract_offline_tests PRIVATE ${VQ_ALL_LAYERS} vq_offline vq_gtest_main)
+    endif()
 endif()
 
 # Windows-only helper programs for the Wine tests: each tests/wine/*.cpp is one

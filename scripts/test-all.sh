@@ -127,9 +127,15 @@ run_program() {
 }
 
 # programs FOLDER PATTERN: sets progs to the test programs built in FOLDER; a
-# missing build fails the run instead of passing with nothing run.
+# missing build fails the run instead of passing with nothing run. The
+# contract suites on an offline tree need the tree a Wine check makes: that
+# check runs them (tests/wine/offline_contract_test.sh).
 programs() {
-  progs=("$1"/$2)
+  local prog
+  progs=()
+  for prog in "$1"/$2; do
+    [ "$(basename "$prog")" = contract_offline_tests ] || progs+=("$prog")
+  done
   [ ${#progs[@]} -gt 0 ] || fail "no test programs in $1"
 }
 

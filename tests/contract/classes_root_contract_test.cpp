@@ -1,6 +1,7 @@
 // HKEY_CLASSES_ROOT is the merged view of the machine's classes
 // (HKLM\SOFTWARE\Classes) and the user's (HKCU\Software\Classes). Wine 8
-// shows only the machine's classes there; the cases say where.
+// and the offline machine show only the machine's classes there
+// (ContractBackend::mergesUserClasses); the cases say where.
 
 #include "contract/contract_test.h"
 
@@ -19,7 +20,7 @@ class ClassesRootContract : public ContractTest {
     std::string classKey(const std::string& below = "") {
         return class_ + (below.empty() ? "" : "\\" + below);
     }
-    bool wine() { return backend().underWine(); }
+    bool merged() { return backend().mergesUserClasses(); }
 
     std::string class_;
 };
@@ -40,8 +41,8 @@ TEST_F(ClassesRootContract, TheUsersClassesTakePrecedence) {
     ASSERT_TRUE(registry().writeString(RootKey::CurrentUser, machineKey("shell\\edit"), "", "u"));
 
     const std::vector<std::string> both{"edit", "open"};
-    if (wine()) {
-        // Wine 8 does not merge: the user's classes never show.
+    if (!merged()) {
+        // Wine 8 and the offline machine do not merge: the user's classes never show.
         EXPECT_EQ(registry().readString(RootKey::ClassesRoot, classKey(), ""), "machine");
         EXPECT_FALSE(registry().keyExists(RootKey::ClassesRoot, classKey("shell\\edit")));
         EXPECT_EQ(registry().subKeys(RootKey::ClassesRoot, classKey("shell")),
@@ -66,9 +67,9 @@ TEST_F(ClassesRootContract, AValueOfAUsersClassIsWrittenToTheUsersKey) {
     ASSERT_TRUE(registry().createKey(RootKey::LocalMachine, machineKey()));
     ASSERT_TRUE(registry().createKey(RootKey::CurrentUser, machineKey()));
     ASSERT_TRUE(registry().writeString(RootKey::ClassesRoot, classKey(), "Written", "x"));
-    // Wine 8 writes every value through the machine's classes.
-    const RootKey holder = wine() ? RootKey::LocalMachine : RootKey::CurrentUser;
-    const RootKey other = wine() ? RootKey::CurrentUser : RootKey::LocalMachine;
+    // Without the merge every value goes through the machine's classes.
+    const RootKey holder = merged() ? RootKey::CurrentUser : RootKey::LocalMachine;
+    const RootKey other = merged() ? RootKey::LocalMachine : RootKey::CurrentUser;
     EXPECT_EQ(registry().readString(holder, machineKey(), "Written"), "x");
     EXPECT_FALSE(registry().readString(other, machineKey(), "Written").ok());
 }

@@ -24,7 +24,7 @@ class ContractBackend {
   public:
     virtual ~ContractBackend() = default;
 
-    // "fake" or "win32", for messages only: suites never branch on it.
+    // "fake", "win32" or "offline", for messages only: suites never branch on it.
     virtual std::string name() const = 0;
 
     // The machine under test.
@@ -51,6 +51,48 @@ class ContractBackend {
     virtual bool underWine() const = 0;
 
     // --- capabilities: situations the suites prepare through the backend ---
+
+    // False for an installation that is not running (the offline machine):
+    // no process is listed or can be started, no other program holds a file
+    // (lockFile fails), no service runs and no service manager keeps a
+    // service's configuration apart from its key, and this program's own
+    // file is not on the machine. The suites skip the checks that need a
+    // running system.
+    virtual bool programsRun() const { return true; }
+
+    // What the machine's files keep as Windows does. False where the files
+    // live on another file system (the offline machine's Linux folder):
+    //   keepsShortNames        no 8.3 names, so "*.htm" finds no ".html"
+    //   keepsHiddenAndSystem   the Hidden and System attributes are not kept
+    //   keepsShareModes        this program's own open files do not refuse
+    //                          each other (deleting or rewriting a file it
+    //                          has open succeeds)
+    virtual bool keepsShortNames() const { return true; }
+    virtual bool keepsHiddenAndSystem() const { return true; }
+    virtual bool keepsShareModes() const { return true; }
+
+    // True when deleteOnReboot adds the file to the session manager's list.
+    // False where nothing starts the installation again (the call fails).
+    virtual bool deletesOnReboot() const { return true; }
+
+    // True when HKEY_CLASSES_ROOT merges the user's classes over the
+    // machine's: Windows does; Wine 8 and an offline installation (whose
+    // user classes live in UsrClass.dat, which it does not read) show the
+    // machine's classes only and write every value there.
+    virtual bool mergesUserClasses() const { return !underWine(); }
+
+    // True when the system's file protection lists its own libraries:
+    // Windows does; Wine's lists nothing, and an installation that is not
+    // running has no file protection running.
+    virtual bool protectsSystemFiles() const { return !underWine(); }
+
+    // True when version information and icons are read from program files.
+    // False on the offline machine, which reads no resources.
+    virtual bool readsProgramResources() const { return true; }
+
+    // True when the machine has an internet layer (URLs are cracked, handles
+    // opened). False on the offline machine, which never goes online.
+    virtual bool hasInternet() const { return true; }
 
     // Makes the existing file `path` locked, the way another program holding it
     // open without sharing makes it: afterwards opening it for writing, deleting

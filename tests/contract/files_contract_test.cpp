@@ -173,6 +173,7 @@ TEST_F(FindFilesContract, MoreWildcards) {
 }
 
 TEST_F(FindFilesContract, ThreeLetterExtensionsAlsoMatchTheShortName) {
+    if (!backend().keepsShortNames()) GTEST_SKIP() << backend().name() << " keeps no short names";
     ASSERT_TRUE(files().writeFile(at("long page name.html"), "<html>"));
     EXPECT_EQ(found(at("*.htm")), (Names{"long page name.html"}));
     EXPECT_EQ(found(at("*.html")), (Names{"long page name.html"}));
@@ -224,7 +225,7 @@ TEST_F(FilesContract, AttributesCanBeSetAndCleared) {
     a = files().attributes(at("attr.txt"));
     ASSERT_TRUE(a.ok());
     EXPECT_TRUE(*a & FileAttr::ReadOnly);
-    EXPECT_TRUE(*a & FileAttr::Hidden);
+    EXPECT_EQ((*a & FileAttr::Hidden) != 0, backend().keepsHiddenAndSystem());
     EXPECT_FALSE(*a & FileAttr::Directory);
 
     ASSERT_TRUE(files().setAttributes(at("attr.txt"), FileAttr::Normal));
@@ -372,6 +373,7 @@ TEST_F(FilesContract, ChunkedReadsDeliverTheWholeFile) {
 }
 
 TEST_F(FilesContract, AnOpenReaderSharesReadingAndWritingButNotDeleting) {
+    if (!backend().keepsShareModes()) GTEST_SKIP() << backend().name() << " keeps no share modes";
     ASSERT_TRUE(files().writeFile(at("open.txt"), "open"));
     auto reader = files().openRead(at("open.txt"));
     ASSERT_TRUE(reader);
@@ -401,7 +403,9 @@ TEST_F(FilesContract, StreamsWriteSeekReadAndTruncate) {
     EXPECT_EQ(stream->size(), std::uint64_t{6});
     // Others may read meanwhile, not write.
     EXPECT_EQ(readText(at("stream.bin")), "01ab45");
-    EXPECT_EQ(files().writeFile(at("stream.bin"), "x").error(), WinError::SharingViolation);
+    if (backend().keepsShareModes()) {
+        EXPECT_EQ(files().writeFile(at("stream.bin"), "x").error(), WinError::SharingViolation);
+    }
     stream.reset();
 
     auto appending = files().openStream(at("stream.bin"), OpenMode::Append);
@@ -454,6 +458,7 @@ TEST_F(FilesContract, WritingChangesTheLastWriteTime) {
 }
 
 TEST_F(FilesContract, LockedFileRefusesWritingDeletingRenamingAndReading) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     ASSERT_TRUE(files().writeFile(at("locked.txt"), "locked"));
     ASSERT_TRUE(backend().lockFile(at("locked.txt"), false));
     std::string data;
@@ -469,6 +474,7 @@ TEST_F(FilesContract, LockedFileRefusesWritingDeletingRenamingAndReading) {
 }
 
 TEST_F(FilesContract, LockedFileThatSharesReadingCanBeRead) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     ASSERT_TRUE(files().writeFile(at("shared.txt"), "shared"));
     ASSERT_TRUE(backend().lockFile(at("shared.txt"), true));
     EXPECT_EQ(readText(at("shared.txt")), "shared");
@@ -480,6 +486,7 @@ TEST_F(FilesContract, LockedFileThatSharesReadingCanBeRead) {
 }
 
 TEST_F(FilesContract, CrashSafeWriteOntoALockedFileFailsAndKeepsIt) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     ASSERT_TRUE(files().writeFile(at("held.dat"), "old"));
     ASSERT_TRUE(backend().lockFile(at("held.dat"), true));
     EXPECT_EQ(files().writeFileAtomic(at("held.dat"), "new").error(),
@@ -490,6 +497,8 @@ TEST_F(FilesContract, CrashSafeWriteOntoALockedFileFailsAndKeepsIt) {
 }
 
 TEST_F(FilesContract, HiddenAndSystemFilesAreNotRecreatedInPlace) {
+    if (!backend().keepsHiddenAndSystem())
+        GTEST_SKIP() << backend().name() << " keeps no Hidden or System attribute";
     ASSERT_TRUE(files().writeFile(at("hidden.ini"), "old"));
     ASSERT_TRUE(files().setAttributes(at("hidden.ini"), FileAttr::Hidden));
     ASSERT_TRUE(files().writeFile(at("system.ini"), "old"));
@@ -512,6 +521,7 @@ TEST_F(FilesContract, HiddenAndSystemFilesAreNotRecreatedInPlace) {
 }
 
 TEST_F(FilesContract, HeldFilesRefuseBeingReplaced) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     ASSERT_TRUE(files().writeFile(at("held.txt"), "held"));
     ASSERT_TRUE(files().writeFile(at("other.txt"), "other"));
     ASSERT_TRUE(backend().lockFile(at("held.txt"), true));
@@ -594,6 +604,8 @@ namespace {
 // The deletion waits in the session manager's list in HKLM until the next
 // start; the file stays. The test takes its entry out again.
 TEST_F(FilesContract, DeleteOnRebootListsTheFileAndLeavesItThere) {
+    if (!backend().deletesOnReboot())
+        GTEST_SKIP() << backend().name() << " deletes nothing on a next start";
     const std::string key = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
     const std::string name = "PendingFileRenameOperations";
     const Result<RegValue> before = registry().readValue(RootKey::LocalMachine, key, name);

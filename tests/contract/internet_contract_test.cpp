@@ -12,6 +12,7 @@ class InternetContract : public ContractTest {
 };
 
 TEST_F(InternetContract, UrlsAreCrackedIntoTheirParts) {
+    if (!backend().hasInternet()) GTEST_SKIP() << backend().name() << " has no internet";
     auto full = net().crackUrl("http://user:secret@Updates.Example.com:8080/db/list.txt?v=4&x=1");
     ASSERT_TRUE(full.ok());
     EXPECT_EQ(full->scheme, "http");
@@ -50,6 +51,7 @@ TEST_F(InternetContract, UrlsAreCrackedIntoTheirParts) {
 }
 
 TEST_F(InternetContract, HandlesOpenAndOptionsStick) {
+    if (!backend().hasInternet()) GTEST_SKIP() << backend().name() << " has no internet";
     auto opened = net().open("Velqora contract");
     ASSERT_TRUE(opened);
     const NetHandle session = *opened;

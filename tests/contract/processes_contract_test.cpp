@@ -22,6 +22,7 @@ class ProcessesContract : public ContractTest {
 };
 
 TEST_F(ProcessesContract, TheListHoldsTheCurrentProcessWithItsImage) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     const std::uint32_t self = processes().currentProcessId();
     EXPECT_NE(self, 0u);
     auto list = processes().list();

@@ -22,6 +22,7 @@ class RunningImageContract : public ContractTest {
 };
 
 TEST_F(RunningImageContract, CannotBeDeletedWrittenOrReplacedWhileItRuns) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     const std::string image = at("vqimage.exe");
     auto pid = backend().startProgramAt(image);
     ASSERT_TRUE(pid.has_value()) << backend().name();
@@ -48,6 +49,7 @@ TEST_F(RunningImageContract, CannotBeDeletedWrittenOrReplacedWhileItRuns) {
 }
 
 TEST_F(RunningImageContract, CanBeRenamedAndStaysLockedUnderTheNewName) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     const std::string image = at("vqimage.exe");
     auto pid = backend().startProgramAt(image);
     ASSERT_TRUE(pid.has_value()) << backend().name();
@@ -63,6 +65,7 @@ TEST_F(RunningImageContract, CanBeRenamedAndStaysLockedUnderTheNewName) {
 }
 
 TEST_F(RunningImageContract, TheCurrentProgramCannotDeleteItself) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     const std::string self = processes().currentExecutablePath().valueOr("");
     ASSERT_FALSE(self.empty());
     ASSERT_TRUE(files().fileExists(self)) << self;

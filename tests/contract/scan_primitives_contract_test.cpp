@@ -36,6 +36,7 @@ std::vector<std::string> pathsOf(const std::string& list) {
 }
 
 TEST_F(ScanPrimitivesContract, Md5OfWholeFilesAndOfFilesThatCannotBeRead) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     ASSERT_TRUE(files().writeFile(at("abc.txt"), "abc"));
     ASSERT_TRUE(files().writeFile(at("empty.txt"), ""));
     ASSERT_TRUE(files().writeFile(at("big.bin"), patternBytes(3 * 1048576 + 17)));

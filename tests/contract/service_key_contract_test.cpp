@@ -68,6 +68,7 @@ TEST_F(ServiceKeyContract, ANewStartTypeIsWrittenToStart) {
 }
 
 TEST_F(ServiceKeyContract, ValuesWrittenStraightIntoTheKeyWaitForTheManagersNextStart) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no service manager";
     ASSERT_TRUE(registry().writeDWord(RootKey::LocalMachine, key_, "Start", 4));
     ASSERT_TRUE(registry().writeString(RootKey::LocalMachine, key_, "DisplayName", "Renamed"));
     EXPECT_EQ(dword("Start"), 4u);

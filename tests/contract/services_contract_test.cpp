@@ -73,6 +73,7 @@ TEST_F(ServicesContract, MissingServicesFail) {
 // Requests that the service manager refuses for the state a service is in;
 // neither changes anything on the machine.
 TEST_F(ServicesContract, RequestsThatDoNotFitTheStateAreRefused) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no services";
     auto list = services().list();
     ASSERT_TRUE(list);
     const ServiceStatusEntry* running = nullptr;
@@ -97,6 +98,8 @@ TEST_F(ServicesContract, RequestsThatDoNotFitTheStateAreRefused) {
 }
 
 TEST_F(ServicesContract, ASystemLibraryCarriesVersionStrings) {
+    if (!backend().readsProgramResources())
+        GTEST_SKIP() << backend().name() << " reads no version information";
     const std::string dll = machine().systemInfo().systemFolder().value() + "\\kernel32.dll";
     ASSERT_TRUE(files().fileExists(dll));
     auto company = services().fileVersionValue(dll, "CompanyName");

@@ -50,6 +50,7 @@ TEST_F(SnapshotContract, CommandTextsResolveToTheFilesTheyName) {
 }
 
 TEST_F(SnapshotContract, TheRunningTestProgramIsAProcessLine) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     const std::string self = machine().processes().currentExecutablePath().valueOr("");
     ASSERT_FALSE(self.empty());
     DirectPresence presence(files());

@@ -19,6 +19,8 @@ class SystemObjectsContract : public ContractTest {
 };
 
 TEST_F(SystemObjectsContract, ASystemLibraryNamesMicrosoftAsItsCompany) {
+    if (!backend().readsProgramResources())
+        GTEST_SKIP() << backend().name() << " reads no version information";
     for (const char* name : {"kernel32.dll", "user32.dll"}) {
         const std::string dll = systemFile(name);
         ASSERT_TRUE(files().fileExists(dll)) << dll;
@@ -30,6 +32,7 @@ TEST_F(SystemObjectsContract, ASystemLibraryNamesMicrosoftAsItsCompany) {
 }
 
 TEST_F(SystemObjectsContract, AProgramCopiedByTheTestCarriesNoCompanyAndIsNotListed) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     // This test's own program: built here, without a version resource.
     const std::string copy = at("copied.exe");
     ASSERT_TRUE(files().copyFile(processes().currentExecutablePath().value(), copy, true));
@@ -44,10 +47,12 @@ TEST_F(SystemObjectsContract, AProgramCopiedByTheTestCarriesNoCompanyAndIsNotLis
 TEST_F(SystemObjectsContract, TheFileProtectionListsASystemLibraryOnWindowsOnly) {
     // Measured: Wine's file protection lists nothing; Windows (and the fake,
     // which models it) lists its own libraries.
-    EXPECT_EQ(services().systemFileProtected(systemFile("kernel32.dll")), !backend().underWine());
+    EXPECT_EQ(services().systemFileProtected(systemFile("kernel32.dll")),
+              backend().protectsSystemFiles());
 }
 
 TEST_F(SystemObjectsContract, TheCurrentProcessAnswersTheCriticalQuestion) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     auto critical = processes().isCritical(processes().currentProcessId());
     ASSERT_TRUE(critical.ok()) << "error " << critical.error();
     EXPECT_FALSE(*critical);

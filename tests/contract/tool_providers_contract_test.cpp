@@ -15,6 +15,7 @@ namespace {
 using ToolProvidersContract = ContractTest;
 
 TEST_F(ToolProvidersContract, TheProcessListHoldsThisProgramByItsPathAndOnlyPresentFiles) {
+    if (!backend().programsRun()) GTEST_SKIP() << backend().name() << " runs no programs";
     ProcessList list(machine());
     const std::vector<RunningProcess>& found = list.refresh();
     const std::uint32_t self = machine().processes().currentProcessId();
