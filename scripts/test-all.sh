@@ -253,7 +253,8 @@ took = {"update_test": 195, "service_manager_test": 70, "quick_scan_test": 46,
         "ui_gallery": 35, "full_report_test": 25, "task_manager_test": 24,
         "nginx_update_test": 20, "trusted_update_test": 130, "do_no_harm_test": 25, "contract_tests": 17, "scan_options_test": 16,
         "language_test": 15, "report_manager_test": 14, "startup_pages_test": 13,
-        "msi_install_test": 40, "release_test": 2}
+        "msi_install_test": 40, "release_test": 2, "offline_same_alerts_test": 30,
+        "offline_contract_test": 10}
 last = {"dist_test", "release_test"}
 items = [l.rstrip("\n") for l in sys.stdin if l.strip()]
 def name(l):
