@@ -45,7 +45,7 @@ OfflineMachine::OfflineMachine(const OfflineMachineSetup& setup) {
                            " for the hives' backups: " + std::strerror(errno));
     registry_ = std::make_unique<OfflineRegistry>(hives);
     processes_ = std::make_unique<OfflineProcesses>(stateFolder_ + "vlqscan.exe");
-    services_ = std::make_unique<OfflineServices>(*registry_);
+    services_ = std::make_unique<OfflineServices>(*registry_, files_);
     systemInfo_ = std::make_unique<OfflineSystemInfo>(*registry_, setup.profile);
     shell_ = std::make_unique<OfflineShell>(*registry_, files_, *systemInfo_);
 }

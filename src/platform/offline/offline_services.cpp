@@ -1,6 +1,7 @@
 #include "platform/offline/offline_services.h"
 
 #include "base/ansi_text.h"
+#include "platform/pe_version.h"
 #include "platform/registry.h"
 
 #include <functional>
@@ -26,7 +27,8 @@ bool isDriver(std::uint32_t type) {
 
 } // namespace
 
-OfflineServices::OfflineServices(Registry& registry) : registry_(registry) {}
+OfflineServices::OfflineServices(Registry& registry, Files& files)
+    : registry_(registry), files_(files) {}
 
 Result<OfflineServices::Service> OfflineServices::read(const std::string& keyName) {
     if (keyName.empty() || keyName.find('\\') != std::string::npos)
@@ -192,8 +194,9 @@ Result<std::vector<ServiceStatusEntry>> OfflineServices::dependents(const std::s
     return out;
 }
 
-Result<std::string> OfflineServices::fileVersionValue(const std::string&, const std::string&) {
-    return Failure{WinError::ResourceTypeNotFound};
+Result<std::string> OfflineServices::fileVersionValue(const std::string& path,
+                                                      const std::string& name) {
+    return ReadFileVersionValue(files_, path, name);
 }
 
 bool OfflineServices::systemFileProtected(const std::string&) {

@@ -16,11 +16,13 @@
 
 namespace vq {
 
+class Files;
 class Registry;
 
 class OfflineServices : public Services {
   public:
-    explicit OfflineServices(Registry& registry);
+    // Program files' version information is read through `files`.
+    OfflineServices(Registry& registry, Files& files);
 
     // Services with a Win32 type bit, in the registry's order.
     Result<std::vector<ServiceStatusEntry>> list() override;
@@ -46,7 +48,8 @@ class OfflineServices : public Services {
     // From the "DependOnService" lists of every service; none are running.
     Result<std::vector<ServiceStatusEntry>> dependents(const std::string& keyName,
                                                        bool runningOnly) override;
-    // No version resources are read offline: ResourceTypeNotFound.
+    // Read from the file's own version resource (pe_version.h), only for
+    // the files asked about.
     Result<std::string> fileVersionValue(const std::string& path, const std::string& name) override;
     // No file protection list is read offline: false.
     bool systemFileProtected(const std::string& path) override;
@@ -63,6 +66,7 @@ class OfflineServices : public Services {
     Result<std::vector<Service>> readAll();
 
     Registry& registry_;
+    Files& files_;
     std::mutex mutex_;
     std::map<std::string, std::string> byDisplayName_; // upper-case display name -> key name
 };

@@ -1,7 +1,9 @@
 // The services of an offline installation, read from and changed in its
 // registry: service keys written here as Windows keeps them.
 
+#include "pe_image_bytes.h"
 #include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_files.h"
 #include "platform/fake/fake_registry.h"
 #include "platform/offline/offline_services.h"
 #include "result_printer.h"
@@ -53,7 +55,9 @@ class OfflineServicesTest : public ::testing::Test {
     }
 
     FakeRegistry registry_;
-    OfflineServices services_{registry_};
+    FakeClock clock_;
+    FakeFiles files_{clock_};
+    OfflineServices services_{registry_, files_};
 };
 
 TEST_F(OfflineServicesTest, ListHasTheWin32ServicesStoppedWithTheirDisplayNames) {
@@ -235,10 +239,28 @@ TEST_F(OfflineServicesTest, DependentsInStopOrder) {
     }
 }
 
-TEST_F(OfflineServicesTest, NoVersionResourcesNoFileProtection) {
-    EXPECT_EQ(services_.fileVersionValue("C:\\Windows\\explorer.exe", "CompanyName").error(),
-              WinError::ResourceTypeNotFound);
+TEST_F(OfflineServicesTest, NoFileProtectionList) {
     EXPECT_FALSE(services_.systemFileProtected("C:\\Windows\\system32\\kernel32.dll"));
+}
+
+// The guard of system files asks who made a file: the offline machine reads
+// it from the file's version resource.
+TEST_F(OfflineServicesTest, FileVersionValuesComeFromTheFiles) {
+    using namespace vq::test;
+    ASSERT_TRUE(files_.createDirectory("C:\\Windows"));
+    ASSERT_TRUE(files_.writeFile(
+        "C:\\Windows\\kernel32.dll",
+        peImage({true, 0x80, 16, companyVersion("Microsoft Corporation", "Client DLL", "10.0")})
+            .bytes));
+    ASSERT_TRUE(files_.writeFile("C:\\Windows\\notepad.exe", peImage({true, 0x80, 16, ""}).bytes));
+    EXPECT_EQ(services_.fileVersionValue("C:\\Windows\\kernel32.dll", "CompanyName"),
+              std::string("Microsoft Corporation"));
+    EXPECT_EQ(services_.fileVersionValue("C:\\Windows\\kernel32.dll", "ProductName"),
+              Result<std::string>(Failure{WinError::ResourceDataNotFound}));
+    EXPECT_EQ(services_.fileVersionValue("C:\\Windows\\notepad.exe", "CompanyName"),
+              Result<std::string>(Failure{WinError::ResourceTypeNotFound}));
+    EXPECT_EQ(services_.fileVersionValue("C:\\Windows\\gone.dll", "CompanyName"),
+              Result<std::string>(Failure{WinError::FileNotFound}));
 }
 
 } // namespace
