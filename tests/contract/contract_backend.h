@@ -86,9 +86,9 @@ class ContractBackend {
     // running has no file protection running.
     virtual bool protectsSystemFiles() const { return !underWine(); }
 
-    // True when version information and icons are read from program files.
-    // False on the offline machine, which reads no resources.
-    virtual bool readsProgramResources() const { return true; }
+    // True when icons are read from program files. False on the offline
+    // machine, which reads version information but no icons.
+    virtual bool readsIcons() const { return true; }
 
     // True when the machine has an internet layer (URLs are cracked, handles
     // opened). False on the offline machine, which never goes online.

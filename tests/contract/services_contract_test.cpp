@@ -98,8 +98,6 @@ TEST_F(ServicesContract, RequestsThatDoNotFitTheStateAreRefused) {
 }
 
 TEST_F(ServicesContract, ASystemLibraryCarriesVersionStrings) {
-    if (!backend().readsProgramResources())
-        GTEST_SKIP() << backend().name() << " reads no version information";
     const std::string dll = machine().systemInfo().systemFolder().value() + "\\kernel32.dll";
     ASSERT_TRUE(files().fileExists(dll));
     auto company = services().fileVersionValue(dll, "CompanyName");

@@ -45,7 +45,7 @@ TEST_F(ShellContract, FilesThatAreNoShortcutsHaveNoTarget) {
 }
 
 TEST_F(ShellContract, IconsComeFromProgramFilesOnly) {
-    if (!backend().readsProgramResources()) GTEST_SKIP() << backend().name() << " reads no icons";
+    if (!backend().readsIcons()) GTEST_SKIP() << backend().name() << " reads no icons";
     const std::uint32_t none = WinError::ResourceTypeNotFound;
     EXPECT_EQ(shell().extractIcon(at("missing.exe"), 0).error(), WinError::FileNotFound);
     ASSERT_TRUE(files().writeFile(at("text.txt"), "plain text"));

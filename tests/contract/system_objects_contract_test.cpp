@@ -19,8 +19,6 @@ class SystemObjectsContract : public ContractTest {
 };
 
 TEST_F(SystemObjectsContract, ASystemLibraryNamesMicrosoftAsItsCompany) {
-    if (!backend().readsProgramResources())
-        GTEST_SKIP() << backend().name() << " reads no version information";
     for (const char* name : {"kernel32.dll", "user32.dll"}) {
         const std::string dll = systemFile(name);
         ASSERT_TRUE(files().fileExists(dll)) << dll;

@@ -15,7 +15,8 @@
 # the same database must list the same ALERT lines, the running program's
 # aside: nothing runs on an offline installation, so the line found only
 # through a running process (its path is that program's, which no other line
-# names) is in Wine's list only.
+# names) is in Wine's list only. A line naming the system's kernel32.dll gives
+# the protected mark in both, and the offline fix leaves that file.
 set -u
 name=offline_same_alerts
 source "$(dirname "$0")/../../scripts/wine-check.sh"
@@ -103,6 +104,7 @@ cat >"$results/db.txt" <<DB
 [Trojan.WinBad]:vqwinbad.exe
 [System32Root]
 [Trojan.SysBad]:vqsysbad.exe
+[Trojan.Kernel]:kernel32.dll
 _end
 DB
 "$root/out/native/vlqdb" pack-db "$results/db.txt" "$prog/files.dat" >/dev/null ||
@@ -143,6 +145,7 @@ ALERT	Sys32.vqaccent	$low_roaming\\vq$e1252\\vqaccent.exe	file
 ALERT	Trojan.Hashed	c:\\vq-offline\\hashed\\vqhashed.exe	file
 ALERT	Trojan.Plain	$roaming_win\\vqplain.dll	file
 ALERT	Trojan.Service	c:\\vq-offline\\svc\\vqsvc.exe	file
+ALERT	Trojan.Kernel	C:\\windows\\system32\\kernel32.dll	file	protected system file, not changed
 ALERT	Trojan.SysBad	C:\\windows\\system32\\vqsysbad.exe	file
 ALERT	Trojan.WinBad	C:\\windows\\vqwinbad.exe	file
 ALERT	Worm.Roamer	$roamer_win	file
@@ -175,4 +178,17 @@ LC_ALL=C grep -a '^ALERT' "$results/offline.txt" | LC_ALL=C sort >"$results/offl
 without_process_only "$results/wine-alerts.txt" >"$results/wine-files-alerts.txt"
 diff -u "$results/wine-files-alerts.txt" "$results/offline-alerts.txt" ||
   fail "vlqscan --offline listed other alerts than vlqscan.exe under Wine (- Wine, + offline)"
-echo "PASS $name: vlqscan --offline lists the $(grep -c . "$results/offline-alerts.txt") alerts vlqscan.exe lists under Wine, the running program's aside"
+
+# The fix on the tree: the planted files go, the system's own file named by
+# the database stays (its version information names Microsoft), and so do
+# the prefix's files (the tree is hard links: a delete unlinks the tree's name).
+timeout -k 5 300 "$scanner" --offline "$tree/drive_c" --state "$state" --user "$user" \
+  --db "$prog/files.dat" --quarantine --fix >"$results/offline-fix.txt" 2>"$results/offline-fix.stderr" </dev/null
+code=$?
+[ "$code" = 1 ] || [ "$code" = 2 ] ||
+  fail "vlqscan --offline --fix exit code $code ($(head -c 300 "$results/offline-fix.stderr"))"
+[ -f "$tree/drive_c/windows/system32/kernel32.dll" ] || fail "the offline fix deleted kernel32.dll"
+[ -e "$tree/drive_c/windows/vqwinbad.exe" ] && fail "the offline fix left vqwinbad.exe"
+[ -e "$tree/drive_c/windows/system32/vqsysbad.exe" ] && fail "the offline fix left vqsysbad.exe"
+[ -f "$drive/windows/vqwinbad.exe" ] || fail "the offline fix reached the prefix's own file"
+echo "PASS $name: vlqscan --offline lists the $(grep -c . "$results/offline-alerts.txt") alerts vlqscan.exe lists under Wine, the running program's aside, and its fix leaves kernel32.dll"

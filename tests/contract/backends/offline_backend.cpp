@@ -184,7 +184,7 @@ class OfflineBackend : public ContractBackend {
     bool deletesOnReboot() const override { return false; }
     bool mergesUserClasses() const override { return false; }
     bool protectsSystemFiles() const override { return false; }
-    bool readsProgramResources() const override { return false; }
+    bool readsIcons() const override { return false; }
     bool hasInternet() const override { return false; }
 
     // No other program runs to hold a file.
