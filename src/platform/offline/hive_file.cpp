@@ -77,8 +77,25 @@ std::string utcStamp() {
 
 } // namespace
 
+bool HiveFile::pendingLog(const std::string& path) {
+    // The base block: "regf", then the primary and secondary sequence numbers.
+    unsigned char head[12] = {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head, "regf", 4) != 0) return false;
+    return std::memcmp(head + 4, head + 8, 4) != 0;
+}
+
 std::unique_ptr<HiveFile> HiveFile::open(const std::string& path, bool writable,
                                          std::string& problem) {
+    if (writable && pendingLog(path)) {
+        writable = false;
+        problem = "the hive " + path +
+                  " has changes in its log files that are not in it (Windows did not shut down "
+                  "cleanly): it is read as stored and not changed";
+    }
     std::unique_ptr<HiveFile> file(new HiveFile(path, writable));
     if (Status opened = file->reload(); !opened) {
         const int error = errno;

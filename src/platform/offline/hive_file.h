@@ -18,7 +18,10 @@ namespace vq {
 class HiveFile {
   public:
     // Opens the hive at `path`, for changes when `writable`. Null on a
-    // failure, which `problem` then describes.
+    // failure, which `problem` then describes. A hive whose log files hold
+    // changes not yet in it (its header's two sequence numbers differ: the
+    // system did not shut down cleanly) opens for reading only, with
+    // `problem` saying so: writing it would make Windows drop those changes.
     static std::unique_ptr<HiveFile> open(const std::string& path, bool writable,
                                           std::string& problem);
     ~HiveFile();
@@ -28,6 +31,8 @@ class HiveFile {
     hive_h* handle() const { return hive_; }
     hive_node_h root() const { return root_; }
     bool writable() const { return writable_; }
+    // True when the hive's header says its logs hold changes not in it.
+    static bool pendingLog(const std::string& path);
     const std::string& path() const { return path_; }
 
     // Writes the changes made in memory to the file. Before the first commit

@@ -66,7 +66,7 @@ OfflineRegistry::OfflineRegistry(const OfflineHivePaths& paths)
         if (files[which]->empty()) continue;
         std::string problem;
         state_->hives[which] = HiveFile::open(*files[which], paths.writable, problem);
-        if (!state_->hives[which]) state_->problems.push_back(problem);
+        if (!problem.empty()) state_->problems.push_back(problem);
     }
 }
 
@@ -212,6 +212,9 @@ Result<hive_node_h> makeKey(HiveFile& hive, const std::vector<std::string>& part
 
 Status OfflineRegistry::refuseUnlessWritable(const Place& at) const {
     if (at.machineRoot || !state_->paths.writable) return Failure{WinError::AccessDenied};
+    // A hive opened for reading only (its logs hold changes not in it).
+    if (const HiveFile* hive = state_->open(at.hive); hive && !hive->writable())
+        return Failure{WinError::AccessDenied};
     return succeeded();
 }
 

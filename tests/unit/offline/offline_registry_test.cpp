@@ -447,6 +447,35 @@ TEST_F(OfflineRegistryTest, AHiveThatCannotBeReadIsAbsentAndReported) {
     }
 }
 
+// A hive whose header's sequence numbers differ has changes waiting in its
+// log files; writing it would let Windows drop them, so it is only read.
+TEST_F(OfflineRegistryTest, AHiveWithChangesInItsLogsIsNeverWritten) {
+    std::string bytes = readFile(config_ / "SOFTWARE");
+    ASSERT_EQ(bytes.substr(0, 4), "regf");
+    bytes[4] = static_cast<char>(bytes[4] + 1); // the primary sequence number, one ahead
+    // The header's checksum: the XOR of its first 127 little-endian words.
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < 508; i += 4) {
+        std::uint32_t word = 0;
+        for (std::size_t b = 0; b < 4; ++b)
+            word |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + b])) << (8 * b);
+        sum ^= word;
+    }
+    for (std::size_t b = 0; b < 4; ++b)
+        bytes[508 + b] = static_cast<char>((sum >> (8 * b)) & 0xFF);
+    writeFile(config_ / "SOFTWARE", bytes);
+    OfflineRegistry reg(paths(true));
+    const std::vector<std::string> problems = reg.problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("log files"), std::string::npos) << problems[0];
+    EXPECT_EQ(reg.readDWord(HKLM, "SOFTWARE\\Vendor", "Count"), 0x102u);
+    EXPECT_EQ(reg.writeDWord(HKLM, "SOFTWARE\\Vendor", "Count", 7).error(), WinError::AccessDenied);
+    EXPECT_EQ(readFile(config_ / "SOFTWARE"), bytes);
+    EXPECT_TRUE(backupFiles().empty());
+    // The other hives are changed as usual.
+    ASSERT_TRUE(reg.writeDWord(RootKey::CurrentUser, "Software\\Vq", "Count", 7).ok());
+}
+
 TEST_F(OfflineRegistryTest, ReadOnlyHivesRefuseEveryChange) {
     const std::string before = readFile(config_ / "SOFTWARE");
     OfflineRegistry reg(paths(false));
