@@ -36,14 +36,6 @@ constexpr std::size_t LineCount = 100000;
 constexpr const char* Profile = "C:\\Documents and Settings\\User";
 constexpr const char* LocationsPath = "C:\\Program Files\\Velqora Pro\\RegBase.rgk";
 
-const char* const FileFolders[] = {
-    "C:\\WINDOWS\\system32",
-    "C:\\WINDOWS",
-    "C:\\Documents and Settings\\User\\Application Data",
-    "C:\\Documents and Settings\\User\\Local Settings\\Temp",
-    "C:\\Program Files\\Common Files",
-};
-
 // The shell folders the offline machine reads from the hives, as the fake
 // machine has them.
 struct ShellFolder {
@@ -78,19 +70,8 @@ constexpr const char* ShellFoldersKey =
 
 void buildFake(vq::FakeMachine& machine, std::vector<std::string>& paths) {
     Random random;
-    for (std::size_t i = 0; i < FileCount; ++i) {
-        const std::string folder = i % 2 == 0 ? FileFolders[random.below(std::size(FileFolders))]
-                                              : "C:\\Program Files\\App" + std::to_string(i % 400);
-        const std::string path = folder + "\\" + word(random) + std::to_string(i) + ".exe";
-        machine.files().addFile(path, "content of " + path);
-        paths.push_back(path);
-    }
-    for (std::size_t i = 0; i < 300; ++i) {
-        const std::string& path = paths[random.below(paths.size())];
-        (void)machine.registry().writeString(
-            vq::RootKey::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
-            "VqBench" + std::to_string(i), i % 3 == 0 ? "\"" + path + "\" /min" : path);
-    }
+    paths = addBenchFiles(machine, random, FileCount);
+    (void)addBenchRunValues(machine, random, paths, 300);
     machine.files().addFile(LocationsPath, RunKeyLocations);
     for (const ShellFolder& f : ShellFolders) {
         auto path = machine.shell().specialFolder(f.csidl);

@@ -27,15 +27,6 @@ namespace {
 using namespace vq::bench;
 using Clock = BenchClock;
 
-// Folders the generated files go to, and the roots the database names.
-const char* const FileFolders[] = {
-    "C:\\WINDOWS\\system32",
-    "C:\\WINDOWS",
-    "C:\\Documents and Settings\\User\\Application Data",
-    "C:\\Documents and Settings\\User\\Local Settings\\Temp",
-    "C:\\Program Files\\Common Files",
-};
-
 constexpr const char* LocationsPath = "C:\\Program Files\\Velqora Pro\\RegBase.rgk";
 
 struct BenchMachine {
@@ -47,25 +38,11 @@ struct BenchMachine {
 
 void buildMachine(BenchMachine& bench, std::size_t fileCount) {
     Random random;
-    vq::FakeFiles& files = bench.machine.files();
-    for (std::size_t i = 0; i < fileCount; ++i) {
-        // Half in the system's folders, half spread over program folders.
-        std::string folder = i % 2 == 0 ? FileFolders[random.below(std::size(FileFolders))]
-                                        : "C:\\Program Files\\App" + std::to_string(i % 400);
-        const std::string path = folder + "\\" + word(random) + std::to_string(i) + ".exe";
-        files.addFile(path, "content of " + path);
-        bench.files.push_back(path);
-    }
+    bench.files = addBenchFiles(bench.machine, random, fileCount);
     for (std::size_t i = 0; i < 150; ++i)
         bench.machine.processes().add(bench.files[random.below(bench.files.size())]);
-    for (std::size_t i = 0; i < 300; ++i) {
-        const std::string& path = bench.files[random.below(bench.files.size())];
-        bench.runValues.push_back(i % 3 == 0 ? "\"" + path + "\" /min" : path);
-        (void)bench.machine.registry().writeString(
-            vq::RootKey::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
-            "VqBench" + std::to_string(i), bench.runValues.back());
-    }
-    files.addFile(LocationsPath, RunKeyLocations);
+    bench.runValues = addBenchRunValues(bench.machine, random, bench.files, 300);
+    bench.machine.files().addFile(LocationsPath, RunKeyLocations);
 }
 
 double timeFloor(BenchMachine& bench, const std::vector<std::string>& candidates,

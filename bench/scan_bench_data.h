@@ -11,6 +11,7 @@
 #include "engine/scan_view.h"
 #include "engine/special_folders.h"
 #include "engine/threat_database.h"
+#include "platform/fake/fake_machine.h"
 #include "platform/machine.h"
 #include "system/system_lists.h"
 
@@ -41,6 +42,47 @@ inline std::string word(Random& random) {
     for (std::size_t i = 0; i < count; ++i)
         text += syllables[random.below(std::size(syllables))];
     return text;
+}
+
+// Folders the generated files go to, and the roots the database names.
+inline constexpr const char* BenchFileFolders[] = {
+    "C:\\WINDOWS\\system32",
+    "C:\\WINDOWS",
+    "C:\\Documents and Settings\\User\\Application Data",
+    "C:\\Documents and Settings\\User\\Local Settings\\Temp",
+    "C:\\Program Files\\Common Files",
+};
+
+// `count` files on the fake machine, half in the system's folders, half
+// spread over program folders; their paths.
+inline std::vector<std::string> addBenchFiles(vq::FakeMachine& machine, Random& random,
+                                              std::size_t count) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string folder = i % 2 == 0
+                                       ? BenchFileFolders[random.below(std::size(BenchFileFolders))]
+                                       : "C:\\Program Files\\App" + std::to_string(i % 400);
+        const std::string path = folder + "\\" + word(random) + std::to_string(i) + ".exe";
+        machine.files().addFile(path, "content of " + path);
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+// `count` Run values of the user naming some of `files`, a third quoted with
+// an argument; their data.
+inline std::vector<std::string> addBenchRunValues(vq::FakeMachine& machine, Random& random,
+                                                  const std::vector<std::string>& files,
+                                                  std::size_t count) {
+    std::vector<std::string> data;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& path = files[random.below(files.size())];
+        data.push_back(i % 3 == 0 ? "\"" + path + "\" /min" : path);
+        (void)machine.registry().writeString(vq::RootKey::CurrentUser,
+                                             "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                                             "VqBench" + std::to_string(i), data.back());
+    }
+    return data;
 }
 
 // A view that shows nothing: the bench times the scan, not a window.

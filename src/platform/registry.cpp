@@ -2,6 +2,18 @@
 
 namespace vq {
 
+std::vector<std::string> Registry::keyPathParts(std::string_view key) {
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i <= key.size()) {
+        std::size_t j = key.find('\\', i);
+        if (j == std::string_view::npos) j = key.size();
+        if (j > i) parts.emplace_back(key.substr(i, j - i));
+        i = j + 1;
+    }
+    return parts;
+}
+
 bool Registry::keyExists(RootKey root, const std::string& key) {
     return openKey(root, key, KeyAccess::Read).ok();
 }

@@ -119,6 +119,8 @@ class Registry {
 
     // "HKEY_LOCAL_MACHINE" ...
     static const char* rootName(RootKey root);
+    // The names of a key path, empty ones (extra backslashes) left out.
+    static std::vector<std::string> keyPathParts(std::string_view key);
 };
 
 } // namespace vq

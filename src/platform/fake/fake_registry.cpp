@@ -8,18 +8,6 @@ namespace vq {
 
 namespace {
 
-std::vector<std::string> splitKey(const std::string& key) {
-    std::vector<std::string> parts;
-    std::size_t i = 0;
-    while (i <= key.size()) {
-        std::size_t j = key.find('\\', i);
-        if (j == std::string::npos) j = key.size();
-        if (j > i) parts.push_back(key.substr(i, j - i));
-        i = j + 1;
-    }
-    return parts;
-}
-
 std::string upper(const std::string& s) {
     return ansiUpperCase(s);
 }
@@ -87,7 +75,7 @@ void FakeRegistry::setWow64(bool machine64, bool program32) {
 std::string FakeRegistry::redirect(RootKey root, const std::string& key) const {
     const bool bits32 = view_ == RegView::Bits32 || (view_ == RegView::Own && state_->program32);
     if (!state_->machine64 || !bits32) return key;
-    std::vector<std::string> parts = splitKey(key);
+    std::vector<std::string> parts = Registry::keyPathParts(key);
     if (parts.empty() || !sameText(parts[0], "Software")) return key;
     // The COM registrations of the classes have 32-bit twins; other classes are shared.
     static const char* const comKeys[] = {"CLSID", "DirectShow", "Interface", "Media Type",
@@ -136,7 +124,7 @@ FakeRegistry::Place FakeRegistry::locate(RootKey root, const std::string& key, b
 FakeRegistry::Key* FakeRegistry::find(RootKey root, const std::string& key) {
     if (!key.empty() && key[0] == '\\') return nullptr; // a path starts below its root
     Key* cur = state_->roots[static_cast<int>(root)].get();
-    for (const std::string& part : splitKey(key)) {
+    for (const std::string& part : Registry::keyPathParts(key)) {
         auto it = cur->subkeys.find(upper(part));
         if (it == cur->subkeys.end()) return nullptr;
         cur = it->second.get();
@@ -146,7 +134,7 @@ FakeRegistry::Key* FakeRegistry::find(RootKey root, const std::string& key) {
 
 FakeRegistry::Key* FakeRegistry::create(RootKey root, const std::string& key, bool ignoreDenial) {
     Key* cur = state_->roots[static_cast<int>(root)].get();
-    for (const std::string& part : splitKey(key)) {
+    for (const std::string& part : Registry::keyPathParts(key)) {
         auto& slot = cur->subkeys[upper(part)];
         if (!slot) {
             if (cur->denyWrite && !ignoreDenial) {

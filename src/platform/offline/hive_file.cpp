@@ -26,27 +26,6 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, cut);
 }
 
-// Makes a rename or a new file in `folder` last through a power cut.
-Status syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return hostFailure(errno);
-    const int rc = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (rc != 0) return hostFailure(error);
-    return succeeded();
-}
-
-Status syncFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return hostFailure(errno);
-    const int rc = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (rc != 0) return hostFailure(error);
-    return succeeded();
-}
-
 // Copies the open file `from` into the open file `to` and syncs it.
 Status copyAll(int from, int to) {
     std::string chunk(kCopyChunk, '\0');
@@ -166,7 +145,7 @@ Status HiveFile::backUp(const std::string& backupFolder, const std::string& labe
     Status copied = copyAll(from, to);
     ::close(from);
     if (::close(to) != 0 && copied) copied = hostFailure(errno);
-    if (copied) copied = syncFolder(backupFolder);
+    if (copied) copied = hostSync(backupFolder);
     if (!copied) {
         ::unlink(target.c_str());
         return copied;
@@ -185,13 +164,13 @@ Status HiveFile::replaceFile() {
     if (::fchmod(fd, original.st_mode & 07777) != 0) done = hostFailure(errno);
     ::close(fd);
     if (done && hivex_commit(hive_, temp.c_str(), 0) != 0) done = hostFailure(errno);
-    if (done) done = syncFile(temp);
+    if (done) done = hostSync(temp);
     if (done && ::rename(temp.c_str(), path_.c_str()) != 0) done = hostFailure(errno);
     if (!done) {
         ::unlink(temp.c_str());
         return done;
     }
-    return syncFolder(folderOf(path_));
+    return hostSync(folderOf(path_));
 }
 
 Status HiveFile::commit(const std::string& backupFolder, const std::string& label) {

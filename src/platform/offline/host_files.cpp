@@ -91,6 +91,16 @@ bool hostReadOnly(const FileInfo& info) {
     return !info.isDirectory() && (info.attributes & FileAttr::ReadOnly) != 0;
 }
 
+Status hostSync(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return hostFailure(errno);
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0) return hostFailure(error);
+    return succeeded();
+}
+
 Status hostWriteAll(int fd, std::string_view data) {
     std::size_t done = 0;
     int interrupts = 0;

@@ -23,6 +23,10 @@ Result<FileInfo> hostInfo(const std::string& path);
 // True when `info` is a file no one may write to.
 bool hostReadOnly(const FileInfo& info);
 
+// Pushes the file or folder at `path` to the disk (a folder: the names made
+// or renamed in it).
+Status hostSync(const std::string& path);
+
 // Writes all of `data` to the open descriptor.
 Status hostWriteAll(int fd, std::string_view data);
 

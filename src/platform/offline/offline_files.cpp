@@ -71,38 +71,6 @@ Result<Parts> splitPath(std::string_view path, char drive) {
     return parts;
 }
 
-Result<std::uint64_t> sizeOfOpen(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return hostFailure(errno);
-    return static_cast<std::uint64_t>(st.st_size);
-}
-
-Result<std::size_t> readOpen(int fd, char* buffer, std::size_t count) {
-    for (int tries = 0; tries < kMaxInterrupts; ++tries) {
-        const ssize_t n = ::read(fd, buffer, count);
-        if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) return hostFailure(errno);
-    }
-    return Failure{WinError::ReadFault};
-}
-
-// A file open for reading, closed when destroyed.
-class HostReader : public FileReader {
-  public:
-    explicit HostReader(int fd) : fd_(fd) {}
-    ~HostReader() override { ::close(fd_); }
-    HostReader(const HostReader&) = delete;
-    HostReader& operator=(const HostReader&) = delete;
-
-    Result<std::uint64_t> size() const override { return sizeOfOpen(fd_); }
-    Result<std::size_t> read(char* buffer, std::size_t count) override {
-        return readOpen(fd_, buffer, count);
-    }
-
-  private:
-    int fd_;
-};
-
 // A descriptor closed when it goes out of scope.
 struct ScopedFd {
     int fd;
@@ -118,7 +86,8 @@ struct ScopedFd {
     }
 };
 
-// A file open for reading and writing, closed when destroyed.
+// An open file, closed when destroyed: a reader, or a stream when opened
+// for writing as well.
 class HostStream : public FileStream {
   public:
     explicit HostStream(int fd) : fd_(fd) {}
@@ -126,9 +95,18 @@ class HostStream : public FileStream {
     HostStream(const HostStream&) = delete;
     HostStream& operator=(const HostStream&) = delete;
 
-    Result<std::uint64_t> size() const override { return sizeOfOpen(fd_); }
+    Result<std::uint64_t> size() const override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) return hostFailure(errno);
+        return static_cast<std::uint64_t>(st.st_size);
+    }
     Result<std::size_t> read(char* buffer, std::size_t count) override {
-        return readOpen(fd_, buffer, count);
+        for (int tries = 0; tries < kMaxInterrupts; ++tries) {
+            const ssize_t n = ::read(fd_, buffer, count);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) return hostFailure(errno);
+        }
+        return Failure{WinError::ReadFault};
     }
     Result<std::uint64_t> position() const override {
         const off_t at = ::lseek(fd_, 0, SEEK_CUR);
@@ -349,7 +327,7 @@ Result<std::unique_ptr<FileReader>> OfflineFiles::openRead(const std::string& pa
         ::close(fd);
         return Failure{WinError::AccessDenied};
     }
-    std::unique_ptr<FileReader> reader = std::make_unique<HostReader>(fd);
+    std::unique_ptr<FileReader> reader = std::make_unique<HostStream>(fd);
     return reader;
 }
 
@@ -439,9 +417,7 @@ Status OfflineFiles::writeFileAtomic(const std::string& path, std::string_view d
     forget(at->parent);
     if (!written) return written;
     // The rename itself reaches the disk with its folder.
-    ScopedFd folder{::open(at->parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (folder.fd < 0 || ::fsync(folder.fd) != 0) return hostFailure(errno);
-    return folder.close();
+    return hostSync(at->parent);
 }
 
 Result<FileInfo> OfflineFiles::info(const std::string& path) {

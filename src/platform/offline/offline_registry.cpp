@@ -24,18 +24,6 @@ constexpr int kMaxLinks = 8;
 // The names of the hives, as HKLM lists them and as their backups are called.
 constexpr const char* kHiveLabels[HiveCount] = {"SOFTWARE", "SYSTEM", "NTUSER"};
 
-std::vector<std::string> splitKey(const std::string& key) {
-    std::vector<std::string> parts;
-    std::size_t i = 0;
-    while (i <= key.size()) {
-        std::size_t j = key.find('\\', i);
-        if (j == std::string::npos) j = key.size();
-        if (j > i) parts.push_back(key.substr(i, j - i));
-        i = j + 1;
-    }
-    return parts;
-}
-
 } // namespace
 
 struct OfflineRegistry::State {
@@ -102,7 +90,7 @@ std::vector<std::string> OfflineRegistry::backups() const {
 Result<OfflineRegistry::Place> OfflineRegistry::place(RootKey root, const std::string& key) const {
     if (!key.empty() && key[0] == '\\') return Failure{WinError::FileNotFound};
     Place at;
-    at.parts = splitKey(key);
+    at.parts = Registry::keyPathParts(key);
     switch (root) {
     case RootKey::ClassesRoot:
         at.parts.insert(at.parts.begin(), "Classes");
@@ -169,7 +157,7 @@ void OfflineRegistry::followLinks(Place& at) const {
             return;
         }
         // Links in a hive name the registry as the kernel sees it.
-        std::vector<std::string> next = splitKey(*target);
+        std::vector<std::string> next = Registry::keyPathParts(*target);
         if (next.size() < 3 || !sameText(next[0], "REGISTRY") || !sameText(next[1], "MACHINE"))
             return;
         if (sameText(next[2], kHiveLabels[Software]))

@@ -3,6 +3,7 @@
 // image with hivex's own tool (hivexregedit), and checks what was written
 // with another reader of that library (hivexget).
 
+#include "host_tool.h"
 #include "platform/offline/offline_registry.h"
 #include "result_printer.h"
 
@@ -32,22 +33,6 @@ std::string readFile(const fs::path& path) {
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// What a shell command printed, and whether it ended well.
-struct ToolRun {
-    bool ok = false;
-    std::string out;
-};
-ToolRun run(const std::string& command) {
-    ToolRun result;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return result;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        result.out.append(chunk, got);
-    result.ok = ::pclose(pipe) == 0;
-    return result;
 }
 
 // ".reg" texts as hivexregedit reads them: string data as Latin-1 bytes,
@@ -157,7 +142,7 @@ class OfflineRegistryTest : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* tool : {"hivexregedit", "hivexget"})
-            ASSERT_TRUE(run(std::string("command -v ") + tool).ok)
+            ASSERT_TRUE(RunTool(std::string("command -v ") + tool).ok)
                 << tool << " is missing: install libhivex-bin and libwin-hivex-perl "
                 << "(scripts/setup.sh)";
         std::string pattern = (fs::temp_directory_path() / "vq-hives-XXXXXX").string();
@@ -185,8 +170,8 @@ class OfflineRegistryTest : public ::testing::Test {
         fs::permissions(hive, fs::perms::owner_read | fs::perms::owner_write);
         const fs::path regFile = base_ / (name + ".reg");
         writeFile(regFile, reg);
-        const ToolRun merged = run("hivexregedit --merge '" + hive.string() + "' --prefix '" +
-                                   prefix + "' '" + regFile.string() + "'");
+        const ToolRun merged = RunTool("hivexregedit --merge '" + hive.string() + "' --prefix '" +
+                                       prefix + "' '" + regFile.string() + "'");
         ASSERT_TRUE(merged.ok) << "hivexregedit could not build " << name;
     }
 
@@ -199,7 +184,7 @@ class OfflineRegistryTest : public ::testing::Test {
     std::optional<std::string> hivexget(const std::string& hive, const std::string& key,
                                         const std::string& value) const {
         const ToolRun got =
-            run("hivexget '" + (config_ / hive).string() + "' '" + key + "' '" + value + "'");
+            RunTool("hivexget '" + (config_ / hive).string() + "' '" + key + "' '" + value + "'");
         if (!got.ok) return std::nullopt;
         std::string out = got.out;
         if (!out.empty() && out.back() == '\n') out.pop_back();
@@ -519,8 +504,8 @@ TEST_F(OfflineRegistryTest, ChangesReachTheHiveFileAfterOneBackup) {
     EXPECT_EQ(hivexget("SOFTWARE", "\\Vendor", "Text"), std::string("caf\xc3\xa9"));
     EXPECT_EQ(hivexget("SOFTWARE", "\\Classes\\.log", ""), std::string("txtfile"));
     EXPECT_EQ(hivexget("SYSTEM", "\\ControlSet002\\Services\\Svc", "Start"), std::string("4"));
-    EXPECT_TRUE(run("hivexget '" + (config_ / "SOFTWARE").string() + "' '\\Vendor\\Made'").ok);
-    EXPECT_FALSE(run("hivexget '" + (config_ / "SOFTWARE").string() + "' '\\Vendor\\Mike'").ok);
+    EXPECT_TRUE(RunTool("hivexget '" + (config_ / "SOFTWARE").string() + "' '\\Vendor\\Made'").ok);
+    EXPECT_FALSE(RunTool("hivexget '" + (config_ / "SOFTWARE").string() + "' '\\Vendor\\Mike'").ok);
     // The registry reads back what it wrote, in its layout.
     EXPECT_EQ(reg.valueNames(HKLM, key),
               (Names{"", "Text", "Expand", "Count", "List", "Wide", "Empty", "Quad", "Items"}));

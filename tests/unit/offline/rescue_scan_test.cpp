@@ -6,6 +6,7 @@
 #include "rescue/rescue_scan.h"
 
 #include "engine/database_cipher.h"
+#include "host_tool.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +35,9 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 // What a shell command printed; nullopt when it failed.
 std::optional<std::string> tool(const std::string& command) {
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        out.append(chunk, got);
-    if (::pclose(pipe) != 0) return std::nullopt;
-    return out;
+    ToolRun run = RunTool(command);
+    if (!run.ok) return std::nullopt;
+    return std::move(run.out);
 }
 
 const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
