@@ -44,6 +44,7 @@ function(vq_layer name dir)
     endif()
     vq_glob(srcs ${dir})
     if(srcs)
+        vq_batched(srcs ${name} ${srcs})
         add_library(${name} STATIC ${srcs})
         vq_target_defaults(${name})
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -167,6 +168,7 @@ endif()
 # The database publisher's tool.
 vq_glob(VQ_VLQDB_SOURCES publisher/vlqdb)
 if(VQ_VLQDB_SOURCES)
+    vq_batched(VQ_VLQDB_SOURCES vlqdb ${VQ_VLQDB_SOURCES})
     add_executable(vlqdb ${VQ_VLQDB_SOURCES})
     vq_target_defaults(vlqdb)
     target_link_libraries(vlqdb PRIVATE vq_engine vq_settings)
@@ -244,19 +246,34 @@ set(VQ_TEST_UPDATE_KEY ${CMAKE_SOURCE_DIR}/publisher/keys/test-update.key)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VQ_TEST_UPDATE_KEY})
 file(STRINGS ${VQ_TEST_UPDATE_KEY} VQ_TEST_UPDATE_SEED REGEX "^vq-ed25519-private [0-9a-f]+$")
 string(REPLACE "vq-ed25519-private " "" VQ_TEST_UPDATE_SEED "${VQ_TEST_UPDATE_SEED}")
+# The compile settings of every test file. Tests are compiled without
+# optimisation, which takes a third of the time; the code they test keeps
+# the build's own.
+function(vq_test_settings target)
+    vq_target_defaults(${target})
+    target_compile_options(${target} PRIVATE -O0 -g1)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(${target} PRIVATE VQ_TEST_UPDATE_SEED="${VQ_TEST_UPDATE_SEED}")
+    target_link_libraries(${target} PRIVATE ${VQ_ALL_LAYERS} vq_gtest_main)
+endfunction()
+
+# vq_test_executable(NAME SOURCE...): one test program, run by ctest and by
+# the test run.
+function(vq_test_executable name)
+    add_executable(${name} ${ARGN})
+    vq_test_settings(${name})
+    add_dependencies(vq_test_programs ${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+
 function(vq_test_program name dir)
     vq_glob(srcs ${dir})
     if(NOT srcs)
         return()
     endif()
-    add_executable(${name} ${srcs} ${ARGN})
-    vq_target_defaults(${name})
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_definitions(${name} PRIVATE VQ_TEST_UPDATE_SEED="${VQ_TEST_UPDATE_SEED}")
-    target_link_libraries(${name} PRIVATE ${VQ_ALL_LAYERS} vq_gtest_main)
-    add_dependencies(vq_test_programs ${name})
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    vq_batched(srcs ${name} ${srcs})
+    vq_test_executable(${name} ${srcs} ${ARGN})
 endfunction()
 
 file(GLOB VQ_UNIT_DIRS LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*)
@@ -288,17 +305,23 @@ if(WIN32)
         target_link_libraries(contract_tests PRIVATE vq_platform_win32 vq_windows)
     endif()
 else()
-    vq_test_program(contract_tests tests/contract ${CMAKE_SOURCE_DIR}/tests/contract/backends/fake_backend.cpp)
-    # The same suites on a Windows tree on disk, which only a Wine check
-    # makes (tests/wine/offline_contract_test.sh): no ctest entry, and not
-    # among the programs of a plain native run.
+    # The suites compile once and link against two machines: the fake one,
+    # and a Windows tree on disk, which only a Wine check makes
+    # (tests/wine/offline_contract_test.sh): that program has no ctest entry
+    # and is not among the programs of a plain native run.
     vq_glob(VQ_CONTRACT_SOURCES tests/contract)
+    if(VQ_CONTRACT_SOURCES)
+        vq_batched(VQ_CONTRACT_SOURCES vq_contract_suites ${VQ_CONTRACT_SOURCES})
+        add_library(vq_contract_suites OBJECT ${VQ_CONTRACT_SOURCES})
+        vq_test_settings(vq_contract_suites)
+        vq_test_executable(contract_tests $<TARGET_OBJECTS:vq_contract_suites>
+            ${CMAKE_SOURCE_DIR}/tests/contract/backends/fake_backend.cpp)
+    endif()
     if(VQ_CONTRACT_SOURCES AND EXISTS ${CMAKE_SOURCE_DIR}/tests/contract/backends/offline_backend.cpp)
-        add_executable(contract_offline_tests ${VQ_CONTRACT_SOURCES}
+        add_executable(contract_offline_tests $<TARGET_OBJECTS:vq_contract_suites>
             ${CMAKE_SOURCE_DIR}/tests/contract/backends/offline_backend.cpp)
-        vq_target_defaults(contract_offline_tests)
-        target_include_directories(contract_offline_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-        target_link_libraries(contract_offline_tests PRIVATE ${VQ_ALL_LAYERS} vq_offline vq_gtest_main)
+        vq_test_settings(contract_offline_tests)
+        target_link_libraries(contract_offline_tests PRIVATE vq_offline)
     endif()
 endif()
 

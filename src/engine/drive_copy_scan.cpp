@@ -17,7 +17,7 @@ namespace vq {
 namespace {
 
 // Entries of one folder, at most this many.
-constexpr std::size_t MaxFolderEntries = 1000000;
+constexpr std::size_t MaxDriveFolderEntries = 1000000;
 
 // A detected file the walk looks for: its size read once per run.
 struct Original {
@@ -39,7 +39,7 @@ class CopyWalk {
     void walk(const std::string& folderPath, int depth) {
         const std::string folder = includeTrailingBackslash(folderPath);
         // A folder that cannot be read is passed over.
-        const auto entries = files_.listFiles(folder + "*.*", MaxFolderEntries);
+        const auto entries = files_.listFiles(folder + "*.*", MaxDriveFolderEntries);
         if (!entries) return;
         for (const FoundFile& entry : *entries) {
             view_.processMessages();

@@ -10,7 +10,7 @@ namespace vq {
 
 namespace {
 
-constexpr const char* CurrentVersionKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+constexpr const char* WindowsVersionKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 constexpr const char* ProfileListKey =
     "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
@@ -74,7 +74,7 @@ void ProtectedObjects::readFolders() {
     }
 
     for (const ViewedValue& v :
-         readValuesInEveryView(machine_, RootKey::LocalMachine, CurrentVersionKey))
+         readValuesInEveryView(machine_, RootKey::LocalMachine, WindowsVersionKey))
         for (const char* name : ProgramFilesValues)
             if (sameText(v.name, name))
                 addFolder(expandEnvironmentText(info, Registry::stringOf(v.value).valueOr("")));

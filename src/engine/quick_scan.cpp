@@ -46,7 +46,7 @@ std::string nameWithoutExtension(const std::string& fileName) {
     return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
-std::string removeFirst(const std::string& text, std::string_view part) {
+std::string withoutFirst(const std::string& text, std::string_view part) {
     const std::size_t at = text.find(part);
     if (at == std::string::npos) return text;
     return text.substr(0, at) + text.substr(at + part.size());
@@ -307,7 +307,7 @@ class QuickScanRun {
     void checkFile(const std::string& candidate, const std::string& threatName,
                    const std::string& displayName, bool heuristic = false) {
         if (!ask_->presence().present(candidate) || passedOver(candidate)) return;
-        const std::string shown = removeFirst(displayName, "Lock:");
+        const std::string shown = withoutFirst(displayName, "Lock:");
         if (!heuristic) kill(candidate);
         const std::string md5 = FileMd5Hex(files_, candidate);
         if (state_.InfectedSummary.lines().size() < InfectedSummaryList::MaxLines)

@@ -25,7 +25,7 @@ namespace vq {
 
 namespace {
 
-constexpr int ClientWidth = 800;
+constexpr int ReportManagerWidth = 800;
 constexpr int ListHeight = 380;
 constexpr int ButtonTop = ListHeight + 16;
 constexpr int ButtonHeight = 27;
@@ -44,13 +44,13 @@ Bounds buttonAt(int left, int width) {
 } // namespace
 
 TFormR::TFormR(AppContext& app, Navigator& navigator, SystemLists& lists, QuarantineAdd keepCopy)
-    : Form("FormR", "Report Manager", ClientWidth, ButtonTop + ButtonHeight + 34),
-      List1(add<ListView>("List1", "", {8, 8, ClientWidth - 16, ListHeight})),
+    : Form("FormR", "Report Manager", ReportManagerWidth, ButtonTop + ButtonHeight + 34),
+      List1(add<ListView>("List1", "", {8, 8, ReportManagerWidth - 16, ListHeight})),
       Button1(add<Button>("Button1", "Refresh", buttonAt(8, 100))),
       Button2(add<Button>("Button2", "Delete selected", buttonAt(116, 130))),
       Button3(add<Button>("Button3", "Save full report log", buttonAt(254, 160))),
-      StatusBar1(
-          add<StatusBar>("StatusBar1", "", {0, ButtonTop + ButtonHeight + 10, ClientWidth, 24})),
+      StatusBar1(add<StatusBar>("StatusBar1", "",
+                                {0, ButtonTop + ButtonHeight + 10, ReportManagerWidth, 24})),
       Pop1(add<PopupMenu>("Pop1")),
       Deletefiles1(add<MenuItem>("Deletefiles1", "Delete files", {}, Pop1)),
       Deleteonreboot1(add<MenuItem>("Deleteonreboot1", "Delete on reboot", {}, Pop1)),

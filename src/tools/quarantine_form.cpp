@@ -16,8 +16,8 @@ constexpr int TaskWidth = 150;
 constexpr int AddedWidth = 150;
 // The columns show whole beside a vertical scroll bar: 17 pixels for the
 // bar and 2 for each sunken edge.
-constexpr int ListWidth = FilenameWidth + TaskWidth + AddedWidth + 17 + 2 * 2;
-constexpr int ClientWidth = ListWidth + 16;
+constexpr int QuarantineListWidth = FilenameWidth + TaskWidth + AddedWidth + 17 + 2 * 2;
+constexpr int QuarantineWidth = QuarantineListWidth + 16;
 constexpr int ButtonTop = 268;
 constexpr int ButtonHeight = 27;
 // The message table has no text for a restore whose index could not be
@@ -32,15 +32,15 @@ Bounds buttonAt(int left, int width) {
 } // namespace
 
 TForm9::TForm9(AppContext& app, QuarantineStore& store)
-    : Form("Form9", "Quarantine Manager", ClientWidth, 330),
-      List1(add<ListView>("List1", "", {8, 8, ListWidth, 252})),
+    : Form("Form9", "Quarantine Manager", QuarantineWidth, 330),
+      List1(add<ListView>("List1", "", {8, 8, QuarantineListWidth, 252})),
       Button1(add<Button>("Button1", "Clear Quarantine", buttonAt(8, 120))),
       Button2(add<Button>("Button2", "Refresh", buttonAt(134, 80))),
       Button3(add<Button>("Button3", "Close", buttonAt(220, 80))),
       Button4(add<Button>("Button4", "Restore selected tasks", buttonAt(334, 150))),
       Button5(add<Button>("Button5", "Remove Task", buttonAt(490, 100))),
       Button6(add<Button>("Button6", "Add Task", buttonAt(596, 106))),
-      StatusBar1(add<StatusBar>("StatusBar1", "", {0, 306, ClientWidth, 24})), app_(app),
+      StatusBar1(add<StatusBar>("StatusBar1", "", {0, 306, QuarantineWidth, 24})), app_(app),
       store_(store) {
     setBorderStyle(BorderStyle::Single);
     setPosition(FormPosition::ScreenCenter);

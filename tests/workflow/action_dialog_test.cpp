@@ -6,6 +6,8 @@
 #include "app/main_form.h"
 #include "settings/report_manager_form.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 using namespace vq;
@@ -13,10 +15,10 @@ using namespace vq::testing;
 
 namespace {
 
-const std::string Header = "Database of 12.03.2014           ";
+using vq::test::DatabaseHeader;
 
 void startProgram(AppHarness& h) {
-    h.putDatabase(Header);
+    h.putDatabase(DatabaseHeader);
     ASSERT_EQ(h.startUp(), std::nullopt);
     h.run();
 }

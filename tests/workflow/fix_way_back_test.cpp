@@ -11,6 +11,8 @@
 #include "engine/database_cipher.h"
 #include "tools/quarantine_store.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,19 +24,20 @@ using namespace vq::testing;
 
 namespace {
 
-constexpr const char* FixPrompt = "Do you wish to fix selected alerts?";
-const std::string Evil = "C:\\WINDOWS\\system32\\evil.exe";
+using vq::test::EvilFile;
+using vq::test::FixPrompt;
 const std::string Program = "C:\\Program Files\\Velqora Pro\\";
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::RunKey;
 
 class FixWayBack : public ::testing::Test {
   protected:
     void SetUp() override {
         h.putFile(DatabasePath, CipherText("Database of 12.03.2014           \r\n[System32Root]\r\n"
                                            "[Trojan.Evil]:evil.exe\r\n_end\r\n"));
-        h.putFile(Evil, "MZ evil program");
+        h.putFile(EvilFile, "MZ evil program");
         h.putFile(Program + "RegBase.rgk", "1\r\n1\r\n" + RunKey + "\r\n\r\n");
-        ASSERT_TRUE(h.machine.registry().writeString(RootKey::CurrentUser, RunKey, "Evil", Evil));
+        ASSERT_TRUE(
+            h.machine.registry().writeString(RootKey::CurrentUser, RunKey, "Evil", EvilFile));
         ASSERT_EQ(h.startUp(), std::nullopt);
         h.run();
         h.machine.systemInfo().setTimeFormat("HH:mm:ss");
@@ -64,9 +67,9 @@ class FixWayBack : public ::testing::Test {
 TEST_F(FixWayBack, KeepsACopyAndTheRunValueBeforeDeleting) {
     fix();
 
-    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_FALSE(h.fileExists(EvilFile));
     ASSERT_EQ(h.quarantine().entries().size(), 1u);
-    EXPECT_EQ(h.quarantine().entries()[0].FileName, Evil);
+    EXPECT_EQ(h.quarantine().entries()[0].FileName, EvilFile);
     EXPECT_EQ(h.quarantine().entries()[0].Task, "Trojan.Evil");
     EXPECT_FALSE(h.machine.registry().readValue(RootKey::CurrentUser, RunKey, "Evil"));
     // The fake clock's start names the run's backup.
@@ -76,22 +79,22 @@ TEST_F(FixWayBack, KeepsACopyAndTheRunValueBeforeDeleting) {
                     "\"Evil\"=\"C:\\\\WINDOWS\\\\system32\\\\evil.exe\"\r\n\r\n"));
 
     // The Quarantine Manager's store gives the file back.
-    EXPECT_EQ(h.quarantine().QuarantineRestoreFile(Evil, "C:\\WINDOWS\\system32\\"),
+    EXPECT_EQ(h.quarantine().QuarantineRestoreFile(EvilFile, "C:\\WINDOWS\\system32\\"),
               RestoreOutcome::Restored);
-    EXPECT_EQ(h.machine.files().contents(Evil), "MZ evil program");
+    EXPECT_EQ(h.machine.files().contents(EvilFile), "MZ evil program");
 }
 
 TEST_F(FixWayBack, AFileWithoutACopyIsNotDeletedAndTheFixSaysSo) {
     h.machine.files().failOn(FileOp::Open, Program + "Quarantine\\evil.exe", {.once = false});
     h.ui.script().answerBox(MsgResult::Yes, FixPrompt);
-    h.ui.script().answerBox(MsgResult::Ok, "Cannot clean file " + Evil + ".");
+    h.ui.script().answerBox(MsgResult::Ok, "Cannot clean file " + EvilFile + ".");
     h.ui.script().answerBox(MsgResult::Ok, "0 alerts have been cleaned!");
     ASSERT_TRUE(main().Button2.click());
 
-    EXPECT_EQ(h.machine.files().contents(Evil), "MZ evil program");
+    EXPECT_EQ(h.machine.files().contents(EvilFile), "MZ evil program");
     EXPECT_TRUE(h.quarantine().entries().empty());
     EXPECT_TRUE(h.machine.registry().readValue(RootKey::CurrentUser, RunKey, "Evil"));
-    EXPECT_EQ(main().List1.line(0).text, "[Err] " + Evil);
+    EXPECT_EQ(main().List1.line(0).text, "[Err] " + EvilFile);
     EXPECT_TRUE(
-        loggedEnding(": " + Evil + " - no copy could be kept in the quarantine, not deleted"));
+        loggedEnding(": " + EvilFile + " - no copy could be kept in the quarantine, not deleted"));
 }

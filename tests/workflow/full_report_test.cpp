@@ -11,6 +11,8 @@
 #include "settings/log_optimizer_form.h"
 #include "system/keyboard_filters.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +29,7 @@ namespace {
 constexpr const char* ReportPath = "C:\\Program Files\\Velqora Pro\\Information.txt";
 constexpr const char* BuildQuestion = "Do you want to build full report?";
 
-std::string databaseOf(std::initializer_list<std::string_view> lines) {
-    std::string text = "Database of 12.03.2014           \r\n";
-    for (std::string_view line : lines)
-        text.append(line).append("\r\n");
-    return CipherText(text + "_end\r\n");
-}
+using vq::test::databaseOf;
 
 class FullReport : public ::testing::Test {
   protected:
@@ -102,7 +99,7 @@ class FullReport : public ::testing::Test {
 
 } // namespace
 
-const std::vector<std::string> Header = {
+const std::vector<std::string> ReportHeader = {
     "Velqora Pro v7 - SE (Build date: 20.10.2011) full information log file.",
     "Generated at: 15.06.2010 on 12:00:00",
     "Microsoft Windows 7 x64 Edition",
@@ -142,7 +139,7 @@ TEST_F(FullReport, EverySectionInOrderThenTheFileIsOpened) {
     std::vector<std::string> detail = {"", "Detail report: (9)"};
     detail.insert(detail.end(), snapshot.begin(), snapshot.end());
     const std::vector<std::string> expected = joined({
-        Header,
+        ReportHeader,
         {"", "", "You have some viruses in your computer.",
          "Please Scan your computer with Velqora Pro to remove discovered viruses.",
          "Virus list:", "Infected with Trojan.Evil - File C:\\WINDOWS\\system32\\evil.exe"},
@@ -203,7 +200,8 @@ TEST_F(FullReport, WithNoSectionChosenTheFileKeepsHeaderDetailKeyboardAndEnd) {
     std::vector<std::string> detail = {"",
                                        "Detail report: (" + std::to_string(snapshot.size()) + ")"};
     detail.insert(detail.end(), snapshot.begin(), snapshot.end());
-    EXPECT_EQ(reportLines(), joined({Header, {"", ""}, detail, KeyboardSection, {"Finished..."}}));
+    EXPECT_EQ(reportLines(),
+              joined({ReportHeader, {"", ""}, detail, KeyboardSection, {"Finished..."}}));
     // No scan ran and the task list was not read.
     EXPECT_TRUE(h.app().scan.FileAlerts.empty());
     EXPECT_EQ(main().List2.rowCount(), 0u);
@@ -275,7 +273,7 @@ TEST_F(FullReport, WhileBuildingTheMainButtonAbortsAndTheScanButtonsAreOff) {
     build();
     const std::vector<std::string> lines = reportLines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), Header.front());
+    EXPECT_EQ(lines.front(), ReportHeader.front());
     EXPECT_EQ(lines.back(), "Finished...");
 }
 
@@ -298,7 +296,7 @@ TEST_F(FullReport, BuildLogDuringABuildAbortsItAndTheFileEndsAndOpens) {
     EXPECT_EQ(h.ui.boxes()[1].options.icon, MsgIcon::Information);
     // The scan stopped at its next check; nothing after it was written.
     EXPECT_TRUE(h.app().scan.ScanAborted);
-    EXPECT_EQ(reportLines(), joined({Header, {"", "Finished..."}}));
+    EXPECT_EQ(reportLines(), joined({ReportHeader, {"", "Finished..."}}));
     EXPECT_EQ(optimizer().reportLog().outcome(), ReportOutcome::Aborted);
     EXPECT_EQ(opened().size(), 1u);
     EXPECT_FALSE(h.app().ReportMode);
@@ -351,11 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FullReportFailure,
     ::testing::Values(
         FailureCase{"create", FileOp::Open, 0, {}}, FailureCase{"firstLine", FileOp::Write, 0, {}},
-        FailureCase{"secondLine", FileOp::Write, 73, {Header[0]}},
-        FailureCase{"midLine", FileOp::Write, 80, {Header[0], "Generat<no line end>"}},
+        FailureCase{"secondLine", FileOp::Write, 73, {ReportHeader[0]}},
+        FailureCase{"midLine", FileOp::Write, 80, {ReportHeader[0], "Generat<no line end>"}},
         // Inside the scan's lines: the scan stops, nothing follows.
         FailureCase{"scanLines", FileOp::Write, 298,
-                    joined({Header, {"", "", "You have some viruses in your computer."}})}),
+                    joined({ReportHeader, {"", "", "You have some viruses in your computer."}})}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // The window and vlqscan --report on the same machine, with no ignore list

@@ -9,6 +9,8 @@
 #include "app/main_form.h"
 #include "engine/database_cipher.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +21,7 @@ using namespace vq::testing;
 
 namespace {
 
-constexpr const char* Evil = "C:\\WINDOWS\\system32\\evil.exe";
+using vq::test::EvilFile;
 constexpr const char* EvilContent = "evil content of some length";
 constexpr const char* AbortQuestion =
     "Do you want to abort full scan process?\r\rNote:\rIf aborting without full scan process "
@@ -29,7 +31,7 @@ class FullScanDialog : public ::testing::Test {
   protected:
     void SetUp() override {
         FakeFiles& files = h.machine.files();
-        files.addFile(Evil, EvilContent);
+        files.addFile(EvilFile, EvilContent);
         files.addDrive("D:\\", DriveType::Fixed);
         files.addDrive("E:\\", DriveType::CdRom);
         files.addDrive("F:\\", DriveType::Remote);
@@ -83,7 +85,7 @@ TEST_F(FullScanDialog, IsOfferedOnlyWhileTheResultsHoldAlerts) {
     EXPECT_EQ(main().xpButton15.caption(), "Full scan");
 
     // A later scan without alerts takes the offer away.
-    h.machine.files().remove(Evil);
+    h.machine.files().remove(EvilFile);
     h.ui.script().answerBox(MsgResult::Yes, "Would you like to scan");
     h.ui.script().answerBox(MsgResult::Ok, "clean from this kind");
     main().Button1.click();
@@ -120,7 +122,7 @@ TEST_F(FullScanDialog, ScanFindsACopyOnTheTickedDrivesOnly) {
     h.ui.script().answerBox(MsgResult::Ok, "You have 2 dangerous files");
     h.ui.advance(1000);
     EXPECT_FALSE(h.ui.timerRunning(dialog().Timer1));
-    EXPECT_EQ(alertPaths(), (std::vector<std::string>{Evil, "D:\\Backup\\old\\copy.bin"}));
+    EXPECT_EQ(alertPaths(), (std::vector<std::string>{EvilFile, "D:\\Backup\\old\\copy.bin"}));
     EXPECT_TRUE(h.app().scan.FileAlerts[1].IsCopy);
     EXPECT_EQ(h.app().scan.FileAlerts[1].ThreatName, "Trojan.Evil");
     EXPECT_EQ(main().List1.lineCount(), 1u);
@@ -171,7 +173,7 @@ TEST_F(FullScanDialog, AbortAsksAndNoStartsTheScanAfterAll) {
 
     h.ui.script().answerBox(MsgResult::Ok, "You have 3 dangerous files");
     h.ui.advance(1000);
-    EXPECT_EQ(alertPaths(), (std::vector<std::string>{Evil, "C:\\Temp\\second.exe",
+    EXPECT_EQ(alertPaths(), (std::vector<std::string>{EvilFile, "C:\\Temp\\second.exe",
                                                       "D:\\Backup\\old\\copy.bin"}));
 }
 
@@ -207,7 +209,7 @@ TEST_F(FullScanDialog, AbortYesThenYesCleansTheTickedAlertsWithoutTheFixQuestion
     h.ui.script().setAutoAnswerOk(true);
     dialog().Button2.click();
 
-    EXPECT_FALSE(h.machine.files().fileExists(Evil));
+    EXPECT_FALSE(h.machine.files().fileExists(EvilFile));
     for (const ShownBox& box : h.ui.boxes())
         EXPECT_EQ(box.options.text.find("Do you wish to fix selected alerts?"), std::string::npos);
     EXPECT_EQ(main().sb1.panelText(0), "Fix process finished.");

@@ -8,6 +8,8 @@
 #include "app/main_form.h"
 #include "settings/ignore_list_form.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,10 +20,10 @@ using namespace vq::testing;
 
 namespace {
 
-const std::string Folder = "C:\\Program Files\\Velqora Pro\\";
-const std::string FileList = Folder + "FileIgnoreL.fil";
-const std::string RegList = Folder + "RegIgnoreL.fil";
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::ProgramFolder;
+const std::string FileList = ProgramFolder + "FileIgnoreL.fil";
+const std::string RegList = ProgramFolder + "RegIgnoreL.fil";
+using vq::test::RunKey;
 
 std::vector<std::string> lineTexts(const CheckListBox& list) {
     std::vector<std::string> texts;

@@ -13,6 +13,8 @@
 #include "tools/process_manager_form.h"
 #include "tools/quarantine_form.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 using namespace vq;
@@ -20,12 +22,12 @@ using namespace vq::testing;
 
 namespace {
 
-const std::string Header = "Database of 12.03.2014           ";
+using vq::test::DatabaseHeader;
 
 class MainWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        h.putDatabase(Header);
+        h.putDatabase(DatabaseHeader);
         ASSERT_EQ(h.startUp(), std::nullopt);
         h.run();
     }
@@ -103,8 +105,8 @@ TEST_F(MainWindow, ShowingSetsTheStopFlagTheGroupCaptionAndStartsTheUpdateTimer)
     main().show();
     EXPECT_TRUE(h.app().scan.ScanAborted);
     EXPECT_EQ(main().GroupBox1.caption(), "Willkommen");
-    EXPECT_EQ(main().sb1.panelText(2), "Stand: " + Header);
-    EXPECT_EQ(main().Label2.caption(), "Stand: " + Header);
+    EXPECT_EQ(main().sb1.panelText(2), "Stand: " + DatabaseHeader);
+    EXPECT_EQ(main().Label2.caption(), "Stand: " + DatabaseHeader);
 }
 
 TEST_F(MainWindow, ResizeRefreshesTheDatabaseDateAndTheGroupCaptionButNothingElseOfShowing) {
@@ -267,7 +269,7 @@ TEST_F(MainWindow, TheHiddenMenuRunsTheButtonsActions) {
 
 TEST(MainWindowClose, CloseEndsTheProgramWithExitCode0) {
     AppHarness h;
-    h.putDatabase(Header);
+    h.putDatabase(DatabaseHeader);
     ASSERT_EQ(h.startUp(), std::nullopt);
     h.ui.queue([&] { h.windows().Form1->Button17.click(); });
     // Anything queued after the close never runs.

@@ -8,6 +8,8 @@
 #include "app/main_form.h"
 #include "tools/quarantine_form.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,9 +21,9 @@ using namespace vq::testing;
 
 namespace {
 
-const std::string Folder = "C:\\Program Files\\Velqora Pro\\";
-const std::string QFolder = Folder + "Quarantine";
-const std::string Index = Folder + "Quarantine.info";
+using vq::test::ProgramFolder;
+const std::string QFolder = ProgramFolder + "Quarantine";
+const std::string Index = ProgramFolder + "Quarantine.info";
 
 class QuarantineManager : public ::testing::Test {
   protected:

@@ -7,6 +7,8 @@
 #include "app/main_form.h"
 #include "engine/database_cipher.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,12 +23,7 @@ namespace {
 
 constexpr const char* Prompt = "Would you like to scan your computer for Viruses";
 
-std::string databaseOf(std::initializer_list<std::string_view> lines) {
-    std::string text = "Database of 12.03.2014           \r\n";
-    for (std::string_view line : lines)
-        text.append(line).append("\r\n");
-    return CipherText(text + "_end\r\n");
-}
+using vq::test::databaseOf;
 
 class QuickScanWorkflow : public ::testing::Test {
   protected:

@@ -12,6 +12,8 @@
 
 #include "reg_file_text.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,16 +25,17 @@ using namespace vq::testing;
 
 namespace {
 
-const std::string Folder = "C:\\Program Files\\Velqora Pro\\";
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const std::string Evil = "C:\\Evil\\evil.exe";
+using vq::test::ProgramFolder;
+using vq::test::RunKey;
+const std::string EvilInOwnFolder = "C:\\Evil\\evil.exe";
 const std::string Sys = "C:\\WINDOWS\\system32\\";
 
 class ReportManager : public ::testing::Test {
   protected:
     void SetUp() override {
         // The user's Run key only.
-        h.putFile(Folder + "RegBase.rgk", "1\r\n1\r\n" + RunKey + "\r\nCurrent user Run\r\n");
+        h.putFile(ProgramFolder + "RegBase.rgk",
+                  "1\r\n1\r\n" + RunKey + "\r\nCurrent user Run\r\n");
         h.putDatabase("Database of 12.03.2014           ");
         h.ui.script().setAutoAnswerOk(true);
     }
@@ -82,18 +85,20 @@ class ReportManager : public ::testing::Test {
     }
     // A running program planted with a Run value that starts it.
     std::uint32_t plantEvil() {
-        h.putFile(Evil, "MZ evil body");
-        runValue("Evil", Evil);
-        return h.machine.processes().add(Evil);
+        h.putFile(EvilInOwnFolder, "MZ evil body");
+        runValue("Evil", EvilInOwnFolder);
+        return h.machine.processes().add(EvilInOwnFolder);
     }
 
     // The ".reg" backups of the program folder, one text.
     std::string backups() {
         std::string all;
-        (void)h.machine.files().findFiles(Folder + "Backups\\*.reg", [&](const FoundFile& f) {
-            all += h.machine.files().contents(Folder + "Backups\\" + f.name).value_or("");
-            return true;
-        });
+        (void)h.machine.files().findFiles(
+            ProgramFolder + "Backups\\*.reg", [&](const FoundFile& f) {
+                all +=
+                    h.machine.files().contents(ProgramFolder + "Backups\\" + f.name).value_or("");
+                return true;
+            });
         return all;
     }
     ServiceState state(const std::string& key) {
@@ -110,9 +115,9 @@ const std::string Svchost = "c:\\windows\\system32\\svchost.exe";
 
 TEST_F(ReportManager, ListsTheSixSectionsInOrder) {
     runValue("Tool", "C:\\Tools\\tool.exe -min"); // not a path as stored: size 0
-    runValue("Evil", Evil);
+    runValue("Evil", EvilInOwnFolder);
     h.putFile("C:\\Tools\\tool.exe", "MZ tool");
-    h.putFile(Evil, "MZ evil body");
+    h.putFile(EvilInOwnFolder, "MZ evil body");
     h.putFile("C:\\Tools\\hook.dll", "MZ hook dll");
     ASSERT_TRUE(reg().writeString(RootKey::LocalMachine,
                                   "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows",
@@ -147,10 +152,10 @@ TEST_F(ReportManager, ListsTheSixSectionsInOrder) {
                   "Proc|" + Sys + "svchost.exe|43|",
                   "Proc|" + Sys + "spoolsv.exe|25|",
                   "Proc|C:\\WINDOWS\\explorer.exe|20|",
-                  "Proc|" + Folder + "velqora.exe|15|",
+                  "Proc|" + ProgramFolder + "velqora.exe|15|",
                   "Clsid|c:\\tools\\hook.dll|11|",
                   "RegStartup|C:\\Tools\\tool.exe -min|0|HKEY_CURRENT_USER\\" + RunKey + "\\",
-                  "RegStartup|" + Evil + "|12|HKEY_CURRENT_USER\\" + RunKey + "\\",
+                  "RegStartup|" + EvilInOwnFolder + "|12|HKEY_CURRENT_USER\\" + RunKey + "\\",
                   "Startup|c:\\tools\\tool.exe|7|",
                   // As the service list shows them, by display name;
                   // command texts resolve in lower case.
@@ -170,17 +175,17 @@ TEST_F(ReportManager, ListsTheSixSectionsInOrder) {
     // "Refresh" lists afresh; so does a later showing.
     ASSERT_TRUE(reg().deleteValue(RootKey::CurrentUser, RunKey, "Tool"));
     form().Button1.click();
-    EXPECT_EQ(rowOf("RegStartup", Evil), 5);
+    EXPECT_EQ(rowOf("RegStartup", EvilInOwnFolder), 5);
     form().close();
     runValue("Tool", "C:\\Tools\\tool.exe -min");
     h.windows().Form1->Button9.click();
-    EXPECT_EQ(rowOf("RegStartup", Evil), 5);
+    EXPECT_EQ(rowOf("RegStartup", EvilInOwnFolder), 5);
     EXPECT_EQ(rowOf("RegStartup", "C:\\Tools\\tool.exe -min"), 6);
 }
 
 TEST_F(ReportManager, MissingOrEmptyLocationsFileGivesNoRegStartupRows) {
-    runValue("Evil", Evil);
-    h.machine.files().remove(Folder + "RegBase.rgk");
+    runValue("Evil", EvilInOwnFolder);
+    h.machine.files().remove(ProgramFolder + "RegBase.rgk");
     start();
     const auto regStartupRows = [&] {
         int count = 0;
@@ -189,10 +194,10 @@ TEST_F(ReportManager, MissingOrEmptyLocationsFileGivesNoRegStartupRows) {
         return count;
     };
     EXPECT_EQ(regStartupRows(), 0);
-    h.putFile(Folder + "RegBase.rgk", "0\r\n");
+    h.putFile(ProgramFolder + "RegBase.rgk", "0\r\n");
     form().Button1.click();
     EXPECT_EQ(regStartupRows(), 0);
-    h.putFile(Folder + "RegBase.rgk", "1\r\n1\r\n" + RunKey + "\r\n\r\n");
+    h.putFile(ProgramFolder + "RegBase.rgk", "1\r\n1\r\n" + RunKey + "\r\n\r\n");
     form().Button1.click();
     EXPECT_EQ(regStartupRows(), 1);
 }
@@ -278,55 +283,56 @@ TEST_F(ReportManager, RowColoursFollowTheCheckAndTheEmptyFiles) {
 TEST_F(ReportManager, DeleteSelectedEndsTheProgramDeletesTheFileAndItsRunValue) {
     const std::uint32_t pid = plantEvil();
     start();
-    check("Proc", Evil);
+    check("Proc", EvilInOwnFolder);
     h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected items?");
     form().Button2.click();
-    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_FALSE(h.fileExists(EvilInOwnFolder));
     EXPECT_FALSE(runValueThere("Evil"));
     EXPECT_FALSE(h.machine.processes().find(pid));
     // Only the ticked row goes; the RegStartup row of the same file stays.
-    EXPECT_LT(rowOf("RegStartup", Evil), static_cast<int>(list().rowCount()));
+    EXPECT_LT(rowOf("RegStartup", EvilInOwnFolder), static_cast<int>(list().rowCount()));
     for (const ListRow& row : list().rows())
-        EXPECT_FALSE(row.caption == "Proc" && row.subItems[0] == Evil);
+        EXPECT_FALSE(row.caption == "Proc" && row.subItems[0] == EvilInOwnFolder);
     EXPECT_EQ(boxTexts(),
               std::vector<std::string>{"Question: Do you want to delete selected items?"});
     // The quarantine kept it and gives it back.
     ASSERT_EQ(h.quarantine().entries().size(), 1u);
-    EXPECT_EQ(h.quarantine().entries()[0].FileName, Evil);
+    EXPECT_EQ(h.quarantine().entries()[0].FileName, EvilInOwnFolder);
     EXPECT_EQ(h.quarantine().entries()[0].Task, "Report Manager");
-    EXPECT_EQ(h.quarantine().QuarantineRestoreFile(Evil, "C:\\Evil\\"), RestoreOutcome::Restored);
-    EXPECT_EQ(h.machine.files().contents(Evil), "MZ evil body");
+    EXPECT_EQ(h.quarantine().QuarantineRestoreFile(EvilInOwnFolder, "C:\\Evil\\"),
+              RestoreOutcome::Restored);
+    EXPECT_EQ(h.machine.files().contents(EvilInOwnFolder), "MZ evil body");
 }
 
 TEST_F(ReportManager, AFileTheQuarantineCannotKeepStaysWithItsRunValue) {
     plantEvil();
     start();
-    check("RegStartup", Evil);
+    check("RegStartup", EvilInOwnFolder);
     // Held open without sharing: it cannot be read, so no copy is kept.
-    ASSERT_TRUE(h.machine.files().lock(Evil, LockMode::NoSharing));
+    ASSERT_TRUE(h.machine.files().lock(EvilInOwnFolder, LockMode::NoSharing));
     h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected items?");
     form().Button2.click();
-    EXPECT_TRUE(h.fileExists(Evil));
+    EXPECT_TRUE(h.fileExists(EvilInOwnFolder));
     EXPECT_TRUE(runValueThere("Evil"));
     EXPECT_TRUE(h.quarantine().entries().empty());
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{
                               "Question: Do you want to delete selected items?",
-                              "Error: Cannot delete file " + Evil +
+                              "Error: Cannot delete file " + EvilInOwnFolder +
                                   ": no copy could be kept in the quarantine, so it stays."}));
-    EXPECT_GE(rowOf("RegStartup", Evil), 0);
+    EXPECT_GE(rowOf("RegStartup", EvilInOwnFolder), 0);
 }
 
 TEST_F(ReportManager, DeleteSelectedWithNothingTickedOrNoAnswerChangesNothing) {
     plantEvil();
     start();
-    list().setSelectedIndex(rowOf("RegStartup", Evil));
+    list().setSelectedIndex(rowOf("RegStartup", EvilInOwnFolder));
     const std::size_t before = list().rowCount();
     h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected items?");
     form().Deletefiles1.click();
-    check("RegStartup", Evil);
+    check("RegStartup", EvilInOwnFolder);
     h.ui.script().answerBox(MsgResult::No, "Do you want to delete selected items?");
     form().Button2.click();
-    EXPECT_TRUE(h.fileExists(Evil));
+    EXPECT_TRUE(h.fileExists(EvilInOwnFolder));
     EXPECT_TRUE(runValueThere("Evil"));
     EXPECT_EQ(list().rowCount(), before);
     EXPECT_EQ(h.ui.boxes().size(), 2u);
@@ -375,12 +381,12 @@ TEST_F(ReportManager, ReadOnlyFilesGoButTheProgramsOwnNever) {
     runValue("Ro", "C:\\Tools\\ro.exe");
     start();
     check("RegStartup", "C:\\Tools\\ro.exe");
-    check("Proc", Folder + "velqora.exe");
+    check("Proc", ProgramFolder + "velqora.exe");
     h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected items?");
     form().Button2.click();
     EXPECT_FALSE(h.fileExists("C:\\Tools\\ro.exe"));
-    EXPECT_TRUE(h.fileExists(Folder + "velqora.exe"));
-    EXPECT_EQ(boxTexts().back(), "Error: Cannot delete file " + Folder +
+    EXPECT_TRUE(h.fileExists(ProgramFolder + "velqora.exe"));
+    EXPECT_EQ(boxTexts().back(), "Error: Cannot delete file " + ProgramFolder +
                                      "velqora.exe: it is one of this program's own files.");
 }
 
@@ -388,21 +394,21 @@ TEST_F(ReportManager, ProcessMenuTerminatesAndDeletesTickedOrSelectedRows) {
     const std::uint32_t pid = plantEvil();
     start();
     // Nothing ticked: the selected row.
-    list().setSelectedIndex(rowOf("Proc", Evil));
+    list().setSelectedIndex(rowOf("Proc", EvilInOwnFolder));
     form().Terminateproceses1.click();
     EXPECT_FALSE(h.machine.processes().find(pid));
-    EXPECT_TRUE(h.fileExists(Evil));
+    EXPECT_TRUE(h.fileExists(EvilInOwnFolder));
     for (const ListRow& row : list().rows())
-        EXPECT_FALSE(row.caption == "Proc" && row.subItems[0] == Evil);
+        EXPECT_FALSE(row.caption == "Proc" && row.subItems[0] == EvilInOwnFolder);
     EXPECT_TRUE(h.ui.boxes().empty());
 
     // "Delete proceses" leaves the start-up values alone.
-    h.machine.processes().add(Evil);
+    h.machine.processes().add(EvilInOwnFolder);
     form().Button1.click();
-    check("Proc", Evil);
+    check("Proc", EvilInOwnFolder);
     h.ui.script().answerBox(MsgResult::Yes, "Do you want to delete selected proceses?");
     form().Deleteproceses1.click();
-    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_FALSE(h.fileExists(EvilInOwnFolder));
     EXPECT_TRUE(runValueThere("Evil"));
 }
 
@@ -410,13 +416,13 @@ TEST_F(ReportManager, RegistryMenuDeletesValuesOfTheSelectedRowWhenNoneIsTicked)
     plantEvil();
     runValue("Keep", "C:\\Tools\\keep.exe");
     start();
-    list().setSelectedIndex(rowOf("RegStartup", Evil));
+    list().setSelectedIndex(rowOf("RegStartup", EvilInOwnFolder));
     form().Deletevalues1.click();
     EXPECT_FALSE(runValueThere("Evil"));
     EXPECT_TRUE(runValueThere("Keep"));
-    EXPECT_TRUE(h.fileExists(Evil));
+    EXPECT_TRUE(h.fileExists(EvilInOwnFolder));
     for (const ListRow& row : list().rows())
-        EXPECT_FALSE(row.caption == "RegStartup" && row.subItems[0] == Evil);
+        EXPECT_FALSE(row.caption == "RegStartup" && row.subItems[0] == EvilInOwnFolder);
 
     // Its "Delete files" asks, then deletes without touching the values.
     h.putFile("C:\\Tools\\keep.exe", "MZ keep");
@@ -460,28 +466,28 @@ TEST_F(ReportManager, DeleteOnRebootSchedulesTheFilesOrSaysAdministratorRightsAr
     h.putFile("C:\\Tools\\later.exe", "MZ later");
     runValue("Later", "C:\\Tools\\later.exe");
     start();
-    check("RegStartup", Evil);
+    check("RegStartup", EvilInOwnFolder);
     check("RegStartup", "C:\\Tools\\later.exe");
     const std::size_t before = list().rowCount();
     h.ui.script().answerBox(MsgResult::Yes, "deleted when Windows starts next time?");
     form().Deleteonreboot3.click();
     EXPECT_EQ(h.machine.files().pendingRebootDeletes(),
-              (std::vector<std::string>{Evil, "C:\\Tools\\later.exe"}));
+              (std::vector<std::string>{EvilInOwnFolder, "C:\\Tools\\later.exe"}));
     const auto pending = reg().readValue(RootKey::LocalMachine,
                                          "SYSTEM\\CurrentControlSet\\Control\\Session Manager",
                                          "PendingFileRenameOperations");
     ASSERT_TRUE(pending);
-    EXPECT_EQ(pending->data, "\\??\\" + Evil + std::string(2, '\0') + "\\??\\C:\\Tools\\later.exe" +
-                                 std::string(2, '\0'));
+    EXPECT_EQ(pending->data, "\\??\\" + EvilInOwnFolder + std::string(2, '\0') +
+                                 "\\??\\C:\\Tools\\later.exe" + std::string(2, '\0'));
     // Until then everything stays.
-    EXPECT_TRUE(h.fileExists(Evil));
+    EXPECT_TRUE(h.fileExists(EvilInOwnFolder));
     EXPECT_TRUE(runValueThere("Evil"));
     EXPECT_EQ(list().rowCount(), before);
     EXPECT_EQ(boxTexts().back(),
               "Information: 2 file(s) will be deleted when Windows starts next time.");
     // Kept in the quarantine before they were scheduled.
     ASSERT_EQ(h.quarantine().entries().size(), 2u);
-    EXPECT_EQ(h.quarantine().entries()[0].FileName, Evil);
+    EXPECT_EQ(h.quarantine().entries()[0].FileName, EvilInOwnFolder);
     EXPECT_EQ(h.quarantine().entries()[1].FileName, "C:\\Tools\\later.exe");
 
     // Without administrator rights Windows refuses.
@@ -588,7 +594,7 @@ TEST_F(ReportManager, ProtectedFilesAndCriticalProcessesAreRefusedWithTheirReaso
         std::string reason;
     };
     const Case cases[] = {
-        {"Proc", critical.path, process},      {"Proc", Folder + "velqora.exe", own},
+        {"Proc", critical.path, process},      {"Proc", ProgramFolder + "velqora.exe", own},
         {"Proc", Sys + "spoolsv.exe", system}, {"RegStartup", Sys + "winlogon.exe", system},
         {"Service", Svchost, system},
     };
@@ -613,18 +619,18 @@ TEST_F(ReportManager, ProtectedFilesAndCriticalProcessesAreRefusedWithTheirReaso
 TEST_F(ReportManager, DeleteOnRebootRefusesWhatTheGuardKeeps) {
     plantEvil();
     start();
-    check("RegStartup", Evil);
-    check("Proc", Folder + "velqora.exe");
+    check("RegStartup", EvilInOwnFolder);
+    check("Proc", ProgramFolder + "velqora.exe");
     check("Service", Svchost);
     h.ui.script().answerBox(MsgResult::Yes, "deleted when Windows starts next time?");
     form().Deleteonreboot1.click();
-    EXPECT_EQ(h.machine.files().pendingRebootDeletes(), std::vector<std::string>{Evil});
+    EXPECT_EQ(h.machine.files().pendingRebootDeletes(), std::vector<std::string>{EvilInOwnFolder});
     ASSERT_EQ(h.quarantine().entries().size(), 1u);
-    EXPECT_EQ(h.quarantine().entries()[0].FileName, Evil);
+    EXPECT_EQ(h.quarantine().entries()[0].FileName, EvilInOwnFolder);
     const std::vector<std::string> boxes = boxTexts();
     ASSERT_EQ(boxes.size(), 4u);
     // Rows from the top: the program's own process, the Run value, the service.
-    EXPECT_EQ(boxes[1], "Error: Cannot delete file " + Folder +
+    EXPECT_EQ(boxes[1], "Error: Cannot delete file " + ProgramFolder +
                             "velqora.exe: it is one of this program's own files.");
     EXPECT_EQ(boxes[2],
               "Error: Cannot delete file " + Svchost + ": it is a protected system file.");

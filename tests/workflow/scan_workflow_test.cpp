@@ -8,6 +8,8 @@
 #include "engine/database_cipher.h"
 #include "tools/quarantine_store.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,9 +22,9 @@ using namespace vq::testing;
 namespace {
 
 constexpr const char* ScanPrompt = "Would you like to scan your computer";
-constexpr const char* FixPrompt = "Do you wish to fix selected alerts?";
-constexpr const char* AddPrompt = "Do you want to add selected alerts in Quarantine?";
-const std::string Evil = "C:\\WINDOWS\\system32\\evil.exe";
+using vq::test::AddPrompt;
+using vq::test::EvilFile;
+using vq::test::FixPrompt;
 const std::string Other = "C:\\WINDOWS\\system32\\other.exe";
 
 // Quick scan, Abort, Fix, Add to Quarantine enabled; Back shown.
@@ -42,7 +44,7 @@ class ScanWorkflow : public ::testing::Test {
         const std::string text = "Database of 12.03.2014           \r\n[System32Root]\r\n"
                                  "[Trojan.Evil]:evil.exe\r\n[Worm.Other]:other.exe\r\n_end\r\n";
         h.putFile(DatabasePath, CipherText(text));
-        h.putFile(Evil, "MZ evil program");
+        h.putFile(EvilFile, "MZ evil program");
         h.putFile(Other, "MZ other program");
         ASSERT_EQ(h.startUp(), std::nullopt);
         h.run();
@@ -151,7 +153,7 @@ TEST_F(ScanWorkflow, NoToAnyQuestionChangesNothing) {
         EXPECT_EQ(buttons(), buttons0) << c.what;
         EXPECT_EQ(main().sb1.panelText(0), "earlier status") << c.what;
         EXPECT_EQ(main().Note1.activePage(), TForm1::ResultsPage) << c.what;
-        EXPECT_TRUE(h.fileExists(Evil) && h.fileExists(Other)) << c.what;
+        EXPECT_TRUE(h.fileExists(EvilFile) && h.fileExists(Other)) << c.what;
         EXPECT_TRUE(h.quarantine().entries().empty()) << c.what;
     }
     EXPECT_FALSE(h.fileExists("C:\\Program Files\\Velqora Pro\\Quarantine.info"));
@@ -171,11 +173,11 @@ TEST_F(ScanWorkflow, AddToQuarantineThenTheFixQuestion) {
 
     ASSERT_EQ(h.quarantine().entries().size(), 1u);
     const TQFileList& entry = h.quarantine().entries()[0];
-    EXPECT_EQ(entry.FileName, Evil);
+    EXPECT_EQ(entry.FileName, EvilFile);
     EXPECT_EQ(entry.Task, "Trojan.Evil");
     EXPECT_EQ(entry.Extra, "86dfdbfcc9f5c1824e865c81b821cc85"); // MD5 of "MZ evil program"
     EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\Quarantine.info"));
-    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_FALSE(h.fileExists(EvilFile));
     EXPECT_TRUE(h.fileExists(Other)) << "its line was unticked";
     EXPECT_EQ(otherMd5, h.app().scan.FileAlerts[1].Md5);
 
@@ -194,9 +196,9 @@ TEST_F(ScanWorkflow, AddToQuarantineThenTheFixQuestion) {
     EXPECT_EQ(main().sb1.panelText(0), "Fix process finished.");
 
     // The copy comes back from the Quarantine Manager's store.
-    EXPECT_EQ(h.quarantine().QuarantineRestoreFile(Evil, "C:\\WINDOWS\\system32\\"),
+    EXPECT_EQ(h.quarantine().QuarantineRestoreFile(EvilFile, "C:\\WINDOWS\\system32\\"),
               RestoreOutcome::Restored);
-    EXPECT_EQ(h.machine.files().contents(Evil), "MZ evil program");
+    EXPECT_EQ(h.machine.files().contents(EvilFile), "MZ evil program");
 }
 
 TEST_F(ScanWorkflow, AFileThatCannotBeCleanedShowsAnErrorBoxAndItsLine) {
@@ -209,7 +211,7 @@ TEST_F(ScanWorkflow, AFileThatCannotBeCleanedShowsAnErrorBoxAndItsLine) {
     h.ui.script().answerBox(MsgResult::Ok, "1 alerts have been cleaned!");
     main().Fixcurrentthreats1.doClick();
 
-    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_FALSE(h.fileExists(EvilFile));
     EXPECT_TRUE(h.fileExists(Other));
     const ShownBox& error = h.ui.boxes()[3];
     EXPECT_EQ(error.options.text, "Cannot clean file " + Other + ".");

@@ -7,6 +7,8 @@
 #include "tools/process_manager_form.h"
 #include "tools/quarantine_store.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,7 @@ using namespace vq::testing;
 
 namespace {
 
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::RunKey;
 const std::string RunBakKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run_Bak";
 const std::string LocationsPath = "C:\\Program Files\\Velqora Pro\\RegBase.rgk";
 

@@ -10,6 +10,8 @@
 #include "engine/database_cipher.h"
 #include "engine/threat_database.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 using namespace vq;
@@ -18,7 +20,7 @@ using namespace vq::testing;
 namespace {
 
 // A 33-character database header.
-const std::string Header = "Database of 12.03.2014           ";
+using vq::test::DatabaseHeader;
 
 struct System {
     VersionRecord record;
@@ -58,7 +60,7 @@ const char* const WindowOrder[] = {
 
 TEST(StartUp, CreatesTheElevenWindowsOnceInOrderAndShowsTheMainWindow) {
     AppHarness h;
-    h.putDatabase(Header);
+    h.putDatabase(DatabaseHeader);
     ASSERT_EQ(h.startUp(), std::nullopt);
     EXPECT_EQ(h.ui.registered,
               std::vector<std::string>(std::begin(WindowOrder), std::end(WindowOrder)));
@@ -98,7 +100,7 @@ TEST(StartUp, OtherLetterCaseOfTheUpgraderNameStartsNormallyAndCannotDeleteItsOw
     // its image cannot be deleted while it runs, and start-up goes on.
     for (const char* name : {"VLQXT.EXE", "Vlqxt.exe", "vlqxt.EXE"}) {
         AppHarness h;
-        h.putDatabase(Header);
+        h.putDatabase(DatabaseHeader);
         h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ upgrader");
         ASSERT_EQ(h.startUp(std::string("C:\\Program Files\\Velqora Pro\\") + name), std::nullopt)
             << name;
@@ -110,7 +112,7 @@ TEST(StartUp, OtherLetterCaseOfTheUpgraderNameStartsNormallyAndCannotDeleteItsOw
 
 TEST(StartUp, DeletesTheLeftoverUpgraderBesideIt) {
     AppHarness h;
-    h.putDatabase(Header);
+    h.putDatabase(DatabaseHeader);
     h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ left over");
     ASSERT_EQ(h.startUp(), std::nullopt);
     EXPECT_FALSE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.exe"));
@@ -119,7 +121,7 @@ TEST(StartUp, DeletesTheLeftoverUpgraderBesideIt) {
 
 TEST(StartUp, ALeftoverUpgraderStillRunningStays) {
     AppHarness h;
-    h.putDatabase(Header);
+    h.putDatabase(DatabaseHeader);
     h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.exe", "MZ upgrader");
     h.machine.processes().add("C:\\Program Files\\Velqora Pro\\vlqxt.exe", 1492);
     ASSERT_EQ(h.startUp(), std::nullopt);
@@ -129,7 +131,7 @@ TEST(StartUp, ALeftoverUpgraderStillRunningStays) {
 
 TEST(StartUp, WithoutALeftoverUpgraderNothingIsDeleted) {
     AppHarness h;
-    h.putDatabase(Header);
+    h.putDatabase(DatabaseHeader);
     h.putFile("C:\\Program Files\\Velqora Pro\\vlqxt.txt", "keep");
     ASSERT_EQ(h.startUp(), std::nullopt);
     EXPECT_TRUE(h.fileExists("C:\\Program Files\\Velqora Pro\\vlqxt.txt"));
@@ -146,7 +148,7 @@ TEST(StartUp, RefusedWindowsVersionsEndWithMessage61AndExitCode1) {
     };
     for (const auto& c : refused) {
         AppHarness h;
-        h.putDatabase(Header);
+        h.putDatabase(DatabaseHeader);
         h.setWindowsVersion(c.system.record, c.system.arch);
         h.ui.script().answerBox(MsgResult::Ok);
         EXPECT_EQ(h.startUp(), 1) << c.name;
@@ -180,7 +182,7 @@ TEST(StartUp, AcceptedWindowsVersions) {
     };
     for (const auto& c : accepted) {
         AppHarness h;
-        h.putDatabase(Header);
+        h.putDatabase(DatabaseHeader);
         h.setWindowsVersion(c.system.record, c.system.arch);
         EXPECT_EQ(h.startUp(), std::nullopt) << c.name;
         EXPECT_TRUE(h.ui.boxes().empty()) << c.name;
@@ -190,7 +192,7 @@ TEST(StartUp, AcceptedWindowsVersions) {
 TEST(StartUp, AnUnreadableVersionIsReadOnceMoreThenGivesAnEmptyName) {
     {
         AppHarness h;
-        h.putDatabase(Header);
+        h.putDatabase(DatabaseHeader);
         h.setWindowsVersion(win9x(10).record, ProcessorArch::Intel);
         h.machine.systemInfo().failVersionReads(1);
         h.ui.script().answerBox(MsgResult::Ok);
@@ -200,7 +202,7 @@ TEST(StartUp, AnUnreadableVersionIsReadOnceMoreThenGivesAnEmptyName) {
     {
         // Two failures: the name is empty, which no refusal matches.
         AppHarness h;
-        h.putDatabase(Header);
+        h.putDatabase(DatabaseHeader);
         h.setWindowsVersion(win9x(10).record, ProcessorArch::Intel);
         h.machine.systemInfo().failVersionReads(2);
         EXPECT_EQ(h.startUp(), std::nullopt);
@@ -271,7 +273,7 @@ TEST(StartUp, AnEmptyOrHeaderOnlyDatabaseShowsTheEndAnswerAsItsDate) {
 // the error box, an empty database.
 TEST(StartUp, ADamagedCompressedDatabaseShowsTheErrorAndStartsEmpty) {
     AppHarness h;
-    h.putDatabase(Header);
+    h.putDatabase(DatabaseHeader);
     const std::string bytes = h.machine.files().contents(DatabasePath).value();
     h.putFile(DatabasePath, bytes.substr(0, bytes.size() - 6));
     h.ui.script().answerBox(MsgResult::Ok);
@@ -289,7 +291,7 @@ TEST(StartUp, ADamagedCompressedDatabaseShowsTheErrorAndStartsEmpty) {
 
 TEST(StartUp, UnreadableDatabaseIsReportedLikeAMissingOne) {
     AppHarness h;
-    h.putDatabase(Header);
+    h.putDatabase(DatabaseHeader);
     ASSERT_TRUE(h.machine.files().lock(DatabasePath));
     h.ui.script().answerBox(MsgResult::Ok);
     ASSERT_EQ(h.startUp(), std::nullopt);

@@ -9,6 +9,8 @@
 #include "engine/database_cipher.h"
 #include "tools/quarantine_store.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,13 +21,13 @@ using namespace vq::testing;
 
 namespace {
 
-constexpr const char* FixPrompt = "Do you wish to fix selected alerts?";
-constexpr const char* AddPrompt = "Do you want to add selected alerts in Quarantine?";
-const std::string Evil = "C:\\WINDOWS\\system32\\evil.exe";
-const std::string Folder = "C:\\WINDOWS\\BadDir";
+using vq::test::AddPrompt;
+using vq::test::EvilFile;
+using vq::test::FixPrompt;
+const std::string BadFolder = "C:\\WINDOWS\\BadDir";
 // The user's own files that happen to lie in the folder the database names.
-const std::vector<std::string> FolderFiles = {Folder + "\\drop.exe", Folder + "\\My letter.doc",
-                                              Folder + "\\Photos\\summer.jpg"};
+const std::vector<std::string> FolderFiles = {
+    BadFolder + "\\drop.exe", BadFolder + "\\My letter.doc", BadFolder + "\\Photos\\summer.jpg"};
 
 class UntickedLines : public ::testing::Test {
   protected:
@@ -70,7 +72,7 @@ class UntickedLines : public ::testing::Test {
 } // namespace
 
 TEST_F(UntickedLines, AnUntickedFolderKeepsItsFilesThroughQuarantineAndFix) {
-    h.putFile(Evil, "MZ evil program");
+    h.putFile(EvilFile, "MZ evil program");
     for (const std::string& file : FolderFiles)
         h.putFile(file, "the user's own " + file);
     start("[System32Root]\r\n[Trojan.Evil]:evil.exe\r\n[Win32Root]\r\n[Folder.Bad]:BadDir\\\\\r\n");
@@ -85,13 +87,13 @@ TEST_F(UntickedLines, AnUntickedFolderKeepsItsFilesThroughQuarantineAndFix) {
     h.ui.script().answerBox(MsgResult::Ok, "1 alerts have been cleaned!");
     ASSERT_TRUE(main().xpButton5.click());
 
-    EXPECT_EQ(quarantined(), std::vector<std::string>{Evil});
-    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_EQ(quarantined(), std::vector<std::string>{EvilFile});
+    EXPECT_FALSE(h.fileExists(EvilFile));
     for (const std::string& file : FolderFiles) {
         EXPECT_TRUE(h.fileExists(file)) << file;
         EXPECT_EQ(h.machine.files().contents(file), "the user's own " + file);
     }
-    EXPECT_TRUE(h.machine.files().directoryExists(Folder + "\\Photos"));
+    EXPECT_TRUE(h.machine.files().directoryExists(BadFolder + "\\Photos"));
     // The folder's line keeps its text: nothing was done to it.
     EXPECT_EQ(main().List1.line(1).text, "Infected with Folder.Bad");
     EXPECT_FALSE(main().List1.line(1).checked);
@@ -100,7 +102,7 @@ TEST_F(UntickedLines, AnUntickedFolderKeepsItsFilesThroughQuarantineAndFix) {
 TEST_F(UntickedLines, AnUntickedOriginalKeepsItsDriveScanCopies) {
     const std::string content = "evil content of some length";
     const std::string copy = "D:\\Backup\\old\\copy.bin";
-    h.putFile(Evil, content);
+    h.putFile(EvilFile, content);
     h.machine.files().addDrive("D:\\", DriveType::Fixed);
     h.putFile(copy, content);
     start("[System32Root]\r\n[Trojan.Evil]:evil.exe\r\n");
@@ -118,7 +120,7 @@ TEST_F(UntickedLines, AnUntickedOriginalKeepsItsDriveScanCopies) {
     EXPECT_FALSE(main().List1.line(0).checked);
 
     fix();
-    EXPECT_EQ(h.machine.files().contents(Evil), content);
+    EXPECT_EQ(h.machine.files().contents(EvilFile), content);
     EXPECT_EQ(h.machine.files().contents(copy), content);
 
     // Ticked again, the line takes the copy along ("Fix" is off after a
@@ -127,14 +129,14 @@ TEST_F(UntickedLines, AnUntickedOriginalKeepsItsDriveScanCopies) {
     h.ui.script().answerBox(MsgResult::Yes, FixPrompt);
     h.ui.script().answerBox(MsgResult::Ok, "2 alerts have been cleaned!");
     main().Fixcurrentthreats1.doClick();
-    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_FALSE(h.fileExists(EvilFile));
     EXPECT_FALSE(h.fileExists(copy));
 }
 
 TEST_F(UntickedLines, ASuspiciousAutostartWaitsForTheUsersTick) {
     const std::string random = "C:\\Documents and Settings\\User\\Application Data\\8a7f.exe";
     const std::string runKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-    h.putFile(Evil, "MZ evil program");
+    h.putFile(EvilFile, "MZ evil program");
     h.putFile(random, "the user's sync client");
     h.putFile("C:\\Program Files\\Velqora Pro\\RegBase.rgk", "1\r\n1\r\n" + runKey + "\r\n\r\n");
     ASSERT_TRUE(h.machine.registry().writeString(RootKey::CurrentUser, runKey, "Sync", random));
@@ -149,7 +151,7 @@ TEST_F(UntickedLines, ASuspiciousAutostartWaitsForTheUsersTick) {
     EXPECT_TRUE(h.machine.processes().find(pid).has_value());
 
     fix();
-    EXPECT_FALSE(h.fileExists(Evil));
+    EXPECT_FALSE(h.fileExists(EvilFile));
     EXPECT_TRUE(h.fileExists(random));
     EXPECT_TRUE(h.machine.processes().find(pid).has_value());
 
@@ -164,7 +166,7 @@ TEST_F(UntickedLines, ASuspiciousAutostartWaitsForTheUsersTick) {
 }
 
 TEST_F(UntickedLines, AnIgnoredFileStaysInAnInfectedFolderThatIsCleaned) {
-    const std::string kept = Folder + "\\Photos\\summer.jpg";
+    const std::string kept = BadFolder + "\\Photos\\summer.jpg";
     for (const std::string& file : FolderFiles)
         h.putFile(file, "content of " + file);
     h.putFile("C:\\Program Files\\Velqora Pro\\FileIgnoreL.fil",
@@ -178,7 +180,7 @@ TEST_F(UntickedLines, AnIgnoredFileStaysInAnInfectedFolderThatIsCleaned) {
     h.ui.script().answerBox(MsgResult::Ok, "alerts have been cleaned!");
     ASSERT_TRUE(main().Button2.click());
 
-    EXPECT_FALSE(h.fileExists(Folder + "\\drop.exe"));
-    EXPECT_FALSE(h.fileExists(Folder + "\\My letter.doc"));
+    EXPECT_FALSE(h.fileExists(BadFolder + "\\drop.exe"));
+    EXPECT_FALSE(h.fileExists(BadFolder + "\\My letter.doc"));
     EXPECT_EQ(h.machine.files().contents(kept), "content of " + kept);
 }

@@ -13,6 +13,8 @@
 
 #include "signed_update.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,10 +28,10 @@ using namespace vq::testing;
 
 namespace {
 
-const std::string Header = "Database of 12.03.2014           ";
+using vq::test::DatabaseHeader;
 // The program's own version text, as the update list's line 3 names it.
-constexpr const char* ThisVersion = "Velqora Pro v7 - SE (Build date: 20.10.2011)";
-constexpr const char* Folder = "C:\\Program Files\\Velqora Pro\\";
+using vq::test::ProgramFolder;
+using vq::test::ThisVersion;
 constexpr const char* ConnectionError =
     "Cannot upgrade, please check your internet connection.\r\rTips:\r1. Check if some firewall "
     "is disable Velqora Pro internet connection.\r2. Open Microsoft Internet Explorer and Turn "
@@ -55,7 +57,7 @@ class UpdateWorkflow : public ::testing::Test {
   protected:
     void start(const char* server = "update.test:8080") {
         if (server) h.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, server);
-        h.putDatabase(Header);
+        h.putDatabase(DatabaseHeader);
         ASSERT_EQ(h.startUp(), std::nullopt);
         h.run();
     }
@@ -113,7 +115,7 @@ TEST_F(UpdateWorkflow, TheServerComesFromTheEnvironmentOnceOrIsTheShippedOne) {
         AppHarness each;
         if (c.value)
             each.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, c.value);
-        each.putDatabase(Header);
+        each.putDatabase(DatabaseHeader);
         ASSERT_EQ(each.startUp(), std::nullopt);
         each.run();
         EXPECT_EQ(each.app().UpdateServer, c.expected) << (c.value ? c.value : "(unset)");
@@ -121,7 +123,7 @@ TEST_F(UpdateWorkflow, TheServerComesFromTheEnvironmentOnceOrIsTheShippedOne) {
         each.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, "other.test");
         const std::string expected = c.expected;
         FakeResponse list;
-        list.body = "Velqora Pro\r\n" + Header + "\r\n" + ThisVersion + "\r\n";
+        list.body = "Velqora Pro\r\n" + DatabaseHeader + "\r\n" + ThisVersion + "\r\n";
         FakeResponse sig;
         sig.body = TestSignature(list.body, "updr2/list.htm");
         for (const std::string& host :
@@ -147,7 +149,7 @@ TEST_F(UpdateWorkflow, TheServerComesFromTheEnvironmentOnceOrIsTheShippedOne) {
 
 TEST_F(UpdateWorkflow, UpdateTellsACurrentVersionAndAConnectionError) {
     start();
-    serveList(Header, ThisVersion);
+    serveList(DatabaseHeader, ThisVersion);
     h.ui.script().answerBox(MsgResult::Ok, "already upgraded");
     main().Button5.click();
     ASSERT_EQ(h.ui.boxes().size(), 1u);
@@ -226,7 +228,7 @@ TEST_F(UpdateWorkflow, ClosingTheWindowDuringTheStartUpDownloadEndsItWithoutAnot
     // The offer was the last box: no failure box without a window behind it.
     ASSERT_EQ(h.ui.boxes().size(), 1u);
     EXPECT_NE(h.ui.boxes()[0].options.text.find("13.03.2014"), std::string::npos);
-    EXPECT_EQ(DatabaseVersionLine(h.app().database), Header);
+    EXPECT_EQ(DatabaseVersionLine(h.app().database), DatabaseHeader);
     EXPECT_EQ(h.machine.internet().openHandles(), 0);
     // No action dialog comes up afterwards either.
     h.ui.advance(5000);
@@ -236,7 +238,7 @@ TEST_F(UpdateWorkflow, ClosingTheWindowDuringTheStartUpDownloadEndsItWithoutAnot
 
 TEST_F(UpdateWorkflow, AnAcceptedUpgradeDownloadsTheBuildStartsItAndEndsTheProgram) {
     start();
-    serveList(Header, "Velqora Pro v8");
+    serveList(DatabaseHeader, "Velqora Pro v8");
     const std::string build = programImage(ThisMachine);
     serve("update.test", "/updr2/vlqxt.htm", build);
     h.ui.script().answerBox(MsgResult::Yes, "Velqora Pro v8");
@@ -246,14 +248,15 @@ TEST_F(UpdateWorkflow, AnAcceptedUpgradeDownloadsTheBuildStartsItAndEndsTheProgr
     EXPECT_EQ(upgrade().Label1.caption(), "New version is Velqora Pro v8");
     EXPECT_TRUE(upgrade().visible());
     ASSERT_TRUE(pumpUntil([&] { return h.ui.terminated(); }));
-    EXPECT_EQ(h.machine.files().readAll(std::string(Folder) + "vlqxt.exe").valueOr(""), build);
+    EXPECT_EQ(h.machine.files().readAll(std::string(ProgramFolder) + "vlqxt.exe").valueOr(""),
+              build);
     EXPECT_EQ(upgrade().Label2.caption(), "Finished...");
     EXPECT_EQ(upgrade().ProgressBar1.position(), 100);
     EXPECT_EQ(h.ui.boxes().back().options.caption, "Finished");
     const std::vector<ExecuteCall> started = h.machine.shell().executed();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].verb, "open");
-    EXPECT_EQ(started[0].file, std::string(Folder) + "vlqxt.exe");
+    EXPECT_EQ(started[0].file, std::string(ProgramFolder) + "vlqxt.exe");
     EXPECT_EQ(h.app().ExitCode, 1);
     EXPECT_EQ(requested(), (std::vector<std::string>{"update.test:8080/updr2/list.htm",
                                                      "update.test:8080/updr2/list.htm.sig",
@@ -293,10 +296,11 @@ TEST(UpgradeTrust, ANewBuildStartsOnlyWhenSignedAndBuiltForThisMachine) {
     for (const Case& c : cases) {
         AppHarness h;
         h.machine.systemInfo().setEnvironmentVariable(UpdateServerVariable, "update.test");
-        h.putDatabase(Header);
+        h.putDatabase(DatabaseHeader);
         ASSERT_EQ(h.startUp(), std::nullopt);
         h.run();
-        const std::string list = "Velqora Pro\r\n" + Header + "\r\nVelqora Pro v8\r\n\r\n0\r\n\r\n";
+        const std::string list =
+            "Velqora Pro\r\n" + DatabaseHeader + "\r\nVelqora Pro v8\r\n\r\n0\r\n\r\n";
         FakeResponse r;
         r.body = list;
         h.machine.internet().respond("update.test", "/updr2/list.htm", r);
@@ -327,8 +331,8 @@ TEST(UpgradeTrust, ANewBuildStartsOnlyWhenSignedAndBuiltForThisMachine) {
         EXPECT_FALSE(h.ui.terminated()) << c.what;
         EXPECT_EQ(h.app().ExitCode, 0) << c.what;
         EXPECT_TRUE(h.windows().Form1->enabled()) << c.what;
-        EXPECT_FALSE(h.fileExists(std::string(Folder) + "vlqxt.exe")) << c.what;
-        EXPECT_FALSE(h.fileExists(std::string(Folder) + "vlqxt.exe.sig")) << c.what;
+        EXPECT_FALSE(h.fileExists(std::string(ProgramFolder) + "vlqxt.exe")) << c.what;
+        EXPECT_FALSE(h.fileExists(std::string(ProgramFolder) + "vlqxt.exe.sig")) << c.what;
         const std::size_t starts = h.machine.shell().executed().size();
         EXPECT_EQ(starts, c.startError != 0 ? 1u : 0u) << c.what;
     }
@@ -336,7 +340,7 @@ TEST(UpgradeTrust, ANewBuildStartsOnlyWhenSignedAndBuiltForThisMachine) {
 
 TEST_F(UpdateWorkflow, CancelAsksOnceAndYesStopsTheDownloadAndRemovesTheFile) {
     start();
-    serveList(Header, "Velqora Pro v8");
+    serveList(DatabaseHeader, "Velqora Pro v8");
     FakeResponse slow;
     slow.body = std::string(40000, 'b');
     slow.maxChunk = 1000;
@@ -366,7 +370,7 @@ TEST_F(UpdateWorkflow, CancelAsksOnceAndYesStopsTheDownloadAndRemovesTheFile) {
     EXPECT_FALSE(upgrade().visible());
     EXPECT_TRUE(main().enabled());
     ASSERT_TRUE(pumpUntil([&] { return !upgrade().Get1.Running(); }));
-    EXPECT_FALSE(h.fileExists(std::string(Folder) + "vlqxt.exe"));
+    EXPECT_FALSE(h.fileExists(std::string(ProgramFolder) + "vlqxt.exe"));
     EXPECT_FALSE(h.ui.terminated());
     EXPECT_TRUE(h.machine.shell().executed().empty());
 }

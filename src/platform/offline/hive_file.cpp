@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxBackupNumber = 1000;
 constexpr std::size_t kCopyChunk = 64 * 1024;
 // A read interrupted by signals this often in a row is given up.
-constexpr int kMaxInterrupts = 100;
+constexpr int kMaxHiveInterrupts = 100;
 
 std::string folderOf(const std::string& path) {
     const std::size_t cut = path.rfind('/');
@@ -33,7 +33,7 @@ Status copyAll(int from, int to) {
     for (;;) {
         const ssize_t got = ::read(from, chunk.data(), chunk.size());
         if (got < 0) {
-            if (errno == EINTR && ++interrupts < kMaxInterrupts) continue;
+            if (errno == EINTR && ++interrupts < kMaxHiveInterrupts) continue;
             return hostFailure(errno);
         }
         interrupts = 0;

@@ -16,10 +16,10 @@ constexpr std::size_t MaxValueLength = 32767;
 // How deep references of references are followed.
 constexpr int MaxDepth = 8;
 
-const char* const SystemEnvironmentKey =
+const char* const MachineEnvironmentKey =
     "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 const char* const UserEnvironmentKey = "Environment";
-const char* const CurrentVersionKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+const char* const NtCurrentVersionKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 const char* const ProfileListKey = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 const char* const WindowsCurrentVersionKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 const char* const ComputerNameKey =
@@ -44,11 +44,11 @@ std::optional<TextValue> readText(Registry& registry, RootKey root, const char* 
     return textOf(*value);
 }
 
+} // namespace
+
 std::string withoutTrailingBackslash(const std::string& path) {
     return path.size() > 3 ? excludeTrailingBackslash(path) : path;
 }
-
-} // namespace
 
 std::string expandPercentVariables(
     std::string_view text,
@@ -77,7 +77,7 @@ OfflineEnvironment OfflineEnvironment::read(Registry& registry, const OfflinePro
     OfflineEnvironment env;
     // The machine's variables, then the user's: the user's win, but PATH
     // is the machine's followed by the user's.
-    auto system = registry.readValues(RootKey::LocalMachine, SystemEnvironmentKey);
+    auto system = registry.readValues(RootKey::LocalMachine, MachineEnvironmentKey);
     for (const NamedValue& v : system.valueOr({}))
         if (auto text = textOf(v.value)) env.set(v.name, text->text, text->expandable);
     auto user = registry.readValues(RootKey::CurrentUser, UserEnvironmentKey);
@@ -96,7 +96,7 @@ OfflineEnvironment OfflineEnvironment::read(Registry& registry, const OfflinePro
     // What Windows computes for every process, in the layout of Vista and
     // later where the registry does not say.
     std::string windows = "C:\\Windows";
-    if (auto root = readText(registry, RootKey::LocalMachine, CurrentVersionKey, "SystemRoot");
+    if (auto root = readText(registry, RootKey::LocalMachine, NtCurrentVersionKey, "SystemRoot");
         root && !root->text.empty())
         windows = withoutTrailingBackslash(root->text);
     const std::string drive =

@@ -25,6 +25,9 @@ std::string
 expandPercentVariables(std::string_view text,
                        const std::function<std::optional<std::string>(const std::string&)>& lookup);
 
+// `path` without its trailing backslash, a drive root ("C:\\") kept whole.
+std::string withoutTrailingBackslash(const std::string& path);
+
 class OfflineEnvironment {
   public:
     // Reads the variables once; later registry changes do not show, as a

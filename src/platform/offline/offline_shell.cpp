@@ -66,10 +66,6 @@ constexpr FolderEntry Folders[] = {
     {Csidl::Profile, Source::System, "USERPROFILE", ""},
 };
 
-std::string withoutTrailingBackslash(const std::string& path) {
-    return path.size() > 3 ? excludeTrailingBackslash(path) : path;
-}
-
 } // namespace
 
 OfflineShell::OfflineShell(Registry& registry, Files& files, SystemInfo& info)

@@ -61,7 +61,7 @@ Result<NetHandle> handleOf(HINTERNET handle) {
     return fromHandle(handle);
 }
 
-Status statusOf(BOOL ok) {
+Status internetStatusOf(BOOL ok) {
     if (!ok) return lastFailure();
     return succeeded();
 }
@@ -99,9 +99,9 @@ Status Win32Internet::sendRequest(NetHandle request, const std::string& headers,
         return Failure{ERROR_INVALID_PARAMETER};
     // The call takes the body as a writable pointer but only reads it.
     void* optional = body.empty() ? nullptr : const_cast<char*>(body.data());
-    return statusOf(HttpSendRequestA(toHandle(request), orNull(headers),
-                                     static_cast<DWORD>(headers.size()), optional,
-                                     static_cast<DWORD>(body.size())));
+    return internetStatusOf(HttpSendRequestA(toHandle(request), orNull(headers),
+                                             static_cast<DWORD>(headers.size()), optional,
+                                             static_cast<DWORD>(body.size())));
 }
 
 Result<std::string> Win32Internet::queryInfo(NetHandle request, HttpInfo what) {
@@ -179,11 +179,12 @@ Result<std::uint32_t> Win32Internet::queryOption(NetHandle handle, NetOption opt
 
 Status Win32Internet::setOption(NetHandle handle, NetOption option, std::uint32_t value) {
     DWORD v = value;
-    return statusOf(InternetSetOptionA(toHandle(handle), optionCode(option), &v, sizeof(v)));
+    return internetStatusOf(
+        InternetSetOptionA(toHandle(handle), optionCode(option), &v, sizeof(v)));
 }
 
 Status Win32Internet::close(NetHandle handle) {
-    return statusOf(InternetCloseHandle(toHandle(handle)));
+    return internetStatusOf(InternetCloseHandle(toHandle(handle)));
 }
 
 std::string Win32Internet::errorText(std::uint32_t code) {

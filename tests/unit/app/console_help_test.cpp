@@ -7,6 +7,8 @@
 
 #include "console_run.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,11 +20,11 @@ using vq::test::RunConsole;
 
 namespace {
 
-constexpr const char* Evil = "C:\\WINDOWS\\system32\\evil.exe";
+using vq::test::EvilFile;
 
 // A machine with one alert a fix would delete.
 void infect(FakeMachine& machine) {
-    machine.files().addFile(Evil, "evil content");
+    machine.files().addFile(EvilFile, "evil content");
     machine.files().addFile("C:\\Program Files\\Velqora Pro\\files.dat",
                             CipherText("Database of 12.03.2014           \r\n[System32Root]\r\n"
                                        "[Trojan.Evil]:evil.exe\r\n_end\r\n"));
@@ -87,7 +89,7 @@ TEST(ConsoleHelpTest, HelpOrVersionBesideOtherOptionsRunsNothingElse) {
         EXPECT_EQ(r.err, "") << c.args[0];
         EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << c.args[0];
         EXPECT_EQ(linesStartingWith(r.out, "ALERT\t"), 0) << c.args[0];
-        EXPECT_TRUE(machine.files().fileExists(Evil)) << c.args[0];
+        EXPECT_TRUE(machine.files().fileExists(EvilFile)) << c.args[0];
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "console_run.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -21,10 +23,10 @@ using vq::test::RunConsole;
 
 namespace {
 
-const std::string Folder = "C:\\Program Files\\Velqora Pro\\";
-const std::string Evil = "C:\\Bad\\evil.exe";
+using vq::test::ProgramFolder;
+const std::string BadFile = "C:\\Bad\\evil.exe";
 const std::string Worm = "C:\\Bad\\worm.exe";
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::RunKey;
 
 class ConsoleQuarantineTest : public ::testing::Test {
   protected:
@@ -32,13 +34,13 @@ class ConsoleQuarantineTest : public ::testing::Test {
         machine.systemInfo().setDateFormat("dd.MM.yyyy");
         machine.systemInfo().setTimeFormat("HH:mm:ss");
         FakeFiles& files = machine.files();
-        files.addFile(Folder + "files.dat",
-                      CipherText("Database of 12.03.2014           \r\n[Trojan.Evil]:" + Evil +
+        files.addFile(ProgramFolder + "files.dat",
+                      CipherText("Database of 12.03.2014           \r\n[Trojan.Evil]:" + BadFile +
                                  "\r\n[Worm.W]:" + Worm + "\r\n_end\r\n"));
-        files.addFile(Folder + "RegBase.rgk", "1\r\n1\r\n" + RunKey + "\r\n\r\n");
-        files.addFile(Evil, "MZ evil, 17 bytes");
+        files.addFile(ProgramFolder + "RegBase.rgk", "1\r\n1\r\n" + RunKey + "\r\n\r\n");
+        files.addFile(BadFile, "MZ evil, 17 bytes");
         files.addFile(Worm, "MZ worm");
-        ASSERT_TRUE(machine.registry().writeString(RootKey::CurrentUser, RunKey, "Evil", Evil));
+        ASSERT_TRUE(machine.registry().writeString(RootKey::CurrentUser, RunKey, "Evil", BadFile));
     }
     ConsoleRun run(const std::vector<std::string>& args) { return RunConsole(machine, args); }
     bool exists(const std::string& path) { return machine.files().fileExists(path); }
@@ -57,7 +59,7 @@ TEST_F(ConsoleQuarantineTest, QuarantineFixListAndRestore) {
                          "2 alerts\n"
                          "2 added to the quarantine\n"
                          "2 cleaned\n");
-    EXPECT_FALSE(exists(Evil));
+    EXPECT_FALSE(exists(BadFile));
     EXPECT_FALSE(exists(Worm));
     EXPECT_FALSE(machine.registry().readValue(RootKey::CurrentUser, RunKey, "Evil").ok());
 
@@ -71,17 +73,17 @@ TEST_F(ConsoleQuarantineTest, QuarantineFixListAndRestore) {
     EXPECT_EQ(restored.out, "restored C:\\Bad\\worm.exe\n"
                             "1\tC:\\Bad\\evil.exe\t15.06.2010, 12:00:00\t17\n");
     EXPECT_EQ(machine.files().contents(Worm), "MZ worm");
-    EXPECT_FALSE(exists(Evil));
+    EXPECT_FALSE(exists(BadFile));
 }
 
 TEST_F(ConsoleQuarantineTest, AFileTheQuarantineCannotKeepIsNotCleaned) {
     // The coded copy of evil.exe cannot be written.
-    machine.files().failOn(FileOp::Write, Folder + "Quarantine\\evil.exe", {.once = false});
+    machine.files().failOn(FileOp::Write, ProgramFolder + "Quarantine\\evil.exe", {.once = false});
 
     const ConsoleRun result = run({"--quarantine", "--fix"});
 
     EXPECT_EQ(result.code, 2);
-    EXPECT_EQ(machine.files().contents(Evil), "MZ evil, 17 bytes");
+    EXPECT_EQ(machine.files().contents(BadFile), "MZ evil, 17 bytes");
     EXPECT_FALSE(exists(Worm));
     EXPECT_NE(result.err.find("vlqscan: not added to the quarantine: C:\\Bad\\evil.exe"),
               std::string::npos)
@@ -102,7 +104,7 @@ TEST_F(ConsoleQuarantineTest, AFileThatCannotBeDeletedIsAnError) {
 
     EXPECT_EQ(result.code, 2);
     EXPECT_TRUE(exists(Worm));
-    EXPECT_FALSE(exists(Evil));
+    EXPECT_FALSE(exists(BadFile));
     EXPECT_EQ(result.err, "vlqscan: not cleaned: C:\\Bad\\worm.exe (the file is still there)\n");
     EXPECT_NE(result.out.find("\"count\": 2,\n  \"cleaned\": 1\n}"), std::string::npos)
         << result.out;
@@ -127,12 +129,12 @@ TEST_F(ConsoleQuarantineTest, QuarantineCommandErrors) {
         EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), c.err) << c.args[0];
         EXPECT_EQ(result.out, "") << c.args[0];
     }
-    EXPECT_TRUE(exists(Evil) && exists(Worm));
+    EXPECT_TRUE(exists(BadFile) && exists(Worm));
 
     // An entry whose stored copy went missing stays listed.
     ASSERT_EQ(run({"--quarantine"}).code, 1);
-    machine.files().remove(Folder + "Quarantine\\evil.exe");
-    ASSERT_TRUE(machine.files().deleteFile(Evil));
+    machine.files().remove(ProgramFolder + "Quarantine\\evil.exe");
+    ASSERT_TRUE(machine.files().deleteFile(BadFile));
     const ConsoleRun restore = run({"--restore", "1"});
     EXPECT_EQ(restore.code, 2);
     EXPECT_EQ(restore.err,

@@ -14,6 +14,8 @@
 
 #include "signed_update.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -30,8 +32,8 @@ namespace {
 
 const std::string Database = std::string(FakeMachine::ProgramFolder) + "\\files.dat";
 // The program's own version text, as the update list's line 3 names it.
-constexpr const char* ThisVersion = "Velqora Pro v7 - SE (Build date: 20.10.2011)";
-const std::string Filler = "[Win32Root]\\" + std::string(80, 'f') + ".exe";
+using vq::test::Filler;
+using vq::test::ThisVersion;
 
 class ConsoleUpdateTest : public ::testing::Test {
   protected:

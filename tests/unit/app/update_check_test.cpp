@@ -11,6 +11,8 @@
 
 #include "signed_update.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,11 +24,11 @@ using vq::test::header33;
 
 namespace {
 
-constexpr const char* Folder = "C:\\Velqora\\";
+constexpr const char* InstallFolder = "C:\\Velqora\\";
 // The program's own version text, as the update list's line 3 names it.
-constexpr const char* ThisVersion = "Velqora Pro v7 - SE (Build date: 20.10.2011)";
+using vq::test::ThisVersion;
 constexpr const char* Host = "update.test:8080";
-const std::string Filler = "[Win32Root]\\" + std::string(80, 'f') + ".exe";
+using vq::test::Filler;
 
 struct RecordingView : UpdateView {
     std::vector<std::string> status0;
@@ -45,12 +47,13 @@ struct RecordingView : UpdateView {
 
 class UpdateCheckTest : public ::testing::Test {
   protected:
-    UpdateCheckTest() : ui(machine.clock()), app(machine, ui, Folder), check(app, view, Host) {
+    UpdateCheckTest()
+        : ui(machine.clock()), app(machine, ui, InstallFolder), check(app, view, Host) {
         InitMessageTable(app.messages);
         machine.files().addDirectory("C:\\Velqora");
         installed = databaseText(header33("1.1.2026, Upd 12"), {"[A]:a.exe", Filler});
         app.database.assign(installed);
-        machine.files().addFile(std::string(Folder) + "files.dat", CipherText(installed));
+        machine.files().addFile(std::string(InstallFolder) + "files.dat", CipherText(installed));
         ui.script().setAutoAnswerOk(true);
     }
 
@@ -83,7 +86,7 @@ class UpdateCheckTest : public ::testing::Test {
         machine.internet().respond("update.test", path + ".sig", s);
     }
     std::string signedTimes() {
-        return machine.files().readAll(std::string(Folder) + "Signed.dat").valueOr("<none>");
+        return machine.files().readAll(std::string(InstallFolder) + "Signed.dat").valueOr("<none>");
     }
     std::string part(int n) {
         return databaseText(header33("2.1.2026, Upd " + std::to_string(n)),
@@ -96,9 +99,11 @@ class UpdateCheckTest : public ::testing::Test {
         return list;
     }
     std::string onDisk() {
-        return machine.files().readAll(std::string(Folder) + "files.dat").valueOr("<none>");
+        return machine.files().readAll(std::string(InstallFolder) + "files.dat").valueOr("<none>");
     }
-    bool exists(const char* name) { return machine.files().fileExists(std::string(Folder) + name); }
+    bool exists(const char* name) {
+        return machine.files().fileExists(std::string(InstallFolder) + name);
+    }
 
     FakeMachine machine{FakeMachine::Layout::Empty};
     HeadlessUi ui;
@@ -198,7 +203,8 @@ TEST_F(UpdateCheckTest, PartsThirteenToFifteenInOrderAndTheDatabaseWrittenOnceAt
     EXPECT_EQ(finished[2], app.messages[Msg::FinishedCount] + "15/15");
     EXPECT_EQ(DatabaseVersionLine(app.database), header33("2.1.2026, Upd 15"));
     ThreatDatabase saved;
-    ASSERT_TRUE(LoadThreatDatabase(saved, machine.files(), std::string(Folder) + "files.dat"));
+    ASSERT_TRUE(
+        LoadThreatDatabase(saved, machine.files(), std::string(InstallFolder) + "files.dat"));
     EXPECT_EQ(saved.text(), app.database.text());
     EXPECT_NE(saved.text().find("[P13]:p.exe"), std::string::npos);
     EXPECT_NE(saved.text().find("[P15]:p.exe"), std::string::npos);
@@ -221,7 +227,7 @@ TEST_F(UpdateCheckTest, WholeDatabaseWhenIncrementsCannotApplyOrAPartFails) {
     for (const Case& c : cases) {
         machine.internet().clearResponses();
         app.database.assign(installed);
-        machine.files().addFile(std::string(Folder) + "files.dat", CipherText(installed));
+        machine.files().addFile(std::string(InstallFolder) + "files.dat", CipherText(installed));
         serveList(header33("2.1.2026, Upd 15"), ThisVersion, c.base);
         serve("/updr2/upd/13.htm", CipherText(part(13)));
         if (!c.part14Fails) serve("/updr2/upd/14.htm", CipherText(part(14)));
@@ -317,8 +323,8 @@ TEST_F(UpdateCheckTest, AFileWithoutThePublishersSignatureIsRefusedAndNothingCha
         machine.internet().clearResponses();
         ui.script().clearRecords();
         app.database.assign(installed);
-        machine.files().addFile(std::string(Folder) + "files.dat", CipherText(installed));
-        machine.files().addFile(std::string(Folder) + "Signed.dat", before);
+        machine.files().addFile(std::string(InstallFolder) + "files.dat", CipherText(installed));
+        machine.files().addFile(std::string(InstallFolder) + "Signed.dat", before);
         const std::string list = "Velqora Pro\r\n" + header33("2.1.2026, Upd 15") + "\r\n" +
                                  ThisVersion + "\r\n\r\n0\r\n" + c.base + "\r\n";
         const std::vector<std::pair<std::string, std::string>> files = {

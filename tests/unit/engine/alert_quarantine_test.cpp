@@ -6,6 +6,8 @@
 #include "platform/fake/fake_machine.h"
 #include "unit/engine/recording_scan_view.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +19,7 @@ using namespace vq::testing;
 
 namespace {
 
-const std::string ProgramFolder = std::string(FakeMachine::ProgramFolder) + "\\";
+using vq::test::ProgramFolder;
 
 class AlertQuarantineTest : public ::testing::Test {
   protected:

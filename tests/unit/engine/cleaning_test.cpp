@@ -9,6 +9,8 @@
 #include "platform/fake/fake_machine.h"
 #include "unit/engine/recording_scan_view.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,9 +22,9 @@ using namespace vq::testing;
 
 namespace {
 
-const std::string ProgramFolder = std::string(FakeMachine::ProgramFolder) + "\\";
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const std::string Md5 = "0c7949af37a1afb72d0cb9678fa49279";
+using vq::test::EvilMd5;
+using vq::test::ProgramFolder;
+using vq::test::RunKey;
 
 class CleanAlertsTest : public ::testing::Test {
   protected:
@@ -34,7 +36,7 @@ class CleanAlertsTest : public ::testing::Test {
     // A detected file with its checked (or unticked) line, as a scan leaves it.
     void fileAlert(const std::string& path, const std::string& threat, bool checked = true) {
         const auto index = static_cast<std::int32_t>(view.lines.size());
-        ASSERT_TRUE(state.FileAlerts.AddFileAlert(path, threat, Md5, AlertKind::File, index));
+        ASSERT_TRUE(state.FileAlerts.AddFileAlert(path, threat, EvilMd5, AlertKind::File, index));
         view.lines.push_back({"Infected with " + AlertDisplayName(threat), checked, true});
     }
     void folderAlert(const std::string& path, const std::string& threat) {
@@ -423,7 +425,8 @@ TEST_F(CleanAlertsTest, SummaryLinesAreMarkedWhileTheLogUploadIsWanted) {
     const std::string locked = "C:\\Bad\\locked.exe";
     for (const std::string& path : {ok, stuck, locked}) {
         put(path);
-        ASSERT_TRUE(state.InfectedSummary.add(InfectedSummaryList::lineFor(path, "T", Md5, 19)));
+        ASSERT_TRUE(
+            state.InfectedSummary.add(InfectedSummaryList::lineFor(path, "T", EvilMd5, 19)));
     }
     machine.files().failOn(FileOp::Delete, stuck, {.once = false});
     fileAlert(ok, "Sys32.ok");
@@ -442,9 +445,9 @@ TEST_F(CleanAlertsTest, SummaryLinesAreMarkedWhileTheLogUploadIsWanted) {
             continue;
         }
         const std::vector<std::string> marked = {
-            "!Infected locked.exe=;c:\\bad\\;t;" + Md5 + ";19;Locked_Err;",
-            "!Infected ok.exe=;c:\\bad\\;t;" + Md5 + ";19;Ok;",
-            "!Infected stuck.exe=;c:\\bad\\;t;" + Md5 + ";19;Err;",
+            "!Infected locked.exe=;c:\\bad\\;t;" + EvilMd5 + ";19;Locked_Err;",
+            "!Infected ok.exe=;c:\\bad\\;t;" + EvilMd5 + ";19;Ok;",
+            "!Infected stuck.exe=;c:\\bad\\;t;" + EvilMd5 + ";19;Err;",
         };
         EXPECT_EQ(state.InfectedSummary.lines(), marked);
         EXPECT_EQ(view.boxes.back(),

@@ -13,7 +13,7 @@
 namespace vq {
 namespace {
 
-std::string bytes(const char* hex) {
+std::string hexDecoded(const char* hex) {
     const auto decoded = hexBytes(hex);
     EXPECT_TRUE(decoded) << hex;
     return decoded.value_or("");
@@ -56,18 +56,18 @@ const Vector Rfc8032[] = {
 TEST(Ed25519, SignsAndDerivesExactlyAsThePublishedVectors) {
     for (const Vector& v : Rfc8032) {
         SCOPED_TRACE(v.name);
-        const std::string seed = bytes(v.secretKey);
-        EXPECT_EQ(Ed25519PublicKey(seed), bytes(v.publicKey));
-        EXPECT_EQ(Ed25519Sign(seed, bytes(v.message)), bytes(v.signature));
+        const std::string seed = hexDecoded(v.secretKey);
+        EXPECT_EQ(Ed25519PublicKey(seed), hexDecoded(v.publicKey));
+        EXPECT_EQ(Ed25519Sign(seed, hexDecoded(v.message)), hexDecoded(v.signature));
     }
 }
 
 TEST(Ed25519, VerifiesThePublishedSignaturesAndRefusesAnyFlippedBit) {
     for (const Vector& v : Rfc8032) {
         SCOPED_TRACE(v.name);
-        const std::string key = bytes(v.publicKey);
-        const std::string message = bytes(v.message);
-        const std::string signature = bytes(v.signature);
+        const std::string key = hexDecoded(v.publicKey);
+        const std::string message = hexDecoded(v.message);
+        const std::string signature = hexDecoded(v.signature);
         EXPECT_TRUE(Ed25519Verify(key, message, signature));
 
         if (!message.empty()) {
@@ -81,16 +81,18 @@ TEST(Ed25519, VerifiesThePublishedSignaturesAndRefusesAnyFlippedBit) {
             EXPECT_FALSE(Ed25519Verify(flipped(key, byte, 1), message, signature)) << byte;
     }
     // Another vector's key or signature does not verify this message.
-    EXPECT_FALSE(Ed25519Verify(bytes(Rfc8032[1].publicKey), "", bytes(Rfc8032[0].signature)));
-    EXPECT_FALSE(Ed25519Verify(bytes(Rfc8032[0].publicKey), "", bytes(Rfc8032[1].signature)));
+    EXPECT_FALSE(
+        Ed25519Verify(hexDecoded(Rfc8032[1].publicKey), "", hexDecoded(Rfc8032[0].signature)));
+    EXPECT_FALSE(
+        Ed25519Verify(hexDecoded(Rfc8032[0].publicKey), "", hexDecoded(Rfc8032[1].signature)));
 }
 
 TEST(Ed25519, RefusesKeysAndSignaturesOfTheWrongSize) {
     const Vector& v = Rfc8032[2];
-    const std::string seed = bytes(v.secretKey);
-    const std::string key = bytes(v.publicKey);
-    const std::string message = bytes(v.message);
-    const std::string signature = bytes(v.signature);
+    const std::string seed = hexDecoded(v.secretKey);
+    const std::string key = hexDecoded(v.publicKey);
+    const std::string message = hexDecoded(v.message);
+    const std::string signature = hexDecoded(v.signature);
     EXPECT_FALSE(Ed25519Sign(seed.substr(1), message));
     EXPECT_FALSE(Ed25519Sign(seed + "\x01", message));
     EXPECT_FALSE(Ed25519PublicKey(seed.substr(0, 31)));
@@ -127,7 +129,7 @@ TEST(Sha256, GivesTheFips180Digests) {
     };
     for (const auto& v : vectors) {
         SCOPED_TRACE(v.message);
-        EXPECT_EQ(Sha256(v.message), bytes(v.digest));
+        EXPECT_EQ(Sha256(v.message), hexDecoded(v.digest));
     }
 }
 

@@ -10,6 +10,8 @@
 #include "platform/fake/fake_machine.h"
 #include "unit/engine/recording_scan_view.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +42,7 @@ std::string patternBytes(std::size_t size) {
     return data;
 }
 
-constexpr const char* EvilMd5 = "0c7949af37a1afb72d0cb9678fa49279"; // of "evil content"
+using vq::test::EvilMd5;
 
 } // namespace
 

@@ -6,6 +6,8 @@
 
 #include "platform/fake/fake_machine.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,7 @@ using namespace vq;
 
 namespace {
 
-const std::string Profile = "C:\\Documents and Settings\\User";
+using vq::test::Profile;
 const std::string AllUsers = "C:\\Documents and Settings\\All Users";
 
 // Counts every question put to the system.

@@ -16,7 +16,7 @@ using namespace vq;
 
 namespace {
 
-constexpr const char* Md5 = "[d41d8cd98f00b204e9800998ecf8427e][16]";
+constexpr const char* Md5Pattern = "[d41d8cd98f00b204e9800998ecf8427e][16]";
 
 class PatternTargetTest : public ::testing::Test {
   protected:
@@ -35,7 +35,7 @@ class PatternTargetTest : public ::testing::Test {
     static std::vector<std::string> lines(std::initializer_list<const char*> paths) {
         std::vector<std::string> result;
         for (const char* path : paths)
-            result.push_back(std::string("Proc ") + path + Md5);
+            result.push_back(std::string("Proc ") + path + Md5Pattern);
         return result;
     }
 
@@ -49,11 +49,12 @@ class PatternTargetTest : public ::testing::Test {
 
 TEST_F(PatternTargetTest, FixedStartTakesSnapshotFilesOfTheTargetsFolder) {
     const std::vector<std::string> snapshot = {
-        std::string("Proc C:\\WINDOWS\\system32\\svchost32.exe") + Md5,
-        std::string("RegRun C:\\WINDOWS\\svchost.exe") + Md5,          // another folder
-        std::string("Clsid C:\\WINDOWS\\system32\\SVCHOST.EXE") + Md5, // the line lacks "svch"
-        std::string("Proc C:\\WINDOWS\\system32\\svchgone.exe") + Md5, // no such file
-        std::string("Startup C:\\WINDOWS\\system32\\svchost.exe /k") + Md5,
+        std::string("Proc C:\\WINDOWS\\system32\\svchost32.exe") + Md5Pattern,
+        std::string("RegRun C:\\WINDOWS\\svchost.exe") + Md5Pattern, // another folder
+        std::string("Clsid C:\\WINDOWS\\system32\\SVCHOST.EXE") +
+            Md5Pattern, // the line lacks "svch"
+        std::string("Proc C:\\WINDOWS\\system32\\svchgone.exe") + Md5Pattern, // no such file
+        std::string("Startup C:\\WINDOWS\\system32\\svchost.exe /k") + Md5Pattern,
     };
     struct Case {
         const char* candidate;

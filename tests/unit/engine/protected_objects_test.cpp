@@ -5,6 +5,8 @@
 
 #include "platform/fake/fake_machine.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +15,8 @@ using namespace vq;
 
 namespace {
 
-const std::string ProgramFolder = std::string(FakeMachine::ProgramFolder) + "\\";
-const std::string Profile = "C:\\Documents and Settings\\User";
+using vq::test::Profile;
+using vq::test::ProgramFolder;
 
 class ProtectedObjectsTest : public ::testing::Test {
   protected:

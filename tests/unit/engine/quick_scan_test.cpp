@@ -10,6 +10,8 @@
 #include "unit/engine/database_text.h"
 #include "unit/engine/recording_scan_view.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +25,8 @@ using vq::testing::RecordingScanView;
 
 namespace {
 
-constexpr const char* EvilMd5 = "0c7949af37a1afb72d0cb9678fa49279"; // of "evil content"
-constexpr const char* Profile = "C:\\Documents and Settings\\User";
+using vq::test::EvilMd5;
+using vq::test::Profile;
 
 struct AlertSeen {
     std::string path;

@@ -7,6 +7,8 @@
 #include "platform/fake/fake_machine.h"
 #include "reg_file_text.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,8 +17,8 @@ using namespace vq;
 
 namespace {
 
-const std::string ProgramFolder = std::string(FakeMachine::ProgramFolder) + "\\";
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::ProgramFolder;
+using vq::test::RunKey;
 // The fake clock's start: 15 June 2010, 12:00:00.
 const std::string BackupFile = ProgramFolder + "Backups\\Registry 2010-06-15 12-00-00.reg";
 

@@ -7,6 +7,8 @@
 #include "platform/fake/fake_machine.h"
 #include "reg_file_text.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,7 @@ using namespace vq;
 namespace {
 
 const std::string LocationsPath = "C:\\Program Files\\Velqora Pro\\RegBase.rgk";
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::RunKey;
 const std::string RunServicesKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices";
 
 std::string crlf(const std::vector<std::string>& lines) {

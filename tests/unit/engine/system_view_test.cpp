@@ -5,13 +5,15 @@
 
 #include "platform/fake/fake_machine.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 namespace vq {
 namespace {
 
-constexpr RootKey HKLM = RootKey::LocalMachine;
-const std::string RunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::HKLM;
+const std::string MachineRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::string Services = "SYSTEM\\CurrentControlSet\\Services\\Vq";
 
 std::vector<std::string> namesAndData(const std::vector<ViewedValue>& values) {
@@ -25,14 +27,15 @@ TEST(ScanView, On64BitWindowsBothRegistriesAreReadAndSharedKeysOnce) {
     FakeMachine m;
     m.run32BitOn64Bit();
     ASSERT_TRUE(
-        m.registry().view(RegView::Bits64).writeString(HKLM, RunKey, "Native", "C:\\n.exe"));
-    ASSERT_TRUE(m.registry().view(RegView::Bits32).writeString(HKLM, RunKey, "Wow", "C:\\w.exe"));
+        m.registry().view(RegView::Bits64).writeString(HKLM, MachineRunKey, "Native", "C:\\n.exe"));
+    ASSERT_TRUE(
+        m.registry().view(RegView::Bits32).writeString(HKLM, MachineRunKey, "Wow", "C:\\w.exe"));
     // The program's own view shows only the 32-bit entry.
-    EXPECT_EQ(m.registry().valueNames(HKLM, RunKey), std::vector<std::string>{"Wow"});
+    EXPECT_EQ(m.registry().valueNames(HKLM, MachineRunKey), std::vector<std::string>{"Wow"});
 
     EXPECT_EQ(scanRegistryViews(m.systemInfo()),
               (std::vector<RegView>{RegView::Bits64, RegView::Bits32}));
-    const auto run = readValuesInEveryView(m, HKLM, RunKey);
+    const auto run = readValuesInEveryView(m, HKLM, MachineRunKey);
     EXPECT_EQ(namesAndData(run), (std::vector<std::string>{"Native=C:\\n.exe", "Wow=C:\\w.exe"}));
     ASSERT_EQ(run.size(), 2u);
     EXPECT_EQ(run[0].view, RegView::Bits64);
@@ -46,9 +49,9 @@ TEST(ScanView, On64BitWindowsBothRegistriesAreReadAndSharedKeysOnce) {
 
 TEST(ScanView, On32BitWindowsTheOneRegistryIsReadOnce) {
     FakeMachine m;
-    ASSERT_TRUE(m.registry().writeString(HKLM, RunKey, "Only", "C:\\o.exe"));
+    ASSERT_TRUE(m.registry().writeString(HKLM, MachineRunKey, "Only", "C:\\o.exe"));
     EXPECT_EQ(scanRegistryViews(m.systemInfo()), std::vector<RegView>{RegView::Own});
-    EXPECT_EQ(namesAndData(readValuesInEveryView(m, HKLM, RunKey)),
+    EXPECT_EQ(namesAndData(readValuesInEveryView(m, HKLM, MachineRunKey)),
               std::vector<std::string>{"Only=C:\\o.exe"});
 }
 

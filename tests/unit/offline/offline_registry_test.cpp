@@ -7,6 +7,8 @@
 #include "platform/offline/offline_registry.h"
 #include "result_printer.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,17 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
-constexpr RootKey HKLM = RootKey::LocalMachine;
+using vq::test::HKLM;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<none>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vq::test::readFile;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using vq::test::writeFile;
 
 // ".reg" texts as hivexregedit reads them: string data as Latin-1 bytes,
 // key names as UTF-8.

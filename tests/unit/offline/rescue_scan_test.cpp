@@ -8,6 +8,8 @@
 #include "engine/database_cipher.h"
 #include "host_tool.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,16 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<none>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using vq::test::readFile;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using vq::test::writeFile;
 
 // What a shell command printed; nullopt when it failed.
 std::optional<std::string> tool(const std::string& command) {

@@ -4,13 +4,15 @@
 #include "platform/fake/fake_registry.h"
 #include "result_printer.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 namespace vq {
 namespace {
 
 using Names = std::vector<std::string>;
-constexpr RootKey HKLM = RootKey::LocalMachine;
+using vq::test::HKLM;
 
 TEST(FakeRegistry, AKeyDeniedForWritingCanStillBeRead) {
     FakeRegistry reg;

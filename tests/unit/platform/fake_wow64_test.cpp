@@ -4,12 +4,14 @@
 
 #include "platform/fake/fake_machine.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 namespace vq {
 namespace {
 
-constexpr RootKey HKLM = RootKey::LocalMachine;
+using vq::test::HKLM;
 constexpr RootKey HKCU = RootKey::CurrentUser;
 using Names = std::vector<std::string>;
 

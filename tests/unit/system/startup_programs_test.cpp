@@ -9,6 +9,8 @@
 #include "platform/fake/fake_machine.h"
 #include "reg_file_text.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +20,7 @@ using namespace vq;
 
 namespace {
 
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::RunKey;
 const std::string RunBakKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run_Bak";
 const std::string RunServicesKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices";
 const std::string RunServicesBakKey =

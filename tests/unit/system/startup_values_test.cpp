@@ -7,6 +7,8 @@
 #include "platform/fake/fake_machine.h"
 #include "reg_file_text.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -18,7 +20,7 @@ using namespace vq;
 namespace {
 
 const std::string LocationsPath = "C:\\Program Files\\Velqora Pro\\RegBase.rgk";
-const std::string RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::RunKey;
 
 class StartupValuesTest : public ::testing::Test {
   protected:

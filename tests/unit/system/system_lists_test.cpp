@@ -6,6 +6,8 @@
 
 #include "platform/fake/fake_machine.h"
 
+#include "shared_values.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,7 +19,7 @@ using namespace vq;
 namespace {
 
 constexpr const char* Locations = "C:\\Program Files\\Velqora Pro\\RegBase.rgk";
-constexpr const char* RunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using vq::test::RunKey;
 constexpr const char* StartupFolder =
     "C:\\Documents and Settings\\User\\Start Menu\\Programs\\Startup";
 
