@@ -366,6 +366,11 @@ TEST_F(VlqdbCommands, KeygenThenSignThenVerify) {
 
     put("other.pub", Rfc1PublicKeyFile);
     const std::string sig = get("site/updr2/upd/14.htm.sig");
+    // The last hex digit of the signature changed; the key is new each run,
+    // so the digit it had is not known.
+    std::string damaged = sig;
+    char& lastDigit = damaged[damaged.size() - 2];
+    lastDigit = lastDigit == '0' ? '1' : '0';
     const struct {
         const char* what;
         std::string data;
@@ -395,7 +400,7 @@ TEST_F(VlqdbCommands, KeygenThenSignThenVerify) {
          "the signature was made with a key this program does not trust"},
         {"a damaged signature",
          "update 14\r\n",
-         sig.substr(0, sig.size() - 2) + "0\n",
+         damaged,
          {},
          "the signature is not genuine: it does not match the publisher's key"},
         {"a malformed signature",
