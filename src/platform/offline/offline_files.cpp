@@ -25,7 +25,7 @@ constexpr std::size_t kMaxPathLength = 32'767;
 constexpr std::size_t kMaxPathParts = 4'096;
 // More folders than this kept at once: the listings start over.
 constexpr std::size_t kMaxKeptListings = 100'000;
-constexpr int kMaxListInterrupts = 100;
+constexpr int kMaxReadInterrupts = 100;
 
 bool invalidNameChar(char c) {
     return static_cast<unsigned char>(c) < 32 || std::strchr("<>:\"|?*\\", c) != nullptr;
@@ -101,7 +101,7 @@ class HostStream : public FileStream {
         return static_cast<std::uint64_t>(st.st_size);
     }
     Result<std::size_t> read(char* buffer, std::size_t count) override {
-        for (int tries = 0; tries < kMaxListInterrupts; ++tries) {
+        for (int tries = 0; tries < kMaxReadInterrupts; ++tries) {
             const ssize_t n = ::read(fd_, buffer, count);
             if (n >= 0) return static_cast<std::size_t>(n);
             if (errno != EINTR) return hostFailure(errno);
