@@ -248,13 +248,16 @@ wine_plan() {
     for script in "$root"/tests/wine/*.sh; do echo "check $script"; done
   } | python3 -c '
 import sys
-took = {"update_test": 195, "service_manager_test": 70, "quick_scan_test": 46,
-        "full_scan_test": 44, "ignore_list_test": 38, "clean_quarantine_test": 35,
-        "ui_gallery": 35, "full_report_test": 25, "task_manager_test": 24,
-        "nginx_update_test": 20, "trusted_update_test": 130, "do_no_harm_test": 25, "contract_tests": 17, "scan_options_test": 16,
-        "language_test": 15, "report_manager_test": 14, "startup_pages_test": 13,
-        "msi_install_test": 40, "release_test": 2, "offline_same_alerts_test": 30,
-        "offline_contract_test": 10}
+took = {"update_test": 108, "trusted_update_test": 100, "ui_gallery": 52,
+        "clean_quarantine_test": 36, "full_scan_test": 34, "service_manager_test": 33,
+        "msi_install_test": 33, "quick_scan_test": 24, "full_report_test": 24,
+        "ignore_list_test": 21, "offline_same_alerts_test": 20, "nginx_update_test": 20,
+        "task_manager_test": 16, "scan_options_test": 14, "language_test": 14,
+        "report_manager_test": 13, "startup_pages_test": 12, "window_test": 10,
+        "offline_contract_test": 10, "dist_test": 10, "do_no_harm_test": 6,
+        "drive_scan_test": 3, "contract_tests": 2, "http_download_test": 2,
+        "vlqdb_matches_native": 2, "http_request_test": 1, "version_info_test": 1,
+        "release_test": 1}
 last = {"dist_test", "release_test"}
 items = [l.rstrip("\n") for l in sys.stdin if l.strip()]
 def name(l):
