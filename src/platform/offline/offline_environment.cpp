@@ -10,9 +10,6 @@ namespace vq {
 
 namespace {
 
-// Windows keeps a variable's value below 32767 characters; an expansion
-// that would grow past that (a value naming itself) stops putting values in.
-constexpr std::size_t MaxValueLength = 32767;
 // How deep references of references are followed.
 constexpr int MaxDepth = 8;
 
@@ -48,29 +45,6 @@ std::optional<TextValue> readText(Registry& registry, RootKey root, const char* 
 
 std::string withoutTrailingBackslash(const std::string& path) {
     return path.size() > 3 ? excludeTrailingBackslash(path) : path;
-}
-
-std::string expandPercentVariables(
-    std::string_view text,
-    const std::function<std::optional<std::string>(const std::string&)>& lookup) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t open = text.find('%', at);
-        const std::size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
-        if (close == std::string_view::npos) break;
-        out.append(text.substr(at, open - at));
-        const std::string_view reference = text.substr(open, close - open + 1);
-        auto value = close > open + 1 ? lookup(std::string(text.substr(open + 1, close - open - 1)))
-                                      : std::nullopt;
-        if (value && out.size() + value->size() <= MaxValueLength)
-            out += *value;
-        else
-            out.append(reference);
-        at = close + 1;
-    }
-    if (at < text.size()) out.append(text.substr(at));
-    return out;
 }
 
 OfflineEnvironment OfflineEnvironment::read(Registry& registry, const OfflineProfile& profile) {
@@ -157,7 +131,8 @@ std::optional<std::string> OfflineEnvironment::resolve(const std::string& upperN
     if (v.resolving || depth <= 0) return std::nullopt;
     v.resolving = true;
     std::string expanded = expandPercentVariables(
-        v.value, [&](const std::string& name) { return resolve(ansiUpperCase(name), depth - 1); });
+        v.value, [&](const std::string& name) { return resolve(ansiUpperCase(name), depth - 1); },
+        MaxEnvironmentValue);
     v.value = std::move(expanded);
     v.resolving = false;
     v.resolved = true;
@@ -171,7 +146,8 @@ std::optional<std::string> OfflineEnvironment::find(const std::string& name) con
 }
 
 std::string OfflineEnvironment::expand(std::string_view text) const {
-    return expandPercentVariables(text, [&](const std::string& name) { return find(name); });
+    return expandPercentVariables(
+        text, [&](const std::string& name) { return find(name); }, MaxEnvironmentValue);
 }
 
 } // namespace vq

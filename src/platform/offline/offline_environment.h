@@ -7,6 +7,7 @@
 // block (references of references too, a few levels deep), as Windows does
 // when it builds it; plain texts stay as stored.
 
+#include "base/percent_variables.h"
 #include "platform/offline/offline_profile.h"
 
 #include <functional>
@@ -18,12 +19,6 @@
 namespace vq {
 
 class Registry;
-
-// `text` with each "%NAME%" that `lookup` knows replaced by its value; an
-// unknown name and a lone "%" stay as they are.
-std::string
-expandPercentVariables(std::string_view text,
-                       const std::function<std::optional<std::string>(const std::string&)>& lookup);
 
 // `path` without its trailing backslash, a drive root ("C:\\") kept whole.
 std::string withoutTrailingBackslash(const std::string& path);

@@ -261,6 +261,16 @@ OfflineFiles::listing(const std::string& folder) {
     return kept;
 }
 
+Status OfflineFiles::refuseUnwritable(const Located& at) const {
+    if (at.isRoot() || at.isFolder) return Failure{WinError::AccessDenied};
+    if (!at.exists) return succeeded();
+    auto was = hostInfo(at.host());
+    if (!was) return was.failure();
+    if (hostReadOnly(*was) || (was->attributes & FileAttr::ReparsePoint))
+        return Failure{WinError::AccessDenied};
+    return succeeded();
+}
+
 Result<OfflineFiles::Located> OfflineFiles::locate(const std::string& path) {
     // An empty path names nothing (it is not the current folder).
     if (path.empty()) return Failure{WinError::PathNotFound};
@@ -335,15 +345,9 @@ Result<std::unique_ptr<FileStream>> OfflineFiles::openStream(const std::string& 
                                                              OpenMode mode) {
     auto at = locate(path);
     if (!at) return at.failure();
-    if (at->isRoot() || at->isFolder) return Failure{WinError::AccessDenied};
+    if (Status allowed = refuseUnwritable(*at); !allowed) return allowed.failure();
     if (!at->exists && mode == OpenMode::ReadWrite) return Failure{WinError::FileNotFound};
     const std::string host = at->host();
-    if (at->exists) {
-        auto was = hostInfo(host);
-        if (!was) return was.failure();
-        if (hostReadOnly(*was) || (was->attributes & FileAttr::ReparsePoint))
-            return Failure{WinError::AccessDenied};
-    }
     int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
     if (mode != OpenMode::ReadWrite) flags |= O_CREAT;
     if (mode == OpenMode::CreateWrite) flags |= O_TRUNC;
@@ -367,14 +371,8 @@ Result<std::unique_ptr<FileStream>> OfflineFiles::openStream(const std::string& 
 Status OfflineFiles::writeWhole(const std::string& path, std::string_view data, bool append) {
     auto at = locate(path);
     if (!at) return at.failure();
-    if (at->isRoot() || at->isFolder) return Failure{WinError::AccessDenied};
+    if (Status allowed = refuseUnwritable(*at); !allowed) return allowed;
     const std::string host = at->host();
-    if (at->exists) {
-        auto was = hostInfo(host);
-        if (!was) return was.failure();
-        if (hostReadOnly(*was) || (was->attributes & FileAttr::ReparsePoint))
-            return Failure{WinError::AccessDenied};
-    }
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     ScopedFd file{::open(host.c_str(), flags, 0644)};
     if (file.fd < 0) return hostFailure(errno);

@@ -79,6 +79,9 @@ class OfflineFiles : public Files {
     };
 
     Result<Located> locate(const std::string& path);
+    // A write may replace a file, never the root or a folder, nor a file
+    // that is read-only or a link.
+    Status refuseUnwritable(const Located& at) const;
     Result<std::shared_ptr<const Listing>> listing(const std::string& folder);
     // Drops what is kept of `folder`; with `below`, of every folder under it too.
     void forget(const std::string& folder, bool below = false);

@@ -73,7 +73,8 @@ OfflineShell::OfflineShell(Registry& registry, Files& files, SystemInfo& info)
 
 std::string OfflineShell::expand(const std::string& text) {
     return expandPercentVariables(
-        text, [&](const std::string& name) { return info_.environmentVariable(name).optional(); });
+        text, [&](const std::string& name) { return info_.environmentVariable(name).optional(); },
+        MaxEnvironmentValue);
 }
 
 Result<std::string> OfflineShell::folderPath(int csidl) {
